@@ -1,0 +1,38 @@
+include(GoogleTest)
+
+# Where the tests find their material. The shared conformance suite lies beside the
+# checkout and may be absent; tests that need it skip themselves then.
+set(MAPVET_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "Shared test material")
+set(MAPVET_EXAMPLES_DIR "${CMAKE_SOURCE_DIR}/examples")
+
+function(_mapvet_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    MAPVET_SHARED_TESTDATA="${MAPVET_SHARED_TESTDATA}"
+    MAPVET_EXAMPLES_DIR="${MAPVET_EXAMPLES_DIR}"
+    MAPVET_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    MAPVET_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# mapvet_add_gtest(name SOURCES a.cpp b.cpp [LIBS extra]): a GoogleTest binary on the core.
+function(mapvet_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mapvet_core GTest::gtest GTest::gtest_main ${ARG_LIBS})
+  mapvet_set_warnings(${name})
+  _mapvet_test_definitions(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# mapvet_add_qtest(name SOURCES a.cpp [LIBS extra]): a Qt Test binary that drives the real
+# windows on the offscreen platform.
+function(mapvet_add_qtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mapvet_app Qt6::Test ${ARG_LIBS})
+  mapvet_set_warnings(${name})
+  _mapvet_test_definitions(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+endfunction()

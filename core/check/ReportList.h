@@ -1,0 +1,51 @@
+#pragma once
+
+#include "check/ReportSink.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mapvet {
+
+/**
+ * A report list held in memory for the window: the lines of one list, stored compactly
+ * (a pixel report costs a few bytes, its text is made when a line is asked for), so that a
+ * run with tens of millions of reports fits. Lines are 8-bit texts as the logs write them.
+ */
+class ReportList : public ReportSink
+{
+public:
+    /** Told of every change, so that a view can follow the list. */
+    class Observer
+    {
+    public:
+        virtual ~Observer() = default;
+        virtual void listCleared() = 0;
+        /** Lines first .. first + count - 1 were added (once per update, or per append outside one). */
+        virtual void linesAppended(qsizetype first, qsizetype count) = 0;
+    };
+
+    ReportList();
+    ~ReportList() override;
+
+    void clear() override;
+    void appendText(std::string_view line) override;
+    void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
+    qsizetype lineCount() const override;
+    void beginUpdate() override;
+    void endUpdate() override;
+
+    /** The text of line index, 0 <= index < lineCount(). */
+    std::string line(qsizetype index) const;
+
+    void setObserver(Observer *observer);
+
+private:
+    class Data;
+    std::unique_ptr<Data> d;
+};
+
+} // namespace mapvet

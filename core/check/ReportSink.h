@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <string_view>
+
+namespace mapvet {
+
+struct ReportedPair;
+
+/**
+ * Where the run writes one report list: the unmatched or the critical list. The window keeps
+ * the lines in memory (ReportList); the command-line checker streams them to a log file.
+ */
+class ReportSink
+{
+public:
+    virtual ~ReportSink() = default;
+
+    virtual void clear() = 0;
+    /** A line that is no pixel report: the header lines, the definitions' count lines. */
+    virtual void appendText(std::string_view line) = 0;
+    /**
+     * The report line of pixel (x, y): x, ", ", y, the pair's shared text, then
+     * ") - Wrong Z 35" when wrongZ, else ")". The pair lives as long as the run's catalogue.
+     */
+    virtual void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) = 0;
+    /** Lines the list holds now, header lines included. */
+    virtual qsizetype lineCount() const = 0;
+
+    /** While an update is open the list is not redrawn; the run opens one per row. */
+    virtual void beginUpdate() {}
+    virtual void endUpdate() {}
+};
+
+} // namespace mapvet
