@@ -1,0 +1,94 @@
+#include "shell/BusyCursor.h"
+#include "shell/Dialogs.h"
+#include "shell/SafeCall.h"
+
+#include "FakeDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace mapvet;
+
+Q_DECLARE_METATYPE(std::function<void(QWidget *)>)
+
+/** The real confirmation box answered by key and close box, the busy cursor and safeCall. */
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void confirmAnswers_data();
+    void confirmAnswers();
+    void busyCursorSwitchesOnce();
+    void safeCallShowsTheFailure();
+};
+
+void TestDialogs::confirmAnswers_data()
+{
+    QTest::addColumn<std::function<void(QWidget *)>>("act");
+    QTest::addColumn<Dialogs::Answer>("expected");
+
+    QTest::newRow("Enter takes the default Yes")
+        << std::function<void(QWidget *)>([](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); })
+        << Dialogs::Answer::Yes;
+    QTest::newRow("Escape answers No")
+        << std::function<void(QWidget *)>([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); })
+        << Dialogs::Answer::No;
+    QTest::newRow("the close box answers nothing")
+        << std::function<void(QWidget *)>([](QWidget *box) { box->close(); })
+        << Dialogs::Answer::Closed;
+}
+
+void TestDialogs::confirmAnswers()
+{
+    QFETCH(std::function<void(QWidget *)>, act);
+    QFETCH(Dialogs::Answer, expected);
+
+    QString seenCaption;
+    QString seenText;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenCaption = box->windowTitle();
+        seenText = box->text();
+        act(box);
+    });
+    const Dialogs::Answer answer = QtDialogs().confirm(nullptr, QStringLiteral("Confirm"),
+                                                       QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+    QCOMPARE(answer, expected);
+    QCOMPARE(seenCaption, QStringLiteral("Confirm"));
+    QCOMPARE(seenText, QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+}
+
+void TestDialogs::busyCursorSwitchesOnce()
+{
+    QVERIFY(!QApplication::overrideCursor());
+    setBusyCursor(true);
+    setBusyCursor(true);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    setBusyCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+    {
+        BusyCursor busy;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestDialogs::safeCallShowsTheFailure()
+{
+    testing::FakeDialogs dialogs;
+    bool after = false;
+    safeCall(nullptr, [] { throw std::runtime_error("Cannot open map.bmp: no such file"); });
+    safeCall(nullptr, [&] { after = true; });
+    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot open map.bmp: no such file")});
+    QVERIFY(after);
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
