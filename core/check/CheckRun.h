@@ -1,10 +1,22 @@
 #pragma once
 
+#include "bitmap/BmpImage.h"
+#include "check/CheckHost.h"
+#include "check/PixelClassifier.h"
+#include "definitions/Definitions.h"
+
+#include <QString>
+
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace mapvet {
 
-class CheckHost;
+class ErrorPointList;
+class ReportSink;
 
 /**
  * The whole "Check bitmaps" run on a host: validation, loading, the scan row by row with one
@@ -17,13 +29,56 @@ public:
     /** The reserved altitude colour 0x009900, always reported as "Wrong Z 35". */
     static constexpr std::int32_t ReservedAltitudeColour = 0x009900;
 
+    /** How the last run() ended. */
+    enum class Outcome { NotRun, ValidationFailed, Stopped, Cancelled, Finished };
+
     explicit CheckRun(CheckHost &host);
+    ~CheckRun();
 
     /** Runs to the end; never throws. */
     void run();
 
+    Outcome outcome() const { return m_outcome; }
+    /** The pixel steps the last run() made. */
+    std::int64_t pixelsChecked() const { return m_pixelsChecked; }
+
 private:
+    void startSteps();
+    bool validate();
+    bool refuse(const char *message);
+    void failedValidationSteps();
+    void prepare();
+    void writeHeader(ReportSink &list);
+    void scan();
+    void scanRow(std::int32_t y);
+    void scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, PixelOptions options);
+    void scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, const std::int32_t *terrain,
+                    const std::int32_t *altitude, std::ptrdiff_t step, PixelOptions options);
+    void report(std::int32_t x, std::int32_t y, std::uint32_t pair, std::uint8_t verdict);
+    void addPoint(std::int32_t x, std::int32_t y, bool critical);
+    void showProgress(std::int64_t y);
+    void endSteps();
+    void stop(const QString &error);
+    void restoreButtons();
+    void closeUpdates();
+    void release();
+    std::int32_t coordinate(Coordinate which);
+
     CheckHost &m_host;
+    std::optional<BmpImage> m_terrain;
+    std::optional<BmpImage> m_altitude;
+    DefinitionTables m_tables;
+    std::unique_ptr<PixelClassifier> m_classifier;
+    std::vector<std::int32_t> m_terrainRow;
+    std::vector<std::int32_t> m_altitudeRow;
+    ReportSink *m_unmatched = nullptr;
+    ReportSink *m_critical = nullptr;
+    ErrorPointList *m_points = nullptr;
+    int m_spillCount = 0;
+    bool m_listsCleared = false;
+    bool m_updating = false;
+    Outcome m_outcome = Outcome::NotRun;
+    std::int64_t m_pixelsChecked = 0;
 };
 
 } // namespace mapvet

@@ -1,0 +1,313 @@
+#include "check/CheckRun.h"
+
+#include "check/ErrorPointList.h"
+#include "check/ReportSink.h"
+#include "text/IntegerText.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace mapvet {
+
+namespace {
+
+constexpr std::string_view HeaderFormatLine
+    = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)";
+constexpr std::string_view HeaderRuleLine
+    = "--------------------------------------------------------------";
+static_assert(HeaderRuleLine.size() == 62);
+
+/** What a position outside the bitmap reads as. */
+constexpr std::int32_t OutsideColour = -1;
+
+} // namespace
+
+CheckRun::CheckRun(CheckHost &host)
+    : m_host(host)
+{
+}
+
+CheckRun::~CheckRun() = default;
+
+void CheckRun::run()
+{
+    m_outcome = Outcome::NotRun;
+    m_pixelsChecked = 0;
+    m_listsCleared = false;
+    try {
+        startSteps();
+        if (!validate()) {
+            failedValidationSteps();
+            return;
+        }
+        prepare();
+        scan();
+    } catch (const std::exception &error) {
+        stop(QString::fromUtf8(error.what()));
+        return;
+    } catch (...) {
+        stop(QStringLiteral("Unknown error"));
+        return;
+    }
+    endSteps();
+}
+
+void CheckRun::startSteps()
+{
+    m_spillCount = 0;
+    m_host.setLogsMerged(false);
+    m_host.setCheckButtonShown(false);
+    m_host.setCancelButtonShown(true);
+    m_host.setCheckGroupsEnabled(false);
+    m_host.setSaveLogEnabled(false);
+}
+
+bool CheckRun::validate()
+{
+    if (!(m_host.terrainPathValid() && m_host.altitudePathValid()))
+        return refuse("Please set right paths to BMP files!");
+    if (!m_host.definitionsFolderValid())
+        return refuse("Please set right path to XML files!");
+
+    m_terrain = BmpImage::load(m_host.terrainPath());
+    const std::int64_t width = m_terrain->width();
+    const std::int64_t height = m_terrain->height();
+    m_altitude = BmpImage::load(m_host.altitudePath());
+    if (m_altitude->width() != width || m_altitude->height() != height)
+        return refuse("Both bitmaps must have same size!");
+    m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
+
+    if (coordinate(Coordinate::X1) > width - 1 || coordinate(Coordinate::X2) > width - 1)
+        return refuse("One or both X coordinates is higher than Bitmap size!");
+    if (coordinate(Coordinate::Y1) > height - 1 || coordinate(Coordinate::Y2) > height - 1)
+        return refuse("One or both Y coordinates is higher than Bitmap size!");
+    if (coordinate(Coordinate::X2) == 0 || coordinate(Coordinate::Y2) == 0)
+        return refuse("X2 and Y2 cannot be 0!");
+    return true;
+}
+
+bool CheckRun::refuse(const char *message)
+{
+    m_host.showMessage(QString::fromLatin1(message));
+    return false;
+}
+
+void CheckRun::failedValidationSteps()
+{
+    m_host.setCheckButtonShown(true);
+    m_host.setCancelButtonShown(false);
+    m_host.setCheckGroupsEnabled(true);
+    release();
+    m_outcome = Outcome::ValidationFailed;
+}
+
+void CheckRun::prepare()
+{
+    LoadDefinitions(m_host, m_tables);
+
+    m_listsCleared = true;
+    writeHeader(m_host.unmatchedList());
+    writeHeader(m_host.criticalList());
+    m_host.setProgressMaximum(100);
+    m_host.setProgressPosition(0);
+    m_points = m_host.errorPoints();
+    if (m_points)
+        m_points->clear();
+    m_host.setShowErrorsEnabled(false);
+
+    m_classifier = std::make_unique<PixelClassifier>(m_tables);
+    m_terrainRow.resize(static_cast<std::size_t>(m_terrain->width()));
+    m_altitudeRow.resize(static_cast<std::size_t>(m_altitude->width()));
+}
+
+void CheckRun::writeHeader(ReportSink &list)
+{
+    list.clear();
+    list.appendText(HeaderFormatLine);
+    list.appendText(HeaderRuleLine);
+}
+
+void CheckRun::scan()
+{
+    const std::int64_t firstRow = coordinate(Coordinate::Y1);
+    const std::int64_t lastRow = coordinate(Coordinate::Y2);
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+        if (m_host.cancelRequested()) {
+            m_outcome = Outcome::Cancelled;
+            return;
+        }
+        scanRow(static_cast<std::int32_t>(y));
+        m_host.spillStep(m_spillCount);
+        showProgress(y);
+        m_host.processEvents();
+        // The events may have released the point list (the window is closing).
+        m_points = m_host.errorPoints();
+    }
+    m_outcome = Outcome::Finished;
+}
+
+void CheckRun::scanRow(std::int32_t y)
+{
+    m_unmatched = &m_host.unmatchedList();
+    m_critical = &m_host.criticalList();
+    m_unmatched->beginUpdate();
+    m_critical->beginUpdate();
+    m_updating = true;
+
+    const std::int64_t x1 = coordinate(Coordinate::X1);
+    const std::int64_t x2 = coordinate(Coordinate::X2);
+    // Nothing can change the options or the cancel flag within a row: events pass only
+    // between rows. So they are read once per row, not once per pixel.
+    const PixelOptions options{m_host.checkGroups(), m_host.rockAsMountain()};
+    if (x1 <= x2)
+        scanColumns(y, x1, x2, options);
+
+    closeUpdates();
+}
+
+void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, PixelOptions options)
+{
+    static constexpr std::int32_t outside = OutsideColour;
+    const std::int64_t width = m_terrain->width();
+    if (y < 0 || y >= m_terrain->height()) {
+        scanPixels(y, x1, x2, &outside, &outside, 0, options);
+        return;
+    }
+    const std::int64_t insideFrom = std::max<std::int64_t>(x1, 0);
+    const std::int64_t insideTo = std::min(x2, width - 1);
+    if (x1 < insideFrom)
+        scanPixels(y, x1, std::min<std::int64_t>(x2, -1), &outside, &outside, 0, options);
+    if (insideFrom <= insideTo) {
+        m_terrain->readRow(y, m_terrainRow);
+        m_altitude->readRow(y, m_altitudeRow);
+        scanPixels(y, insideFrom, insideTo, m_terrainRow.data() + insideFrom,
+                   m_altitudeRow.data() + insideFrom, 1, options);
+    }
+    if (x2 >= width)
+        scanPixels(y, std::max(x1, width), x2, &outside, &outside, 0, options);
+}
+
+void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
+                          const std::int32_t *terrain, const std::int32_t *altitude,
+                          std::ptrdiff_t step, PixelOptions options)
+{
+    // Maps come in runs of equal pixels: the last pair's verdict serves until a colour changes.
+    std::int32_t lastTerrain = *terrain;
+    std::int32_t lastAltitude = *altitude;
+    std::uint32_t pair = m_classifier->pairOf(lastTerrain, lastAltitude);
+    std::uint8_t verdict = m_classifier->verdict(pair, options);
+    for (std::int64_t x = from; x <= to; ++x, terrain += step, altitude += step) {
+        if (*terrain != lastTerrain || *altitude != lastAltitude) {
+            lastTerrain = *terrain;
+            lastAltitude = *altitude;
+            pair = m_classifier->pairOf(lastTerrain, lastAltitude);
+            verdict = m_classifier->verdict(pair, options);
+        }
+        if (verdict != VerdictClean)
+            report(static_cast<std::int32_t>(x), y, pair, verdict);
+    }
+    m_pixelsChecked += to - from + 1;
+}
+
+void CheckRun::report(std::int32_t x, std::int32_t y, std::uint32_t pair, std::uint8_t verdict)
+{
+    const ReportedPair &reported = m_classifier->reported(pair);
+    if (verdict & VerdictWrongZ) {
+        m_critical->appendReport(x, y, reported, true);
+        addPoint(x, y, true);
+    }
+    if (verdict & VerdictCritical) {
+        m_critical->appendReport(x, y, reported, false);
+        addPoint(x, y, true);
+    } else if (verdict & VerdictUnmatched) {
+        m_unmatched->appendReport(x, y, reported, false);
+        addPoint(x, y, false);
+    }
+}
+
+void CheckRun::addPoint(std::int32_t x, std::int32_t y, bool critical)
+{
+    if (m_points)
+        m_points->append(x, y, critical ? PointKind::Critical : PointKind::Unmatched);
+}
+
+void CheckRun::showProgress(std::int64_t y)
+{
+    const std::int64_t divisor = coordinate(Coordinate::Y2);
+    if (divisor == 0)
+        throw std::domain_error("Division by zero");
+    const std::int64_t position = std::clamp<std::int64_t>(
+        y * 100 / divisor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const int kept = m_host.setProgressPosition(static_cast<int>(position));
+    m_host.setPercentText(QString::number(kept) + QLatin1Char('%'));
+}
+
+void CheckRun::endSteps()
+{
+    release();
+    restoreButtons();
+    m_host.setPercentText(QString());
+    if (m_spillCount > 0) {
+        try {
+            m_host.mergeStep(m_spillCount);
+        } catch (const std::exception &error) {
+            m_host.showError(QString::fromUtf8(error.what()));
+        }
+    }
+    m_host.setCheckGroupsEnabled(true);
+    m_host.setSaveLogEnabled(true);
+    // The merge lets events through, so the point list is asked for afresh.
+    m_points = m_host.errorPoints();
+    m_host.setShowErrorsEnabled(m_points && !m_points->isEmpty());
+}
+
+void CheckRun::stop(const QString &error)
+{
+    closeUpdates();
+    release();
+    m_outcome = Outcome::Stopped;
+    m_host.showError(error);
+    if (m_listsCleared) {
+        endSteps();
+        return;
+    }
+    // Nothing of the last run's results was touched yet: leave them as a failed validation does.
+    restoreButtons();
+    m_host.setCheckGroupsEnabled(true);
+}
+
+void CheckRun::restoreButtons()
+{
+    m_host.setCheckButtonShown(true);
+    m_host.setCancelButtonEnabled(true);
+    m_host.setCancelButtonShown(false);
+    m_host.setCancelRequested(false);
+}
+
+void CheckRun::closeUpdates()
+{
+    if (!m_updating)
+        return;
+    m_updating = false;
+    m_critical->endUpdate();
+    m_unmatched->endUpdate();
+}
+
+void CheckRun::release()
+{
+    m_terrain.reset();
+    m_altitude.reset();
+    m_classifier.reset();
+    m_tables.AltitudeTable.reset();
+    m_tables.TerrainTable.reset();
+    m_terrainRow = {};
+    m_altitudeRow = {};
+}
+
+std::int32_t CheckRun::coordinate(Coordinate which)
+{
+    return StrToInt(m_host.coordinateText(which));
+}
+
+} // namespace mapvet

@@ -1,0 +1,122 @@
+#include "check/PixelClassifier.h"
+
+#include "check/CheckRun.h"
+#include "definitions/Definitions.h"
+
+namespace mapvet {
+
+namespace {
+
+/** What the lookups give for a colour without a definition. */
+const std::string UnknownName = "???";
+
+std::uint64_t pairKey(std::int32_t terrain, std::int32_t altitude)
+{
+    return (std::uint64_t{static_cast<std::uint32_t>(terrain)} << 32)
+        | static_cast<std::uint32_t>(altitude);
+}
+
+} // namespace
+
+PixelClassifier::PixelClassifier(const DefinitionTables &tables)
+    : m_tables(tables)
+{
+    m_unknownName = intern(UnknownName);
+    m_rockName = intern("rock");
+    m_mountainName = intern("mountain");
+    m_slots.resize(1024);
+    m_slotShift = 64 - 10;
+}
+
+std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitude)
+{
+    const std::uint64_t key = pairKey(terrain, altitude);
+    for (std::size_t i = slotIndex(key);; i = (i + 1) & (m_slots.size() - 1)) {
+        Slot &slot = m_slots[i];
+        if (slot.pair == EmptySlot) {
+            slot = {key, addPair(terrain, altitude)};
+            const std::uint32_t pair = slot.pair;
+            if (m_pairs.size() * 2 > m_slots.size())
+                growSlots();
+            return pair;
+        }
+        if (slot.key == key)
+            return slot.pair;
+    }
+}
+
+std::uint8_t PixelClassifier::verdict(std::uint32_t pair, PixelOptions options) const
+{
+    const Pair &p = m_pairs[pair];
+    const std::uint8_t wrongZ = p.altitude == CheckRun::ReservedAltitudeColour ? VerdictWrongZ : 0;
+    if (options.rockAsMountain && p.terrainName == m_rockName && p.altitudeName == m_mountainName)
+        return wrongZ;
+    if (p.terrainName == m_unknownName || p.altitudeName == m_unknownName)
+        return wrongZ | VerdictCritical;
+    if (options.checkGroups && p.terrainName != p.altitudeName)
+        return wrongZ | VerdictUnmatched;
+    return wrongZ;
+}
+
+const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
+{
+    Pair &p = m_pairs[pair];
+    if (p.reportedIndex < 0) {
+        const ReportedPair &added = m_catalogue->add(p.terrain, m_names[p.terrainName], p.altitude,
+                                                     m_names[p.altitudeName]);
+        p.reportedIndex = added.index;
+    }
+    return m_catalogue->at(static_cast<std::uint32_t>(p.reportedIndex));
+}
+
+std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitude)
+{
+    m_pairs.push_back({terrain, altitude, terrainNameOf(terrain), altitudeNameOf(altitude)});
+    return static_cast<std::uint32_t>(m_pairs.size() - 1);
+}
+
+std::uint32_t PixelClassifier::terrainNameOf(std::int32_t colour)
+{
+    const auto [it, added] = m_terrainNames.try_emplace(colour, 0);
+    if (added)
+        it->second = intern(TerrainGroupOf(m_tables, colour));
+    return it->second;
+}
+
+std::uint32_t PixelClassifier::altitudeNameOf(std::int32_t colour)
+{
+    const auto [it, added] = m_altitudeNames.try_emplace(colour, 0);
+    if (added)
+        it->second = intern(AltitudeTypeOf(m_tables, colour));
+    return it->second;
+}
+
+std::uint32_t PixelClassifier::intern(const std::string &name)
+{
+    const auto [it, added] = m_nameIds.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
+    if (added)
+        m_names.push_back(name);
+    return it->second;
+}
+
+void PixelClassifier::growSlots()
+{
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    --m_slotShift;
+    for (const Slot &slot : old) {
+        if (slot.pair == EmptySlot)
+            continue;
+        std::size_t i = slotIndex(slot.key);
+        while (m_slots[i].pair != EmptySlot)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = slot;
+    }
+}
+
+std::size_t PixelClassifier::slotIndex(std::uint64_t key) const
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_slotShift);
+}
+
+} // namespace mapvet

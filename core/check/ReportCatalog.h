@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mapvet {
+
+class ReportCatalog;
+
+/**
+ * One distinct terrain/altitude colour pair that a run reported, with the text its report
+ * lines share: " - (R,G,B group) - (R,G,B type". A line is x, ", ", y, this text and the
+ * ending, so the text is made once per pair however many pixels repeat it.
+ */
+struct ReportedPair
+{
+    const ReportCatalog *catalogue = nullptr;
+    std::uint32_t index = 0;
+    std::int32_t terrainColour = 0;
+    std::int32_t altitudeColour = 0;
+    std::string text;
+};
+
+/**
+ * The pairs one run reported. Always held by a shared_ptr (create()), so that report lists
+ * keeping lines of the run keep their texts alive after the run. Pairs never move once added.
+ */
+class ReportCatalog : public std::enable_shared_from_this<ReportCatalog>
+{
+public:
+    static std::shared_ptr<ReportCatalog> create();
+
+    const ReportedPair &add(std::int32_t terrainColour, std::string_view terrainGroup,
+                            std::int32_t altitudeColour, std::string_view altitudeType);
+    const ReportedPair &at(std::uint32_t index) const { return m_pairs[index]; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(m_pairs.size()); }
+
+private:
+    ReportCatalog() = default;
+
+    std::deque<ReportedPair> m_pairs;
+};
+
+/** The ending of a "Wrong Z 35" line and of every other report line. */
+inline constexpr std::string_view WrongZEnding = ") - Wrong Z 35";
+inline constexpr std::string_view PlainEnding = ")";
+
+/** Appends the report line of pixel (x, y) to out, without a line break. */
+void appendReportLine(std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair,
+                      bool wrongZ);
+/** The report line of pixel (x, y). */
+std::string reportLine(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
+
+} // namespace mapvet

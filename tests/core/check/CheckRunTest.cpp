@@ -1,0 +1,477 @@
+#include "FakeCheckHost.h"
+#include "MapFixture.h"
+
+#include "check/CheckRun.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace mapvet;
+using namespace mapvet::test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string FormatLine = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)";
+const std::string RuleLine(62, '-');
+
+Lines withHeader(Lines lines)
+{
+    lines.insert(lines.begin(), {FormatLine, RuleLine});
+    return lines;
+}
+
+/** A fixture folder and a host pointed at it, with clean maps of the given size. */
+class CheckRunTest : public ::testing::Test
+{
+protected:
+    void useCleanMaps(int width, int height)
+    {
+        files.writeCleanMaps(width, height);
+        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
+    }
+
+    CheckRun::Outcome run()
+    {
+        CheckRun checkRun(host);
+        checkRun.run();
+        return checkRun.outcome();
+    }
+
+    MapFixture files;
+    FakeCheckHost host;
+};
+
+TEST_F(CheckRunTest, ReportsTheDocumentedLinesAndPoints)
+{
+    MapPixels terrain(13, 35, TerrainLand);
+    MapPixels altitude(13, 35, AltitudeLand);
+    terrain.at(12, 34) = rgb(255, 0, 0);
+    altitude.at(12, 34) = AltitudeReserved;
+    terrain.at(3, 7) = TerrainWater;
+    files.writeTerrain(terrain);
+    files.writeAltitude(altitude);
+    files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
+    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.setRect("0", "0", "12", "34");
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+
+    EXPECT_EQ(host.critical.lines(),
+              withHeader({"12, 34 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35",
+                          "12, 34 - (255,0,0 ???) - (0,153,0 mountain)"}));
+    EXPECT_EQ(host.unmatched.lines(), withHeader({"3, 7 - (0,0,200 water) - (0,255,0 land)"}));
+    EXPECT_EQ(host.points(), Lines({"3,7,1", "12,34,2", "12,34,2"}));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(CheckRunTest, PositionsOutsideTheBitmapReadAsMinusOne)
+{
+    useCleanMaps(2, 7);
+    host.setRect("-1", "5", "0", "5");
+
+    run();
+
+    EXPECT_EQ(host.critical.lines(),
+              withHeader({"-1, 5 - (255,255,255 ???) - (255,255,255 ???)"}));
+    EXPECT_EQ(host.points(), Lines({"-1,5,2"}));
+    EXPECT_TRUE(host.controls.showErrorsEnabled);
+}
+
+TEST_F(CheckRunTest, NegativeRowsHoldTheProgressAtZero)
+{
+    useCleanMaps(2, 4);
+    host.setRect("0", "-2", "1", "3");
+
+    run();
+
+    EXPECT_EQ(host.positions, std::vector<int>({0, 0, 0, 0, 33, 66, 100}));
+    EXPECT_EQ(host.critical.lineCount(), 2 + 4); // two rows of two outside pixels
+}
+
+TEST_F(CheckRunTest, ProgressIsTheRowOverY2)
+{
+    useCleanMaps(2, 4096);
+    host.setRect("0", "2000", "1", "4095");
+
+    run();
+
+    ASSERT_EQ(host.positions.size(), 2u + 2096u); // the reset to 0, then one per row
+    EXPECT_EQ(host.positions[0], 0);
+    EXPECT_EQ(host.positions[1], 48);
+    EXPECT_EQ(host.positions.back(), 100);
+    EXPECT_EQ(host.progressMaximum, 100);
+    EXPECT_EQ(host.percents[0], "48%");
+    EXPECT_EQ(host.percents[host.percents.size() - 2], "100%");
+    EXPECT_EQ(host.percent, "") << "emptied at the end";
+}
+
+TEST_F(CheckRunTest, CoordinatesAreReadAtTheirMomentsOnly)
+{
+    useCleanMaps(3, 3);
+    host.setRect("0", "1", "2", "2");
+
+    run();
+
+    const Lines validation{"X1", "X2", "Y1", "Y2", "X2", "Y2"};
+    const Lines preparation{"Y1", "Y2"};
+    const Lines row{"X1", "X2", "Y2", "events"};
+    Lines expected = validation;
+    expected.insert(expected.end(), preparation.begin(), preparation.end());
+    for (int i = 0; i < 2; ++i)
+        expected.insert(expected.end(), row.begin(), row.end());
+    EXPECT_EQ(host.calls, expected);
+}
+
+TEST_F(CheckRunTest, ColumnsAndY2ChangedDuringTheRunTakeEffectFromTheNextRow)
+{
+    useCleanMaps(4, 4);
+    host.setRect("-1", "0", "-1", "3");
+    host.onProcessEvents = [this](int rowsDone) {
+        if (rowsDone == 1)
+            host.coordinates = {"-2", "0", "-2", "1"}; // X1, X2 and Y2 change
+    };
+
+    run();
+
+    EXPECT_EQ(host.points(), Lines({"-1,0,2", "-2,1,2", "-2,2,2", "-2,3,2"}))
+        << "rows stay 0..3 as fixed";
+    EXPECT_EQ(host.positions, std::vector<int>({0, 0, 100, 100, 100}));
+}
+
+TEST_F(CheckRunTest, EmptyColumnRangeStillAdvancesTheProgress)
+{
+    useCleanMaps(3, 3);
+    host.setRect("2", "0", "1", "2");
+
+    run();
+
+    EXPECT_EQ(host.critical.lines(), withHeader({}));
+    EXPECT_EQ(host.unmatched.lines(), withHeader({}));
+    EXPECT_EQ(host.percents, std::vector<QString>({"0%", "50%", "100%", ""}));
+}
+
+TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
+{
+    useCleanMaps(3, 3);
+    host.errorPointList->append(1, 1, PointKind::Critical);
+    host.controls.showErrorsEnabled = true;
+    host.setRect("0", "2", "2", "1");
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+
+    EXPECT_EQ(host.critical.lines(), withHeader({}));
+    EXPECT_EQ(host.unmatched.lines(), withHeader({}));
+    EXPECT_TRUE(host.points().empty());
+    EXPECT_FALSE(host.controls.showErrorsEnabled);
+    EXPECT_EQ(host.positions, std::vector<int>({0}));
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "events"), 0);
+}
+
+TEST_F(CheckRunTest, ControlsDuringAndAfterTheScan)
+{
+    useCleanMaps(2, 2);
+    host.logsMerged = true;
+    std::vector<Controls> seen;
+    host.onProcessEvents = [&](int) { seen.push_back(host.controls); };
+
+    run();
+
+    const Controls scanning{false, true, true, false, false, false};
+    EXPECT_EQ(seen, std::vector<Controls>(2, scanning));
+    const Controls finished{true, false, true, true, true, false};
+    EXPECT_EQ(host.controls, finished);
+    EXPECT_FALSE(host.logsMerged);
+    EXPECT_FALSE(host.cancel);
+}
+
+TEST_F(CheckRunTest, LoadedCountLinesGoWithTheHeaderClearing)
+{
+    useCleanMaps(2, 2);
+    host.unmatched.appendText("old line");
+
+    run();
+
+    EXPECT_EQ(host.unmatched.lines(), withHeader({}));
+}
+
+/** A 2 × 2 map whose pixel (1, 1) is the case; the rectangle is that pixel alone. */
+struct PixelCase
+{
+    const char *name;
+    std::int32_t terrain;
+    std::int32_t altitude;
+    bool checkGroups;
+    bool rockAsMountain;
+    Lines critical;
+    Lines unmatched;
+    Lines points;
+};
+
+class PixelStepTest : public CheckRunTest, public ::testing::WithParamInterface<PixelCase>
+{
+};
+
+TEST_P(PixelStepTest, ReportsAsThePixelStepDecides)
+{
+    const PixelCase &c = GetParam();
+    MapPixels terrain(2, 2, TerrainLand);
+    MapPixels altitude(2, 2, AltitudeLand);
+    terrain.at(1, 1) = c.terrain;
+    altitude.at(1, 1) = c.altitude;
+    files.writeTerrain(terrain);
+    files.writeAltitude(altitude);
+    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.setRect("1", "1", "1", "1");
+    host.groups = c.checkGroups;
+    host.rockMountain = c.rockAsMountain;
+
+    run();
+
+    EXPECT_EQ(host.critical.lines(), withHeader(c.critical));
+    EXPECT_EQ(host.unmatched.lines(), withHeader(c.unmatched));
+    EXPECT_EQ(host.points(), c.points);
+}
+
+const std::string WaterOverLand = "1, 1 - (0,0,200 water) - (0,255,0 land)";
+const std::string RockOverMountain = "1, 1 - (100,100,100 rock) - (128,128,128 mountain)";
+const std::string RockOverReserved = "1, 1 - (100,100,100 rock) - (0,153,0 ???)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PixelStepTest,
+    ::testing::Values(
+        PixelCase{"Clean", TerrainLand, AltitudeLand, true, false, {}, {}, {}},
+        PixelCase{"UnmatchedGroups", TerrainWater, AltitudeLand, true, false, {}, {WaterOverLand}, {"1,1,1"}},
+        PixelCase{"GroupsNotChecked", TerrainWater, AltitudeLand, false, false, {}, {}, {}},
+        PixelCase{"RockAsMountain", TerrainRock, AltitudeMountain, true, true, {}, {}, {}},
+        PixelCase{"RockNotMountain", TerrainRock, AltitudeMountain, true, false, {}, {RockOverMountain}, {"1,1,1"}},
+        PixelCase{"RockNotMountainGroupsOff", TerrainRock, AltitudeMountain, false, false, {}, {}, {}},
+        PixelCase{"UndefinedTerrain", Undefined, AltitudeMountain, false, true,
+                  {"1, 1 - (255,0,0 ???) - (128,128,128 mountain)"}, {}, {"1,1,2"}},
+        PixelCase{"UndefinedAltitude", TerrainOther, Undefined, true, false,
+                  {"1, 1 - (200,200,200 other) - (255,0,0 ???)"}, {}, {"1,1,2"}},
+        PixelCase{"ReservedUndefinedGivesTwoCriticalLines", TerrainRock, AltitudeReserved, true, true,
+                  {RockOverReserved + " - Wrong Z 35", RockOverReserved}, {}, {"1,1,2", "1,1,2"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CheckRunTest, ReservedColourStillComesFirstForRockOverMountain)
+{
+    MapPixels terrain(2, 2, TerrainRock);
+    files.writeTerrain(terrain);
+    files.writeAltitude(MapPixels(2, 2, AltitudeReserved));
+    files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
+    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.setRect("1", "1", "1", "1");
+    host.rockMountain = true;
+
+    run();
+
+    EXPECT_EQ(host.critical.lines(),
+              withHeader({"1, 1 - (100,100,100 rock) - (0,153,0 mountain) - Wrong Z 35"}));
+    EXPECT_EQ(host.unmatched.lines(), withHeader({}));
+}
+
+/** Each validation failure: its message, in the order of the tests. */
+struct ValidationCase
+{
+    const char *name;
+    std::function<void(FakeCheckHost &, MapFixture &)> breakIt;
+    const char *message;
+};
+
+class ValidationTest : public CheckRunTest, public ::testing::WithParamInterface<ValidationCase>
+{
+};
+
+TEST_P(ValidationTest, RefusesWithItsMessageAndKeepsTheLastResults)
+{
+    useCleanMaps(4, 3);
+    host.unmatched.appendText("last run");
+    host.errorPointList->append(1, 2, PointKind::Unmatched);
+    host.controls.showErrorsEnabled = true;
+    host.controls.saveLogEnabled = true;
+    GetParam().breakIt(host, files);
+
+    EXPECT_EQ(run(), CheckRun::Outcome::ValidationFailed);
+
+    EXPECT_EQ(host.messages, std::vector<QString>({GetParam().message}));
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(host.unmatched.lines(), Lines({"last run"}));
+    EXPECT_EQ(host.points(), Lines({"1,2,1"}));
+    EXPECT_EQ(host.controls, (Controls{true, false, true, true, false, true}));
+    EXPECT_FALSE(host.logsMerged);
+    EXPECT_TRUE(host.positions.empty());
+}
+
+const char *const PathsMessage = "Please set right paths to BMP files!";
+const char *const SizeMessage = "Both bitmaps must have same size!";
+const char *const XMessage = "One or both X coordinates is higher than Bitmap size!";
+const char *const YMessage = "One or both Y coordinates is higher than Bitmap size!";
+const char *const ZeroMessage = "X2 and Y2 cannot be 0!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidationTest,
+    ::testing::Values(
+        ValidationCase{"TerrainPath", [](FakeCheckHost &h, MapFixture &) { h.terrainValid = false; }, PathsMessage},
+        ValidationCase{"AltitudePath", [](FakeCheckHost &h, MapFixture &) { h.altitudeValid = false; }, PathsMessage},
+        ValidationCase{"BothPathsBeforeFolder",
+                       [](FakeCheckHost &h, MapFixture &) { h.terrainValid = h.folderValid = false; }, PathsMessage},
+        ValidationCase{"Folder", [](FakeCheckHost &h, MapFixture &) { h.folderValid = false; },
+                       "Please set right path to XML files!"},
+        ValidationCase{"Height",
+                       [](FakeCheckHost &, MapFixture &f) { f.writeAltitude(MapPixels(4, 4, AltitudeLand)); },
+                       SizeMessage},
+        ValidationCase{"Width",
+                       [](FakeCheckHost &, MapFixture &f) { f.writeTerrain(MapPixels(5, 3, TerrainLand)); },
+                       SizeMessage},
+        ValidationCase{"X1", [](FakeCheckHost &h, MapFixture &) { h.setRect("4", "0", "3", "2"); }, XMessage},
+        ValidationCase{"X2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "2"); }, XMessage},
+        ValidationCase{"XBeforeY", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "3"); }, XMessage},
+        ValidationCase{"Y1", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "3", "3", "2"); }, YMessage},
+        ValidationCase{"Y2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "3"); }, YMessage},
+        ValidationCase{"X2Zero", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "0", "2"); }, ZeroMessage},
+        ValidationCase{"Y2Zero", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "0"); }, ZeroMessage},
+        ValidationCase{"Y2ZeroWithHexText",
+                       [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "$3", " 0x0"); }, ZeroMessage}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CheckRunTest, FarCornerOfTheBitmapIsAccepted)
+{
+    useCleanMaps(4, 3);
+    host.setRect("-5", "-5", "3", "2");
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(CheckRunTest, CancelStopsAfterTheRowAndRunsTheEndSteps)
+{
+    useCleanMaps(2, 5);
+    host.setRect("-1", "0", "1", "4");
+    host.spillEveryRow = true;
+    host.onProcessEvents = [this](int rowsDone) {
+        if (rowsDone == 2) {
+            host.cancel = true;
+            host.controls.cancelEnabled = false;
+        }
+    };
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
+
+    EXPECT_EQ(host.points(), Lines({"-1,0,2", "-1,1,2"}));
+    EXPECT_EQ(host.positions.back(), 25);
+    EXPECT_EQ(host.merged, 2);
+    EXPECT_FALSE(host.cancel);
+    EXPECT_EQ(host.percent, "");
+    EXPECT_EQ(host.controls, (Controls{true, false, true, true, true, true}));
+}
+
+TEST_F(CheckRunTest, PointListReleasedDuringTheRunIsNotTouchedAgain)
+{
+    useCleanMaps(2, 4);
+    host.setRect("-1", "0", "1", "3");
+    host.onProcessEvents = [this](int rowsDone) {
+        if (rowsDone == 1)
+            host.errorPointList.reset();
+    };
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+
+    EXPECT_EQ(host.critical.lineCount(), 2 + 4) << "the lists go on";
+    EXPECT_FALSE(host.controls.showErrorsEnabled);
+}
+
+TEST_F(CheckRunTest, MergeFailureIsShownAndTheEndStepsFinish)
+{
+    useCleanMaps(2, 2);
+    host.spillEveryRow = true;
+    host.mergeError = "Cannot open temp_log2.txt";
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+
+    EXPECT_EQ(host.errors, std::vector<QString>({"Cannot open temp_log2.txt"}));
+    EXPECT_EQ(host.controls, (Controls{true, false, true, true, true, false}));
+}
+
+/** Errors that stop the run: shown, and the host can run again at once. */
+struct StopCase
+{
+    const char *name;
+    std::function<void(FakeCheckHost &, MapFixture &)> breakIt;
+    const char *error; ///< the start of the shown text
+    bool scanBegun;
+};
+
+class StoppingErrorTest : public CheckRunTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(StoppingErrorTest, IsShownAndLeavesTheHostAbleToRunAgain)
+{
+    const StopCase &c = GetParam();
+    useCleanMaps(3, 4);
+    host.setRect("-1", "0", "2", "3");
+    host.errorPointList->append(7, 7, PointKind::Critical);
+    host.controls.showErrorsEnabled = true;
+    c.breakIt(host, files);
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Stopped);
+
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_TRUE(host.errors[0].startsWith(c.error)) << host.errors[0].toStdString();
+    EXPECT_EQ(host.unmatched.openUpdates, 0);
+    EXPECT_EQ(host.critical.openUpdates, 0);
+    EXPECT_FALSE(host.cancel);
+    EXPECT_TRUE(host.controls.checkShown);
+    EXPECT_FALSE(host.controls.cancelShown);
+    EXPECT_TRUE(host.controls.cancelEnabled);
+    EXPECT_TRUE(host.controls.checkGroupsEnabled);
+    EXPECT_EQ(host.controls.saveLogEnabled, c.scanBegun);
+    EXPECT_EQ(host.controls.showErrorsEnabled, true) << "a point was recorded in either case";
+    EXPECT_EQ(host.percent, c.scanBegun ? "" : "untouched");
+
+    files.writeTerrainDefinitions();
+    useCleanMaps(3, 4);
+    host.onProcessEvents = nullptr;
+    host.spillError.clear();
+    host.errors.clear();
+    host.setRect("-1", "0", "2", "3");
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(host.points().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppingErrorTest,
+    ::testing::Values(
+        StopCase{"BadCoordinateInValidation",
+                 [](FakeCheckHost &h, MapFixture &) { h.coordinates[0] = "1 "; },
+                 "'1 ' is not a valid integer value", false},
+        StopCase{"BadCoordinateDuringScan",
+                 [](FakeCheckHost &h, MapFixture &) {
+                     h.onProcessEvents = [&h](int) { h.coordinates[2] = "abc"; };
+                 },
+                 "'abc' is not a valid integer value", true},
+        StopCase{"Y2BecomesZero",
+                 [](FakeCheckHost &h, MapFixture &) {
+                     h.onProcessEvents = [&h](int) { h.coordinates[3] = "0"; };
+                 },
+                 "Division by zero", true},
+        StopCase{"BitmapGone",
+                 [](FakeCheckHost &, MapFixture &f) { QFile::remove(f.altitudePath()); },
+                 "Cannot load", false},
+        StopCase{"BitmapUnreadable",
+                 [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
+                 "Cannot load", false},
+        StopCase{"DefinitionsUnparsable",
+                 [](FakeCheckHost &, MapFixture &f) { f.writeFile("Terrain.xml", "<Terrains><Terrain"); },
+                 "Cannot load", false},
+        StopCase{"SpillFails",
+                 [](FakeCheckHost &h, MapFixture &) { h.spillError = "Cannot create temp_log1.txt"; },
+                 "Cannot create temp_log1.txt", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

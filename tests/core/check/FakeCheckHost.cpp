@@ -1,0 +1,105 @@
+#include "FakeCheckHost.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mapvet::test {
+
+void TrackedList::beginUpdate()
+{
+    ++openUpdates;
+    ReportList::beginUpdate();
+}
+
+void TrackedList::endUpdate()
+{
+    --openUpdates;
+    ReportList::endUpdate();
+}
+
+std::vector<std::string> TrackedList::lines() const
+{
+    std::vector<std::string> result;
+    for (qsizetype i = 0; i < lineCount(); ++i)
+        result.push_back(line(i));
+    return result;
+}
+
+void FakeCheckHost::useFiles(const QString &terrainFile, const QString &altitudeFile,
+                             const QString &definitions)
+{
+    terrain = terrainFile;
+    altitude = altitudeFile;
+    folder = definitions;
+}
+
+void FakeCheckHost::setRect(const QString &x1, const QString &y1, const QString &x2,
+                            const QString &y2)
+{
+    coordinates = {x1, y1, x2, y2};
+}
+
+std::vector<std::string> FakeCheckHost::points() const
+{
+    std::vector<std::string> result;
+    for (qsizetype i = 0; errorPointList && i < errorPointList->count(); ++i)
+        result.push_back(errorPointList->text(i));
+    return result;
+}
+
+void FakeCheckHost::showMessage(const QString &text)
+{
+    messages.push_back(text);
+    calls.push_back("message " + text.toStdString());
+}
+
+QString FakeCheckHost::coordinateText(Coordinate which)
+{
+    static const char *const names[] = {"X1", "Y1", "X2", "Y2"};
+    calls.push_back(names[static_cast<int>(which)]);
+    return coordinates[static_cast<std::size_t>(which)];
+}
+
+int FakeCheckHost::setProgressPosition(int position)
+{
+    const int kept = std::clamp(position, 0, std::max(progressMaximum, 0));
+    positions.push_back(kept);
+    return kept;
+}
+
+void FakeCheckHost::setPercentText(const QString &text)
+{
+    percent = text;
+    percents.push_back(text);
+}
+
+void FakeCheckHost::processEvents()
+{
+    calls.push_back("events");
+    if (onProcessEvents)
+        onProcessEvents(++m_rowsDone);
+}
+
+void FakeCheckHost::showError(const QString &text)
+{
+    errors.push_back(text);
+    calls.push_back("error " + text.toStdString());
+}
+
+void FakeCheckHost::spillStep(int &spillCount)
+{
+    if (!spillError.empty())
+        throw std::runtime_error(spillError);
+    if (spillEveryRow)
+        ++spillCount;
+}
+
+void FakeCheckHost::mergeStep(int spillCount)
+{
+    merged = spillCount;
+    calls.push_back("merge " + std::to_string(spillCount));
+    if (!mergeError.empty())
+        throw std::runtime_error(mergeError);
+}
+
+} // namespace mapvet::test

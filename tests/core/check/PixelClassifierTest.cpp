@@ -1,0 +1,105 @@
+#include "check/CheckRun.h"
+#include "check/PixelClassifier.h"
+#include "definitions/Definitions.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace mapvet;
+
+namespace {
+
+/** The pixel step written out with the text lookups, one pixel at a time. */
+std::uint8_t referenceVerdict(const DefinitionTables &tables, std::int32_t terrain,
+                              std::int32_t altitude, PixelOptions options)
+{
+    const std::string group = TerrainGroupOf(tables, terrain);
+    const std::string type = AltitudeTypeOf(tables, altitude);
+    std::uint8_t verdict = altitude == CheckRun::ReservedAltitudeColour ? VerdictWrongZ : 0;
+    if (group == "rock" && type == "mountain" && options.rockAsMountain)
+        return verdict;
+    if (group == "???" || type == "???")
+        return verdict | VerdictCritical;
+    if (options.checkGroups && group != type)
+        return verdict | VerdictUnmatched;
+    return verdict;
+}
+
+std::string referenceText(const DefinitionTables &tables, std::int32_t terrain, std::int32_t altitude)
+{
+    const auto components = [](std::int32_t c) {
+        return std::to_string(c & 0xFF) + ',' + std::to_string((c >> 8) & 0xFF) + ','
+            + std::to_string((c >> 16) & 0xFF);
+    };
+    return " - (" + components(terrain) + ' ' + TerrainGroupOf(tables, terrain) + ") - ("
+        + components(altitude) + ' ' + AltitudeTypeOf(tables, altitude);
+}
+
+/**
+ * Tables whose names try the interning: names shared by both tables, a type written with
+ * another case, a type literally named "???", empty names, and the reserved colour.
+ */
+DefinitionTables trickyTables()
+{
+    DefinitionTables tables{std::make_unique<THashTable>(256), std::make_unique<THashTable>(256)};
+    const std::pair<std::int32_t, const char *> terrain[] = {
+        {1, "water"}, {2, "land"}, {3, "rock"}, {4, "other"}, {5, ""}, {6, "mountain"}, {0x009900, "land"}};
+    const std::pair<std::int32_t, const char *> altitude[] = {
+        {1, "water"}, {2, "land"}, {3, "mountain"}, {4, "rock"}, {5, "???"}, {6, ""}, {7, "Water"},
+        {0x009900, "mountain"}, {8, "other"}};
+    for (const auto &[colour, name] : terrain)
+        tables.TerrainTable->Insert(ColourKey(colour), name);
+    for (const auto &[colour, name] : altitude)
+        tables.AltitudeTable->Insert(ColourKey(colour), name);
+    return tables;
+}
+
+TEST(PixelClassifierTest, AgreesWithTheTextLookupsOverRandomColours)
+{
+    const DefinitionTables tables = trickyTables();
+    PixelClassifier classifier(tables);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> pick(0, 14);
+    std::uniform_int_distribution<std::int32_t> anyColour(0, 0xFFFFFF);
+    const auto colour = [&] {
+        const int choice = pick(random);
+        if (choice <= 8)
+            return std::int32_t{choice};
+        if (choice == 9)
+            return std::int32_t{-1};
+        if (choice == 10)
+            return CheckRun::ReservedAltitudeColour;
+        return anyColour(random);
+    };
+
+    for (int i = 0; i < 200000; ++i) {
+        const std::int32_t terrain = colour();
+        const std::int32_t altitude = colour();
+        const PixelOptions options{(i & 1) != 0, (i & 2) != 0};
+        const std::uint32_t pair = classifier.pairOf(terrain, altitude);
+        ASSERT_EQ(classifier.verdict(pair, options), referenceVerdict(tables, terrain, altitude, options))
+            << "terrain " << terrain << " altitude " << altitude << " groups " << options.checkGroups
+            << " rock " << options.rockAsMountain;
+        if (i % 97 == 0)
+            ASSERT_EQ(classifier.reported(pair).text, referenceText(tables, terrain, altitude));
+    }
+}
+
+TEST(PixelClassifierTest, MakesOneReportTextPerDistinctPair)
+{
+    const DefinitionTables tables = trickyTables();
+    PixelClassifier classifier(tables);
+
+    const ReportedPair &first = classifier.reported(classifier.pairOf(-1, 0x009900));
+    const ReportedPair &again = classifier.reported(classifier.pairOf(-1, 0x009900));
+    const ReportedPair &other = classifier.reported(classifier.pairOf(0x009900, -1));
+
+    EXPECT_EQ(&first, &again);
+    EXPECT_NE(&first, &other);
+    EXPECT_EQ(classifier.catalogue()->size(), 2u);
+    EXPECT_EQ(first.text, " - (255,255,255 ???) - (0,153,0 mountain");
+    EXPECT_EQ(other.text, " - (0,153,0 land) - (255,255,255 ???");
+}
+
+} // namespace
