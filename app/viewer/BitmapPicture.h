@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace mapvet {
+
+/**
+ * A picture loaded from a BMP file whose pixels are set as colour values (0x00BBGGRR) and
+ * which is saved back in the pixel format of the file it came from. A palette picture is
+ * held as Format_Indexed8 and takes the nearest colour of its palette; any other as
+ * Format_RGB32 or Format_ARGB32.
+ */
+class BitmapPicture
+{
+public:
+    /**
+     * Replaces the picture by the BMP file at path. On failure the picture is empty and
+     * error reads "Cannot load <path>: <reason>".
+     */
+    bool load(const QString &path, QString &error);
+
+    /**
+     * Writes the picture at its own size as a BMP file under exactly path, replacing a file
+     * of that name only once the whole picture is written. On failure error reads
+     * "Cannot save <path>: <reason>".
+     */
+    bool save(const QString &path, QString &error) const;
+
+    /** Sets the pixel at column x, row y; a position outside the picture changes nothing. */
+    void setPixel(int x, int y, std::int32_t colourValue);
+
+    const QImage &image() const { return m_image; }
+    QSize size() const { return m_image.size(); }
+    bool isNull() const { return m_image.isNull(); }
+    /** Bits per pixel of the file the picture was loaded from; 0 when empty. */
+    int fileBitsPerPixel() const { return m_fileBitsPerPixel; }
+
+private:
+    bool read(const QString &path, QString &reason);
+    int paletteIndexOf(QRgb colour);
+
+    QImage m_image;
+    int m_fileBitsPerPixel = 0;
+    /** Nearest palette entries already looked up: a run paints in very few colours. */
+    std::vector<std::pair<QRgb, int>> m_paletteIndices;
+};
+
+/** The opaque colour of a colour value 0x00BBGGRR. */
+QRgb rgbOfColourValue(std::int32_t colourValue);
+
+} // namespace mapvet

@@ -1,0 +1,260 @@
+#include "viewer/ImageBox.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace mapvet {
+
+namespace {
+
+constexpr int WheelNotch = 120;
+
+int shownExtent(int extent, int zoom)
+{
+    return static_cast<int>((static_cast<qint64>(extent) * zoom + 50) / 100);
+}
+
+/** Position of the picture's first shown pixel along one axis of the viewport. */
+int originAlong(int shown, int view, int scrolled)
+{
+    return shown < view ? (view - shown) / 2 : -scrolled;
+}
+
+/** For each shown position of area along one axis, the picture pixel drawn there. */
+std::vector<int> sourceIndices(int areaStart, int areaLength, int extent, int shown)
+{
+    std::vector<int> indices(static_cast<std::size_t>(areaLength));
+    for (int i = 0; i < areaLength; ++i)
+        indices[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<qint64>(areaStart + i) * extent / shown);
+    return indices;
+}
+
+/** Opaque colours of a palette picture's entries, every index from 0 to 255 covered. */
+std::vector<QRgb> opaquePalette(const QImage &picture)
+{
+    std::vector<QRgb> palette(256, qRgb(0, 0, 0));
+    for (int i = 0; i < std::min(picture.colorCount(), 256); ++i)
+        palette[static_cast<std::size_t>(i)] = picture.color(i) | 0xFF000000u;
+    return palette;
+}
+
+/**
+ * The part area (in shown-picture coordinates) of picture shown at size shown, each shown
+ * pixel taken from the nearest picture pixel. Costs only the area's pixels.
+ */
+QImage sampleNearest(const QImage &picture, QSize shown, const QRect &area)
+{
+    QImage out(area.size(), QImage::Format_RGB32);
+    const std::vector<int> columns = sourceIndices(area.x(), area.width(), picture.width(), shown.width());
+    const std::vector<int> rows = sourceIndices(area.y(), area.height(), picture.height(), shown.height());
+    const bool indexed = picture.format() == QImage::Format_Indexed8;
+    const std::vector<QRgb> palette = indexed ? opaquePalette(picture) : std::vector<QRgb>();
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *source = picture.constScanLine(rows[static_cast<std::size_t>(y)]);
+        auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
+        if (indexed) {
+            for (int x = 0; x < area.width(); ++x)
+                target[x] = palette[source[columns[static_cast<std::size_t>(x)]]];
+        } else {
+            const auto *pixels = reinterpret_cast<const QRgb *>(source);
+            for (int x = 0; x < area.width(); ++x)
+                target[x] = pixels[columns[static_cast<std::size_t>(x)]] | 0xFF000000u;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ImageBox::ImageBox(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void ImageBox::announcePicture()
+{
+    m_zoom = 100;
+    m_shownSize = m_picture.size();
+    updateScrollRanges();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void ImageBox::setZoom(int percent)
+{
+    percent = std::max(percent, 0);
+    if (percent == m_zoom)
+        return;
+    const QPointF centre = mapToImage(QRectF(viewport()->rect()).center());
+    m_zoom = percent;
+    m_shownSize = QSize(shownExtent(m_picture.size().width(), percent), shownExtent(m_picture.size().height(), percent));
+    updateScrollRanges();
+    centreOn(centre);
+    viewport()->update();
+}
+
+QPointF ImageBox::mapToImage(const QPointF &viewPoint) const
+{
+    const QSize size = m_picture.size();
+    if (m_shownSize.isEmpty())
+        return QRectF(QPointF(), QSizeF(size)).center();
+    const QPointF offset = viewPoint - QPointF(pictureOrigin());
+    return {offset.x() * size.width() / m_shownSize.width(), offset.y() * size.height() / m_shownSize.height()};
+}
+
+QPointF ImageBox::mapToView(const QPointF &imagePoint) const
+{
+    const QSize size = m_picture.size();
+    if (size.isEmpty())
+        return QPointF(pictureOrigin());
+    return QPointF(pictureOrigin())
+        + QPointF(imagePoint.x() * m_shownSize.width() / size.width(),
+                  imagePoint.y() * m_shownSize.height() / size.height());
+}
+
+int ImageBox::pageStep(int visibleExtent)
+{
+    return std::max(visibleExtent - 20, visibleExtent / 3 * 2);
+}
+
+void ImageBox::paintEvent(QPaintEvent *event)
+{
+    const QRect shown(pictureOrigin(), m_shownSize);
+    const QRect visible = shown.intersected(event->rect());
+    if (visible.isEmpty() || m_picture.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.drawImage(visible.topLeft(),
+                      sampleNearest(m_picture.image(), m_shownSize, visible.translated(-shown.topLeft())));
+}
+
+void ImageBox::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void ImageBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void ImageBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    m_dragStart = event->position().toPoint();
+    m_dragScrollStart = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    viewport()->setCursor(Qt::SizeAllCursor);
+}
+
+void ImageBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragStart)
+        return;
+    const QPoint moved = event->position().toPoint() - *m_dragStart;
+    horizontalScrollBar()->setValue(m_dragScrollStart.x() - moved.x());
+    verticalScrollBar()->setValue(m_dragScrollStart.y() - moved.y());
+}
+
+void ImageBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragStart)
+        return;
+    m_dragStart.reset();
+    viewport()->unsetCursor();
+}
+
+void ImageBox::wheelEvent(QWheelEvent *event)
+{
+    const QPoint angle = event->angleDelta();
+    const bool horizontal = event->modifiers().testFlag(Qt::ShiftModifier) || angle.y() == 0;
+    m_wheelAngle += angle.y() != 0 ? angle.y() : angle.x();
+    const int notches = m_wheelAngle / WheelNotch;
+    m_wheelAngle -= notches * WheelNotch;
+    QScrollBar *bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    bar->setValue(bar->value() - notches * ScrollStep);
+    event->accept();
+}
+
+void ImageBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!scrollByKey(event->key(), event->modifiers()))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool ImageBox::scrollByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QScrollBar *bar = nullptr;
+    int step = 0;
+    bool arrow = true;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        bar = horizontalScrollBar();
+        step = key == Qt::Key_Left ? -ScrollStep : ScrollStep;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        bar = verticalScrollBar();
+        step = key == Qt::Key_Up ? -ScrollStep : ScrollStep;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        bar = verticalScrollBar();
+        step = pageStep(viewport()->height()) * (key == Qt::Key_PageUp ? -1 : 1);
+        arrow = false;
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        bar = horizontalScrollBar();
+        step = pageStep(viewport()->width()) * (key == Qt::Key_Home ? -1 : 1);
+        arrow = false;
+        break;
+    default:
+        return false;
+    }
+    if (arrow && modifiers.testFlag(Qt::ControlModifier))
+        bar->setValue(step < 0 ? bar->minimum() : bar->maximum());
+    else
+        bar->setValue(bar->value() + step);
+    return true;
+}
+
+QPoint ImageBox::pictureOrigin() const
+{
+    const QSize view = viewport()->size();
+    return {originAlong(m_shownSize.width(), view.width(), horizontalScrollBar()->value()),
+            originAlong(m_shownSize.height(), view.height(), verticalScrollBar()->value())};
+}
+
+void ImageBox::updateScrollRanges()
+{
+    const QSize view = viewport()->size();
+    const auto fit = [](QScrollBar *bar, int shown, int visible) {
+        bar->setRange(0, std::max(0, shown - visible));
+        bar->setPageStep(visible);
+        bar->setSingleStep(ScrollStep);
+    };
+    fit(horizontalScrollBar(), m_shownSize.width(), view.width());
+    fit(verticalScrollBar(), m_shownSize.height(), view.height());
+}
+
+void ImageBox::centreOn(const QPointF &imagePoint)
+{
+    const QPointF inPicture = mapToView(imagePoint) - QPointF(pictureOrigin());
+    horizontalScrollBar()->setValue(qRound(inPicture.x() - viewport()->width() / 2.0));
+    verticalScrollBar()->setValue(qRound(inPicture.y() - viewport()->height() / 2.0));
+}
+
+} // namespace mapvet
