@@ -1,0 +1,57 @@
+#include "accessories/ColourConversion.h"
+
+#include "text/IntegerText.h"
+#include "text/SplitDelimited.h"
+
+#include <QByteArray>
+
+#include <array>
+
+namespace mapvet {
+namespace {
+
+constexpr std::size_t ComponentCount = 3;
+
+bool holdsThreeComponents(const DelimitedFields &list)
+{
+    if (list.fields.size() < ComponentCount)
+        return false;
+    for (std::size_t i = 0; i < ComponentCount; ++i) {
+        if (list.fields[i].empty())
+            return false;
+    }
+    return true;
+}
+
+DelimitedFields splitWithoutSpaces(const QString &text)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    // Commas and blanks are ASCII, so splitting the UTF-8 bytes never cuts a character apart.
+    const QByteArray bytes = compact.toUtf8();
+    DelimitedFields list;
+    SplitDelimited(',', std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                   list);
+    return list;
+}
+
+} // namespace
+
+ColourConversion convertColourTriple(const QString &text)
+{
+    const DelimitedFields list = splitWithoutSpaces(text);
+    if (!holdsThreeComponents(list))
+        return {};
+
+    std::array<std::int32_t, ComponentCount> components {};
+    try {
+        for (std::size_t i = 0; i < ComponentCount; ++i)
+            components[i] = StrToInt(QString::fromStdString(list.fields[i]));
+    } catch (const ConversionError &error) {
+        return { ColourConversion::Outcome::BadInteger, 0, QString::fromUtf8(error.what()) };
+    }
+    return { ColourConversion::Outcome::Converted,
+             colourValue(components[0], components[1], components[2]), {} };
+}
+
+} // namespace mapvet
