@@ -17,8 +17,10 @@ public:
 };
 
 /**
- * Read-only pixel access to a BMP file for the check. Uncompressed 24- and 32-bit and 8-bit
- * palette files are read straight from the mapped file; other variants are decoded once.
+ * Read-only pixel access to a BMP file for the check. Uncompressed files (1, 2, 4 and 8-bit
+ * palette, 16-bit, 24-bit, 32-bit, with or without colour masks) are read straight from the
+ * mapped file, which stays open while the image lives; RLE files are decoded once at load.
+ * Anything that cannot be read exactly is refused at load, before any large allocation.
  * Colours come as colour values: red + 256 × green + 65536 × blue.
  */
 class BmpImage
@@ -34,10 +36,19 @@ public:
     int width() const;
     int height() const;
 
+    /**
+     * True when rows are read straight from the mapped file (every uncompressed variant);
+     * false when the pixels were decoded into memory at load (RLE).
+     */
+    bool isDirect() const;
+
     /** The colour value at column x, row y (row 0 at the top), or -1 outside the bitmap. */
     std::int32_t pixel(int x, int y) const;
 
-    /** Fills out (width() values) with the colour values of row y, 0 <= y < height(). */
+    /**
+     * Fills out (width() values) with the colour values of row y, 0 <= y < height(); a row
+     * outside the bitmap reads as -1 throughout. The scan's hot path: one format switch per row.
+     */
     void readRow(int y, std::span<std::int32_t> out) const;
 
 private:

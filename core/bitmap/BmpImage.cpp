@@ -1,0 +1,161 @@
+#include "BmpImage.h"
+
+#include "BmpLayout.h"
+#include "BmpRle.h"
+#include "BmpRowDecoder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+namespace mapvet {
+
+/** The open, mapped file (or the decoded indices) and how to find and convert a row. */
+class BmpImage::Data
+{
+public:
+    ~Data() { releaseFile(); }
+
+    void open(const QString &path)
+    {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw BmpFormatError(file.errorString());
+        const qint64 size = file.size();
+        if (size == 0)
+            throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
+        mapped = file.map(0, size);
+        if (mapped == nullptr)
+            throw BmpFormatError(QStringLiteral("cannot map the file: %1").arg(file.errorString()));
+        bytes = std::span<const uchar>(mapped, std::size_t(size));
+    }
+
+    void readPixels()
+    {
+        const BmpLayout layout = readBmpLayout(bytes);
+        width = layout.width;
+        height = layout.height;
+        decoder.emplace(layout, bytes);
+        if (layout.encoding == BmpEncoding::Uncompressed)
+            useFileRows(layout);
+        else
+            useDecodedRows(layout);
+    }
+
+    const uchar *row(int y) const { return topRow + qint64(y) * rowStep; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+
+    int width = 0;
+    int height = 0;
+    bool direct = false;
+    std::optional<BmpRowDecoder> decoder;
+
+private:
+    void useFileRows(const BmpLayout &layout)
+    {
+        const uchar *pixels = bytes.data() + layout.pixelOffset;
+        rowStep = layout.topDown ? layout.rowStride : -layout.rowStride;
+        topRow = layout.topDown ? pixels : pixels + (layout.height - 1) * layout.rowStride;
+        direct = true;
+        if (layout.bitsPerPixel <= 8 && layout.paletteCount < (1 << layout.bitsPerPixel))
+            checkPaletteIndices();
+    }
+
+    // A short palette leaves some indices without a colour: find any such pixel now, so that
+    // reading rows later needs no check.
+    void checkPaletteIndices() const
+    {
+        for (int y = 0; y < height; ++y) {
+            if (const auto index = decoder->indexBeyondPalette(row(y), width))
+                throw BmpFormatError(paletteIndexReason(*index, decoder->paletteCount(), y));
+        }
+    }
+
+    void useDecodedRows(const BmpLayout &layout)
+    {
+        decoded = decodeBmpRle(layout, bytes);
+        topRow = decoded.data();
+        rowStep = layout.width;
+        releaseFile();
+    }
+
+    void releaseFile()
+    {
+        if (mapped != nullptr)
+            file.unmap(mapped);
+        mapped = nullptr;
+        bytes = {};
+        file.close();
+    }
+
+    QFile file;
+    uchar *mapped = nullptr;
+    std::span<const uchar> bytes;
+    std::vector<uchar> decoded;
+    const uchar *topRow = nullptr;
+    qint64 rowStep = 0;
+};
+
+BmpImage BmpImage::load(const QString &path)
+{
+    auto data = std::make_unique<Data>();
+    QString reason;
+    try {
+        data->open(path);
+        data->readPixels();
+        return BmpImage(std::move(data));
+    } catch (const BmpFormatError &error) {
+        reason = QString::fromStdString(error.what());
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("not enough memory to decode the pixels");
+    }
+    throw BitmapError(QStringLiteral("Cannot load %1: %2")
+                          .arg(QDir::toNativeSeparators(path), reason)
+                          .toStdString());
+}
+
+BmpImage::BmpImage(std::unique_ptr<Data> data)
+    : d(std::move(data))
+{
+}
+BmpImage::BmpImage(BmpImage &&) noexcept = default;
+BmpImage &BmpImage::operator=(BmpImage &&) noexcept = default;
+BmpImage::~BmpImage() = default;
+
+int BmpImage::width() const
+{
+    return d->width;
+}
+
+int BmpImage::height() const
+{
+    return d->height;
+}
+
+bool BmpImage::isDirect() const
+{
+    return d->direct;
+}
+
+std::int32_t BmpImage::pixel(int x, int y) const
+{
+    if (!d->contains(x, y))
+        return -1;
+    std::int32_t value = 0;
+    d->decoder->convert(d->row(y), x, std::span(&value, 1));
+    return value;
+}
+
+void BmpImage::readRow(int y, std::span<std::int32_t> out) const
+{
+    if (!d->contains(0, y)) {
+        std::fill(out.begin(), out.end(), -1);
+        return;
+    }
+    d->decoder->convert(d->row(y), 0, out.first(std::min(out.size(), std::size_t(d->width))));
+}
+
+} // namespace mapvet

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+namespace mapvet {
+
+/** The file's contents cannot be read exactly; what() is the reason, without the path. */
+class BmpFormatError : public std::runtime_error
+{
+public:
+    explicit BmpFormatError(const QString &reason)
+        : std::runtime_error(reason.toStdString())
+    {
+    }
+};
+
+/** How the pixel data of a BMP file is stored. */
+enum class BmpEncoding { Uncompressed, Rle8, Rle4 };
+
+/** The red, green and blue masks of a pixel of 16 or 32 bits. */
+using ColourMasks = std::array<std::uint32_t, 3>;
+
+/**
+ * Where everything lies in a BMP file and how its pixels are stored, taken from the headers
+ * and checked against the file's size before any pixel is read. Offsets and sizes are 64-bit
+ * so no product of header fields can overflow.
+ */
+struct BmpLayout
+{
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    BmpEncoding encoding = BmpEncoding::Uncompressed;
+    /** Meaningful for 16 and 32 bits per pixel only. */
+    ColourMasks masks {};
+    qint64 paletteOffset = 0;
+    /** Colours usable by pixel indices, at most 2^bitsPerPixel; 0 without a palette. */
+    int paletteCount = 0;
+    /** 3 for the old OS/2 header (blue, green, red), otherwise 4 (blue, green, red, unused). */
+    int paletteEntrySize = 4;
+    qint64 pixelOffset = 0;
+    /** Bytes of pixel data present: rowStride × height uncompressed, the coded stream for RLE. */
+    qint64 pixelBytes = 0;
+    /** Bytes of one uncompressed row, padded to 4 bytes. */
+    qint64 rowStride = 0;
+};
+
+/** Bitmaps larger than this on a side are refused as corrupt. */
+inline constexpr qint64 maxBmpSide = 65536;
+
+/** Bitmaps with more pixels than this are refused before anything is allocated for them. */
+inline constexpr qint64 maxBmpArea = qint64(1) << 28;
+
+/** The reason for refusing a pixel of row y (0 at the top) whose palette index has no colour. */
+QString paletteIndexReason(unsigned index, int paletteCount, int y);
+
+/** Reads and checks the headers of a whole BMP file; throws BmpFormatError naming the fault. */
+BmpLayout readBmpLayout(std::span<const uchar> file);
+
+} // namespace mapvet

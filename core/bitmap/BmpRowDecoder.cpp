@@ -1,0 +1,176 @@
+#include "BmpRowDecoder.h"
+
+#include <bit>
+
+namespace mapvet {
+
+namespace {
+
+constexpr ColourMasks standardMasks32 { 0xFF0000, 0x00FF00, 0x0000FF };
+
+constexpr std::int32_t colourValue(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return std::int32_t(red | green << 8 | blue << 16);
+}
+
+/** The palette index of column x in a row of Bits-bit indices, leftmost pixel in the high bits. */
+template <int Bits> unsigned indexAt(const uchar *row, int x)
+{
+    constexpr int perByte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    const int shift = 8 - Bits * (x % perByte + 1);
+    return (row[x / perByte] >> shift) & mask;
+}
+
+template <int Bits>
+void convertIndexed(const uchar *row, int firstX, std::span<std::int32_t> out,
+    const std::array<std::int32_t, 256> &palette)
+{
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = palette[indexAt<Bits>(row, firstX + int(i))];
+}
+
+template <int Bits>
+std::optional<unsigned> firstIndexFrom(const uchar *row, int width, unsigned count)
+{
+    for (int x = 0; x < width; ++x) {
+        const unsigned index = indexAt<Bits>(row, x);
+        if (index >= count)
+            return index;
+    }
+    return std::nullopt;
+}
+
+void convertBgr(const uchar *row, int bytesPerPixel, std::span<std::int32_t> out)
+{
+    for (std::size_t i = 0; i < out.size(); ++i, row += bytesPerPixel)
+        out[i] = colourValue(row[2], row[1], row[0]);
+}
+
+std::uint32_t readU16(const uchar *p)
+{
+    return p[0] | std::uint32_t(p[1]) << 8;
+}
+
+std::uint32_t readU32(const uchar *p)
+{
+    return readU16(p) | readU16(p + 2) << 16;
+}
+
+RowFormat rowFormatOf(const BmpLayout &layout)
+{
+    if (layout.encoding != BmpEncoding::Uncompressed)
+        return RowFormat::Indexed8;
+    switch (layout.bitsPerPixel) {
+    case 1:
+        return RowFormat::Indexed1;
+    case 2:
+        return RowFormat::Indexed2;
+    case 4:
+        return RowFormat::Indexed4;
+    case 8:
+        return RowFormat::Indexed8;
+    case 16:
+        return RowFormat::Masked16;
+    case 24:
+        return RowFormat::Bgr24;
+    default:
+        return layout.masks == standardMasks32 ? RowFormat::Bgrx32 : RowFormat::Masked32;
+    }
+}
+
+} // namespace
+
+MaskedChannel MaskedChannel::fromMask(std::uint32_t mask)
+{
+    MaskedChannel channel;
+    channel.mask = mask;
+    channel.shift = std::countr_zero(mask);
+    channel.max = mask >> channel.shift;
+    return channel;
+}
+
+BmpRowDecoder::BmpRowDecoder(const BmpLayout &layout, std::span<const uchar> file)
+    : m_format(rowFormatOf(layout))
+{
+    for (std::size_t i = 0; i < m_channels.size(); ++i)
+        m_channels[i] = MaskedChannel::fromMask(layout.masks[i] == 0 ? 1 : layout.masks[i]);
+    readPalette(layout, file);
+    if (m_format == RowFormat::Masked16)
+        buildColours16();
+}
+
+void BmpRowDecoder::readPalette(const BmpLayout &layout, std::span<const uchar> file)
+{
+    m_paletteCount = layout.paletteCount;
+    const uchar *entry = file.data() + layout.paletteOffset;
+    for (int i = 0; i < m_paletteCount; ++i, entry += layout.paletteEntrySize)
+        m_palette[std::size_t(i)] = colourValue(entry[2], entry[1], entry[0]);
+}
+
+// 16-bit pixels have few enough values to convert each once, ahead of the rows.
+void BmpRowDecoder::buildColours16()
+{
+    m_colours16.resize(0x10000);
+    for (std::uint32_t pixel = 0; pixel < 0x10000; ++pixel)
+        m_colours16[pixel] = colourValue(
+            m_channels[0].widen(pixel), m_channels[1].widen(pixel), m_channels[2].widen(pixel));
+}
+
+void BmpRowDecoder::convert(const uchar *row, int firstX, std::span<std::int32_t> out) const
+{
+    switch (m_format) {
+    case RowFormat::Indexed1:
+        return convertIndexed<1>(row, firstX, out, m_palette);
+    case RowFormat::Indexed2:
+        return convertIndexed<2>(row, firstX, out, m_palette);
+    case RowFormat::Indexed4:
+        return convertIndexed<4>(row, firstX, out, m_palette);
+    case RowFormat::Indexed8:
+        return convertIndexed<8>(row, firstX, out, m_palette);
+    case RowFormat::Bgr24:
+        return convertBgr(row + qsizetype(firstX) * 3, 3, out);
+    case RowFormat::Bgrx32:
+        return convertBgr(row + qsizetype(firstX) * 4, 4, out);
+    case RowFormat::Masked16:
+        return convertMasked16(row, firstX, out);
+    case RowFormat::Masked32:
+        return convertMasked32(row, firstX, out);
+    }
+}
+
+void BmpRowDecoder::convertMasked16(const uchar *row, int firstX, std::span<std::int32_t> out) const
+{
+    row += qsizetype(firstX) * 2;
+    for (std::size_t i = 0; i < out.size(); ++i, row += 2)
+        out[i] = m_colours16[readU16(row)];
+}
+
+void BmpRowDecoder::convertMasked32(const uchar *row, int firstX, std::span<std::int32_t> out) const
+{
+    row += qsizetype(firstX) * 4;
+    for (std::size_t i = 0; i < out.size(); ++i, row += 4) {
+        const std::uint32_t pixel = readU32(row);
+        out[i] = colourValue(
+            m_channels[0].widen(pixel), m_channels[1].widen(pixel), m_channels[2].widen(pixel));
+    }
+}
+
+std::optional<unsigned> BmpRowDecoder::indexBeyondPalette(const uchar *row, int width) const
+{
+    const auto count = unsigned(m_paletteCount);
+    switch (m_format) {
+    case RowFormat::Indexed1:
+        return firstIndexFrom<1>(row, width, count);
+    case RowFormat::Indexed2:
+        return firstIndexFrom<2>(row, width, count);
+    case RowFormat::Indexed4:
+        return firstIndexFrom<4>(row, width, count);
+    case RowFormat::Indexed8:
+        return firstIndexFrom<8>(row, width, count);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace mapvet

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <vector>
+
+namespace mapvet::test {
+
+/**
+ * A small BMP built in memory: pixels are given top row first as stored values (a colour
+ * value for 24 and 32 bits, a palette index for 8 bits and less, the raw word for 16 bits)
+ * and packed into padded rows in file order. An RLE bitmap gives its coded stream instead.
+ */
+struct BmpFixture
+{
+    int width = 0;
+    /** Negative for a top-down bitmap. */
+    int height = 0;
+    int bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    /** Palette colours as colour values. */
+    std::vector<std::int32_t> palette {};
+    /** Written after the 40-byte header for compression 3. */
+    std::vector<std::uint32_t> masks {};
+    std::vector<std::vector<std::uint32_t>> pixels {};
+    QByteArray rleStream {};
+
+    QByteArray bytes() const;
+};
+
+/** Sets a little-endian 32-bit field of a BMP's bytes. */
+void setField32(QByteArray &bytes, int offset, std::uint32_t value);
+
+/** Writes bytes to name inside dir and returns the file's path. */
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+
+} // namespace mapvet::test

@@ -1,0 +1,280 @@
+#include "bitmap/BmpImage.h"
+#include "BmpFixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace mapvet;
+using mapvet::test::BmpFixture;
+
+namespace {
+
+using Grid = std::vector<std::vector<std::int32_t>>;
+
+QByteArray rle(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (const int b : bytes)
+        out.append(char(b));
+    return out;
+}
+
+class BmpImageTest : public ::testing::Test
+{
+protected:
+    QString write(const QByteArray &bytes) { return test::writeFile(m_dir, "fixture.bmp", bytes); }
+    QTemporaryDir m_dir;
+};
+
+struct ReadCase
+{
+    std::string name;
+    BmpFixture fixture;
+    Grid expected;
+    bool direct = true;
+};
+
+const std::vector<std::int32_t> threeColours { 0x0000FF, 0x00FF00, 0x123456 };
+
+std::vector<ReadCase> readCases()
+{
+    const std::vector<std::vector<std::uint32_t>> rgb { { 0x0000FF, 0x00FF00, 0xFF0000 },
+        { 0x123456, 0x000000, 0xFFFFFF } };
+    const Grid rgbExpected { { 0x0000FF, 0x00FF00, 0xFF0000 }, { 0x123456, 0x000000, 0xFFFFFF } };
+    return {
+        { "Rgb24BottomUpWithRowPadding", { .width = 3, .height = 2, .pixels = rgb }, rgbExpected },
+        { "Rgb24TopDown", { .width = 3, .height = -2, .pixels = rgb }, rgbExpected },
+        { "Rgb32IgnoresFourthByte", { .width = 3, .height = 2, .bitsPerPixel = 32, .pixels = rgb },
+            rgbExpected },
+        { "Pal8WithShortPalette",
+            { .width = 5,
+                .height = 2,
+                .bitsPerPixel = 8,
+                .palette = threeColours,
+                .pixels = { { 0, 1, 2, 1, 0 }, { 2, 2, 0, 0, 1 } } },
+            { { 0x0000FF, 0x00FF00, 0x123456, 0x00FF00, 0x0000FF },
+                { 0x123456, 0x123456, 0x0000FF, 0x0000FF, 0x00FF00 } } },
+        { "Pal4OddWidth",
+            { .width = 3,
+                .height = 1,
+                .bitsPerPixel = 4,
+                .palette = threeColours,
+                .pixels = { { 2, 0, 1 } } },
+            { { 0x123456, 0x0000FF, 0x00FF00 } } },
+        { "Pal1AcrossByteBoundary",
+            { .width = 10,
+                .height = 1,
+                .bitsPerPixel = 1,
+                .palette = { 0x000000, 0xFFFFFF },
+                .pixels = { { 1, 0, 0, 0, 0, 0, 0, 1, 1, 0 } } },
+            { { 0xFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0 } } },
+        // 5-bit channels widen by rounding v × 255 / 31; the unused top bit is ignored.
+        { "Rgb16WidensChannels",
+            { .width = 4,
+                .height = 1,
+                .bitsPerPixel = 16,
+                .pixels = { { 0x7FFF, 0x0001, 0x4210, 0x8000 } } },
+            { { 0xFFFFFF, 0x080000, 0x848484, 0x000000 } } },
+        { "Rgb565Bitfields",
+            { .width = 3,
+                .height = 1,
+                .bitsPerPixel = 16,
+                .compression = 3,
+                .masks = { 0xF800, 0x07E0, 0x001F },
+                .pixels = { { 0x07E0, 0x0020, 0xF800 } } },
+            { { 0x00FF00, 0x000400, 0x0000FF } } },
+        { "Rle8RunsAndLiteral",
+            { .width = 4,
+                .height = 2,
+                .bitsPerPixel = 8,
+                .compression = 1,
+                .palette = threeColours,
+                .rleStream = rle({ 3, 1, 1, 2, 0, 0, 0, 4, 0, 1, 2, 1, 0, 1 }) },
+            { { 0x0000FF, 0x00FF00, 0x123456, 0x00FF00 },
+                { 0x00FF00, 0x00FF00, 0x00FF00, 0x123456 } },
+            false },
+        { "Rle4AlternatingNibbles",
+            { .width = 3,
+                .height = 1,
+                .bitsPerPixel = 4,
+                .compression = 2,
+                .palette = threeColours,
+                .rleStream = rle({ 3, 0x12, 0, 1 }) },
+            { { 0x00FF00, 0x123456, 0x00FF00 } }, false },
+    };
+}
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BmpReadTest : public BmpImageTest, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(BmpReadTest, ReadsEveryPixelExactly)
+{
+    const ReadCase &c = GetParam();
+    const BmpImage image = BmpImage::load(write(c.fixture.bytes()));
+    ASSERT_EQ(image.height(), int(c.expected.size()));
+    ASSERT_EQ(image.width(), int(c.expected[0].size()));
+    EXPECT_EQ(image.isDirect(), c.direct);
+    for (int y = 0; y < image.height(); ++y) {
+        std::vector<std::int32_t> row(std::size_t(image.width()), -7);
+        image.readRow(y, row);
+        EXPECT_EQ(row, c.expected[std::size_t(y)]) << "row " << y;
+        for (int x = 0; x < image.width(); ++x)
+            EXPECT_EQ(image.pixel(x, y), c.expected[std::size_t(y)][std::size_t(x)])
+                << "pixel " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BmpReadTest, ::testing::ValuesIn(readCases()),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(BmpImageTest, PositionsOutsideReadAsMinusOne)
+{
+    const BmpFixture fixture { .width = 2, .height = 2, .pixels = { { 1, 2 }, { 3, 4 } } };
+    const BmpImage image = BmpImage::load(write(fixture.bytes()));
+    for (const auto &[x, y] : { std::pair { -1, 0 }, { 2, 0 }, { 0, -1 }, { 0, 2 }, { -1, -1 } })
+        EXPECT_EQ(image.pixel(x, y), -1) << x << "," << y;
+    std::vector<std::int32_t> row(2, 0);
+    image.readRow(2, row);
+    EXPECT_EQ(row, (std::vector<std::int32_t> { -1, -1 }));
+}
+
+TEST_F(BmpImageTest, MovedImageKeepsItsMappedRows)
+{
+    const BmpFixture fixture { .width = 2, .height = 1, .pixels = { { 0x010203, 0x040506 } } };
+    BmpImage first = BmpImage::load(write(fixture.bytes()));
+    const BmpImage moved = std::move(first);
+    EXPECT_EQ(moved.pixel(1, 0), 0x040506);
+}
+
+TEST_F(BmpImageTest, MissingFileNamesPathAndReason)
+{
+    const QString path = m_dir.filePath("absent.bmp");
+    try {
+        BmpImage::load(path);
+        FAIL() << "loaded a missing file";
+    } catch (const BitmapError &error) {
+        const QString message = QString::fromStdString(error.what());
+        EXPECT_TRUE(message.startsWith("Cannot load " + QDir::toNativeSeparators(path) + ": "))
+            << error.what();
+        EXPECT_GT(message.size(), QString("Cannot load " + path + ": ").size());
+    }
+}
+
+struct RefuseCase
+{
+    std::string name;
+    QByteArray bytes;
+    QString reason;
+};
+
+QByteArray truncatedRgb24()
+{
+    QByteArray bytes
+        = BmpFixture { .width = 3, .height = 2, .pixels = { { 1, 2, 3 }, { 4, 5, 6 } } }.bytes();
+    bytes.chop(4);
+    test::setField32(bytes, 2, std::uint32_t(bytes.size()));
+    test::setField32(bytes, 34, 0);
+    return bytes;
+}
+
+QByteArray withField(QByteArray bytes, int offset, std::uint32_t value)
+{
+    test::setField32(bytes, offset, value);
+    return bytes;
+}
+
+QByteArray rleBitmap(int width, int height, const QByteArray &stream)
+{
+    return BmpFixture { .width = width,
+        .height = height,
+        .bitsPerPixel = 8,
+        .compression = 1,
+        .palette = threeColours,
+        .rleStream = stream }
+        .bytes();
+}
+
+std::vector<RefuseCase> refuseCases()
+{
+    const QByteArray small = BmpFixture { .width = 1, .height = 1, .pixels = { { 0 } } }.bytes();
+    return {
+        { "NotABmp", "This is a text file, not a picture.", "not a BMP file" },
+        { "EmptyFile", "", "not a BMP file" },
+        { "TruncatedPixelData", truncatedRgb24(),
+            "file is truncated: pixel data needs 24 bytes, file holds 20" },
+        { "Width70000", withField(small, 18, 70000),
+            "size 70000 x 1 exceeds 65536 pixels on a side" },
+        { "ZeroHeight", withField(small, 22, 0), "height is 0" },
+        { "PixelOffsetBeyondFile", withField(small, 10, 5000),
+            QString("pixel data offset 5000 lies beyond the end of the file (%1 bytes)")
+                .arg(small.size()) },
+        { "FileSizeBeyondFile", withField(small, 2, 100000),
+            "file is truncated: header gives a file size of 100000 bytes" },
+        { "IndexBeyondPalette",
+            BmpFixture { .width = 2,
+                .height = 2,
+                .bitsPerPixel = 8,
+                .palette = { 0, 0xFFFFFF },
+                .pixels = { { 0, 1 }, { 1, 2 } } }
+                .bytes(),
+            "palette index 2 beyond the 2-colour palette at row 1" },
+        { "OverlappingMasks",
+            BmpFixture { .width = 1,
+                .height = 1,
+                .bitsPerPixel = 16,
+                .compression = 3,
+                .masks = { 0xF800, 0x0FE0, 0x001F },
+                .pixels = { { 0 } } }
+                .bytes(),
+            "the green mask 0xfe0 overlaps another colour's mask" },
+        { "RleDelta", rleBitmap(2, 1, rle({ 0, 2, 1, 0, 0, 1 })), "RLE delta at row 0" },
+        { "RleRunOverflowsRow", rleBitmap(2, 2, rle({ 3, 0, 0, 0 })), "RLE run overflows row 1" },
+        { "RleEndsEarly", rleBitmap(2, 1, rle({ 1, 0, 0, 1 })),
+            "RLE data ends at row 0, leaving pixels undefined" },
+        { "RleStreamCut", rleBitmap(2, 2, rle({ 2, 0 })),
+            "RLE data ends before row 0 is complete" },
+        { "RleIndexBeyondPalette", rleBitmap(2, 1, rle({ 2, 7, 0, 1 })),
+            "palette index 7 beyond the 3-colour palette at row 0" },
+        { "RleTooShortForSize", rleBitmap(16000, 16000, rle({ 0, 1 })),
+            "RLE data of 2 bytes cannot fill 16000 x 16000 pixels" },
+    };
+}
+
+void PrintTo(const RefuseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BmpRefuseTest : public BmpImageTest, public ::testing::WithParamInterface<RefuseCase>
+{
+};
+
+TEST_P(BmpRefuseTest, RefusesWithPathAndReason)
+{
+    const RefuseCase &c = GetParam();
+    const QString path = write(c.bytes);
+    try {
+        BmpImage::load(path);
+        FAIL() << "loaded a file that should be refused";
+    } catch (const BitmapError &error) {
+        const QString message = QString::fromStdString(error.what());
+        EXPECT_TRUE(message.startsWith("Cannot load " + QDir::toNativeSeparators(path) + ": "))
+            << error.what();
+        EXPECT_TRUE(message.contains(c.reason)) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BmpRefuseTest, ::testing::ValuesIn(refuseCases()),
+    [](const auto &info) { return info.param.name; });
+
+} // namespace
