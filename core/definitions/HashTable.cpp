@@ -9,8 +9,8 @@ namespace mapvet {
 THashTable::THashTable(std::int32_t bucketCount)
 {
     if (bucketCount < 1)
-        throw std::invalid_argument("THashTable needs at least one bucket, not "
-                                    + std::to_string(bucketCount));
+        throw std::invalid_argument(
+            "THashTable needs at least one bucket, not " + std::to_string(bucketCount));
     FBuckets.assign(static_cast<std::size_t>(bucketCount), nullptr);
 }
 
@@ -23,7 +23,7 @@ void THashTable::Insert(std::string_view Key, std::string_view Value)
 {
     THashItem *&head = FBuckets[bucketOf(Key)];
     // The node is complete before it is linked, so a failed allocation leaves the chain intact.
-    auto *node = new THashItem{head, std::string(Key), std::string(Value)};
+    auto *node = new THashItem { head, std::string(Key), std::string(Value) };
     head = node;
 }
 

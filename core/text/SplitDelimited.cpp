@@ -15,7 +15,11 @@ bool isBlank(char c)
 class FieldReader
 {
 public:
-    FieldReader(char delimiter, std::string_view text) : m_delimiter(delimiter), m_text(text) { }
+    FieldReader(char delimiter, std::string_view text)
+        : m_delimiter(delimiter)
+        , m_text(text)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     bool atDelimiter() const { return !atEnd() && m_text[m_pos] == m_delimiter; }

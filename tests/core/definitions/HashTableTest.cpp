@@ -28,13 +28,12 @@ TEST_P(HashValues, HashAndBucketOfKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, HashValues,
-                         testing::Values(HashCase{"", 0, 0}, HashCase{"0", 48, 48},
-                                         HashCase{"255", 961, 193}, HashCase{"abc", 2043, 251},
-                                         HashCase{"16777215", 1033489, 17},
-                                         // Long enough for the rotation to wrap high bits round.
-                                         HashCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1821726023, 71},
-                                         // Bytes above 127 are taken unsigned.
-                                         HashCase{"\xFF", 255, 255}));
+    testing::Values(HashCase { "", 0, 0 }, HashCase { "0", 48, 48 }, HashCase { "255", 961, 193 },
+        HashCase { "abc", 2043, 251 }, HashCase { "16777215", 1033489, 17 },
+        // Long enough for the rotation to wrap high bits round.
+        HashCase { "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1821726023, 71 },
+        // Bytes above 127 are taken unsigned.
+        HashCase { "\xFF", 255, 255 }));
 
 /** Puts the node of every key inserted in the bucket its hash names, newest first. */
 TEST(THashTableTest, NodesLieInTheirBucketNewestFirst)

@@ -29,26 +29,24 @@ TEST_P(ParseValid, ReadsTheValue)
     EXPECT_EQ(*value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Decimal, ParseValid,
-    testing::Values(ValidCase{"0", 0}, ValidCase{"12", 12}, ValidCase{"+12", 12},
-                    ValidCase{"-12", -12}, ValidCase{"-0", 0}, ValidCase{"007", 7},
-                    ValidCase{"   12", 12}, ValidCase{" -12", -12},
-                    ValidCase{"000000000000002147483647", 2147483647},
-                    ValidCase{"2147483647", 2147483647}, ValidCase{"-2147483648", INT32_MIN}));
+INSTANTIATE_TEST_SUITE_P(Decimal, ParseValid,
+    testing::Values(ValidCase { "0", 0 }, ValidCase { "12", 12 }, ValidCase { "+12", 12 },
+        ValidCase { "-12", -12 }, ValidCase { "-0", 0 }, ValidCase { "007", 7 },
+        ValidCase { "   12", 12 }, ValidCase { " -12", -12 },
+        ValidCase { "000000000000002147483647", 2147483647 },
+        ValidCase { "2147483647", 2147483647 }, ValidCase { "-2147483648", INT32_MIN }));
 
-INSTANTIATE_TEST_SUITE_P(
-    Hexadecimal, ParseValid,
-    testing::Values(ValidCase{"$FF", 255}, ValidCase{"$ff", 255}, ValidCase{"$fF", 255},
-                    ValidCase{"xFF", 255}, ValidCase{"XFF", 255}, ValidCase{"0xFF", 255},
-                    ValidCase{"0XFF", 255}, ValidCase{"  $10", 16}, ValidCase{"+$10", 16},
-                    ValidCase{"$7FFFFFFF", INT32_MAX},
-                    // Bit 31 makes the value negative; a sign then negates that value.
-                    ValidCase{"$FFFFFFFF", -1}, ValidCase{"$80000000", INT32_MIN},
-                    ValidCase{"-$10", -16}, ValidCase{"-$FFFFFFFF", 1},
-                    ValidCase{"-$80000000", INT32_MIN},
-                    // Leading zeros do not make a value wider than 32 bits.
-                    ValidCase{"$00000000FFFFFFFF", -1}));
+INSTANTIATE_TEST_SUITE_P(Hexadecimal, ParseValid,
+    testing::Values(ValidCase { "$FF", 255 }, ValidCase { "$ff", 255 }, ValidCase { "$fF", 255 },
+        ValidCase { "xFF", 255 }, ValidCase { "XFF", 255 }, ValidCase { "0xFF", 255 },
+        ValidCase { "0XFF", 255 }, ValidCase { "  $10", 16 }, ValidCase { "+$10", 16 },
+        ValidCase { "$7FFFFFFF", INT32_MAX },
+        // Bit 31 makes the value negative; a sign then negates that value.
+        ValidCase { "$FFFFFFFF", -1 }, ValidCase { "$80000000", INT32_MIN },
+        ValidCase { "-$10", -16 }, ValidCase { "-$FFFFFFFF", 1 },
+        ValidCase { "-$80000000", INT32_MIN },
+        // Leading zeros do not make a value wider than 32 bits.
+        ValidCase { "$00000000FFFFFFFF", -1 }));
 
 class ParseInvalid : public testing::TestWithParam<std::string>
 {
@@ -59,16 +57,14 @@ TEST_P(ParseInvalid, RefusesTheText)
     EXPECT_FALSE(parseInteger(GetParam()).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, ParseInvalid,
+INSTANTIATE_TEST_SUITE_P(Malformed, ParseInvalid,
     testing::Values("", " ", "+", "-", "abc", "12 ", "12a", "1 2", "- 12", "+-1", "--1", "1.5",
-                    "\t12", "12\n", "$", "0x", "x", "$ 1", "$G", "0x-1", "00x1", "$$1", "1e3",
-                    std::string("1\0", 2), "\xEF\xBC\x91"));
+        "\t12", "12\n", "$", "0x", "x", "$ 1", "$G", "0x-1", "00x1", "$$1", "1e3",
+        std::string("1\0", 2), "\xEF\xBC\x91"));
 
 INSTANTIATE_TEST_SUITE_P(Overflow, ParseInvalid,
-                         testing::Values("2147483648", "-2147483649", "+2147483648",
-                                         "99999999999999999999", "4294967296", "$100000000",
-                                         "$1FFFFFFFF", "0x123456789", "-$100000000"));
+    testing::Values("2147483648", "-2147483649", "+2147483648", "99999999999999999999",
+        "4294967296", "$100000000", "$1FFFFFFFF", "0x123456789", "-$100000000"));
 
 TEST(StrToIntTest, ConvertsOrNamesTheText)
 {
@@ -103,12 +99,10 @@ TEST_P(ColourValues, ReducesComponentsToTheirLowByte)
     EXPECT_EQ(colourValue(c.red, c.green, c.blue), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Components, ColourValues,
-    testing::Values(ColourCase{100, 123, 80, 5274468}, ColourCase{255, 255, 255, 16777215},
-                    ColourCase{0, 0, 1, 65536}, ColourCase{256, 0, 0, 0},
-                    ColourCase{300, 0, 0, 44}, ColourCase{-1, 0, 0, 255},
-                    ColourCase{INT32_MIN, INT32_MAX, -1, 0xFFFF00}));
+INSTANTIATE_TEST_SUITE_P(Components, ColourValues,
+    testing::Values(ColourCase { 100, 123, 80, 5274468 }, ColourCase { 255, 255, 255, 16777215 },
+        ColourCase { 0, 0, 1, 65536 }, ColourCase { 256, 0, 0, 0 }, ColourCase { 300, 0, 0, 44 },
+        ColourCase { -1, 0, 0, 255 }, ColourCase { INT32_MIN, INT32_MAX, -1, 0xFFFF00 }));
 
 } // namespace
 } // namespace mapvet

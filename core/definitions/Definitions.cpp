@@ -1,0 +1,261 @@
+#include "definitions/Definitions.h"
+
+#include "text/IntegerText.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+
+namespace mapvet {
+namespace {
+
+constexpr std::int32_t TableBucketCount = 256;
+constexpr qint64 MaxDefinitionsFileSize = 64LL * 1024 * 1024;
+
+// Comments and CDATA sections are kept because they count as children; blank text between
+// tags is dropped. No encoding is applied: attribute bytes stay as they stand in the file.
+constexpr unsigned int DefinitionsParseFlags
+    = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_comments;
+
+constexpr const char *UnknownName = "???";
+
+/** A defining element has no attribute at a position that is read. */
+class MissingAttribute : public std::runtime_error
+{
+public:
+    explicit MissingAttribute(int position)
+        : std::runtime_error("no attribute at position " + std::to_string(position))
+    {
+    }
+};
+
+/** Shows the hourglass for its lifetime, whichever way the loading ends. */
+class BusyCursor
+{
+public:
+    explicit BusyCursor(DefinitionsHost &host)
+        : m_host(host)
+    {
+        m_host.setBusyCursor(true);
+    }
+    ~BusyCursor() { m_host.setBusyCursor(false); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    DefinitionsHost &m_host;
+};
+
+struct TerrainCode
+{
+    const char *code;
+    const char *group;
+};
+
+constexpr std::array<TerrainCode, 4> TerrainCodes { { { "24", "water" }, { "88", "land" },
+    { "152", "rock" }, { "216", "other" } } };
+
+[[noreturn]] void failLoading(const QString &path, const std::string &reason)
+{
+    throw DefinitionsError("Cannot load " + path.toStdString() + ": " + reason);
+}
+
+QByteArray readDefinitionsFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        failLoading(path, file.errorString().toStdString());
+    if (file.size() > MaxDefinitionsFileSize)
+        failLoading(path, "the file is larger than 64 MB");
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        failLoading(path, file.errorString().toStdString());
+    return bytes;
+}
+
+/** "line L, column C" of a byte offset, both counted from 1. */
+std::string lineAndColumn(const QByteArray &bytes, std::ptrdiff_t offset)
+{
+    const auto end = bytes.cbegin() + std::clamp<std::ptrdiff_t>(offset, 0, bytes.size());
+    const auto line = 1 + std::count(bytes.cbegin(), end, '\n');
+    const auto lineStart = std::find(std::make_reverse_iterator(end), bytes.crend(), '\n').base();
+    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+}
+
+/** Whether a top-level element follows; the reader would pass over its definitions unseen. */
+bool hasLaterElement(pugi::xml_node element)
+{
+    for (pugi::xml_node node = element.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            return true;
+    }
+    return false;
+}
+
+/** Parses the file into document and gives its document element. */
+pugi::xml_node loadDocumentElement(pugi::xml_document &document, const QString &path)
+{
+    const QByteArray bytes = readDefinitionsFile(path);
+    const pugi::xml_parse_result result = document.load_buffer(bytes.constData(),
+        static_cast<std::size_t>(bytes.size()), DefinitionsParseFlags, pugi::encoding_utf8);
+    if (!result)
+        failLoading(path, lineAndColumn(bytes, result.offset) + ": " + result.description());
+    const pugi::xml_node element = document.document_element();
+    if (hasLaterElement(element))
+        failLoading(path, "more than one document element");
+    return element;
+}
+
+/** The children that the count line reports; a text that is the only content is none. */
+std::size_t countedChildren(pugi::xml_node element)
+{
+    const auto children = element.children();
+    const auto count = static_cast<std::size_t>(std::distance(children.begin(), children.end()));
+    if (count == 1 && element.first_child().type() == pugi::node_pcdata)
+        return 0;
+    return count;
+}
+
+const char *attributeAt(pugi::xml_node element, int position)
+{
+    pugi::xml_attribute attribute = element.first_attribute();
+    for (int i = 0; i < position && attribute; ++i)
+        attribute = attribute.next_attribute();
+    if (!attribute)
+        throw MissingAttribute(position);
+    return attribute.value();
+}
+
+std::int32_t componentAt(pugi::xml_node element, int position)
+{
+    const char *text = attributeAt(element, position);
+    if (const auto value = parseInteger(text))
+        return *value;
+    throw ConversionError(std::string("'") + text + "' is not a valid integer value");
+}
+
+/** The colour value of the red, green and blue texts at positions 3, 4 and 5. */
+std::string colourKeyOf(pugi::xml_node element)
+{
+    const std::int32_t red = componentAt(element, 3);
+    const std::int32_t green = componentAt(element, 4);
+    const std::int32_t blue = componentAt(element, 5);
+    return ColourKey(colourValue(red, green, blue));
+}
+
+std::string asciiLowerCase(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+/** The group that a terrain code selects, or nothing for any other code. */
+const char *terrainGroupOfCode(const char *code)
+{
+    for (const TerrainCode &entry : TerrainCodes) {
+        if (std::strcmp(entry.code, code) == 0)
+            return entry.group;
+    }
+    return nullptr;
+}
+
+struct DefinitionsFile
+{
+    const char *fileName;
+    const char *elementName;
+    const char *failureMessage;
+};
+
+constexpr DefinitionsFile AltitudeFile { AltitudeFileName, "Altitude",
+    "Error while loading XML (Altitude) definitions!" };
+constexpr DefinitionsFile TerrainFile { TerrainFileName, "Terrain",
+    "Error while loading XML (Terrain) definitions!" };
+
+/**
+ * Loads one file and hands each defining element to define. A load failure leaves; a failure
+ * of the walk is shown, and the elements defined before it stay.
+ */
+template <typename Define>
+void loadDefinitionsFile(DefinitionsHost &host, const DefinitionsFile &file, Define define)
+{
+    pugi::xml_document document;
+    const pugi::xml_node root = loadDocumentElement(
+        document, definitionsFilePath(host.definitionsFolder(), file.fileName));
+    try {
+        const std::size_t count = countedChildren(root);
+        for (const pugi::xml_node element : root.children(file.elementName))
+            define(element);
+        host.appendUnmatchedLine("Loaded : " + std::to_string(count) + " from " + file.fileName);
+    } catch (const std::exception &) {
+        host.showMessage(QString::fromLatin1(file.failureMessage));
+    }
+}
+
+void loadAltitudeDefinitions(DefinitionsHost &host, THashTable &table)
+{
+    loadDefinitionsFile(host, AltitudeFile, [&table](pugi::xml_node element) {
+        const std::string key = colourKeyOf(element);
+        table.Insert(key, asciiLowerCase(attributeAt(element, 1)));
+    });
+}
+
+void loadTerrainDefinitions(DefinitionsHost &host, THashTable &table)
+{
+    // An element with an unknown code takes the group of the last known code before it.
+    std::string currentGroup;
+    loadDefinitionsFile(host, TerrainFile, [&table, &currentGroup](pugi::xml_node element) {
+        if (const char *group = terrainGroupOfCode(attributeAt(element, 6)))
+            currentGroup = group;
+        table.Insert(colourKeyOf(element), currentGroup);
+    });
+}
+
+std::string nameOrUnknown(const std::unique_ptr<THashTable> &table, std::int32_t colour)
+{
+    if (!table)
+        return UnknownName;
+    const std::string &name = table->Lookup(ColourKey(colour));
+    return name.empty() ? UnknownName : name;
+}
+
+} // namespace
+
+QString definitionsFilePath(const QString &folder, const char *fileName)
+{
+    return folder + QLatin1Char('/') + QLatin1String(fileName);
+}
+
+void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables)
+{
+    const BusyCursor busy(host);
+    tables.AltitudeTable = std::make_unique<THashTable>(TableBucketCount);
+    tables.TerrainTable = std::make_unique<THashTable>(TableBucketCount);
+    loadAltitudeDefinitions(host, *tables.AltitudeTable);
+    loadTerrainDefinitions(host, *tables.TerrainTable);
+}
+
+std::string ColourKey(std::int32_t colour)
+{
+    return std::to_string(colour);
+}
+
+std::string AltitudeTypeOf(const DefinitionTables &tables, std::int32_t colour)
+{
+    return nameOrUnknown(tables.AltitudeTable, colour);
+}
+
+std::string TerrainGroupOf(const DefinitionTables &tables, std::int32_t colour)
+{
+    return nameOrUnknown(tables.TerrainTable, colour);
+}
+
+} // namespace mapvet
