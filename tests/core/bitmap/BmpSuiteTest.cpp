@@ -1,0 +1,184 @@
+#include "bitmap/BmpImage.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace mapvet;
+
+namespace {
+
+const QString suiteDir = QDir::cleanPath(QStringLiteral(MAPVET_SHARED_TESTDATA "/bmpsuite"));
+const std::string suiteAbsent = "SuiteAbsent";
+
+/** Files of a suite folder, or one placeholder case that skips when the suite is absent. */
+std::vector<std::string> filesOf(const char *folder)
+{
+    const QDir dir(suiteDir + "/" + folder);
+    if (!dir.exists())
+        return { suiteAbsent };
+    std::vector<std::string> names;
+    for (const QString &name : dir.entryList({ "*.bmp" }, QDir::Files, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::string> &info)
+{
+    std::string name = info.param.substr(0, info.param.rfind(".bmp"));
+    for (char &c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+// Files that show the same picture as a reference of another name. rgb24prof2 has none: its
+// colour profile changes how it looks, while the check reads the stored colours.
+const std::map<std::string, std::string> sharedReferences {
+    { "pal1wb", "pal1" },
+    { "pal4rle", "pal4" },
+    { "pal8-0", "pal8" },
+    { "pal8nonsquare", "pal8nonsquare-e" },
+    { "pal8offs", "pal8" },
+    { "pal8os2", "pal8" },
+    { "pal8os2-hs", "pal8" },
+    { "pal8os2-sz", "pal8" },
+    { "pal8os2sp", "pal8" },
+    { "pal8os2v2", "pal8" },
+    { "pal8os2v2-16", "pal8" },
+    { "pal8os2v2-40sz", "pal8" },
+    { "pal8os2v2-sz", "pal8" },
+    { "pal8oversizepal", "pal8" },
+    { "pal8rle", "pal8" },
+    { "pal8topdown", "pal8" },
+    { "pal8v4", "pal8" },
+    { "pal8v5", "pal8" },
+    { "rgb16-565pal", "rgb16-565" },
+    { "rgb16bfdef", "rgb16" },
+    { "rgb16faketrns", "rgb16" },
+    { "rgb24largepal", "rgb24" },
+    { "rgb24lprof", "rgb24" },
+    { "rgb24pal", "rgb24" },
+    { "rgb24prof", "rgb24" },
+    { "rgb24rle24", "rgb24" },
+    { "rgb32", "rgb24" },
+    { "rgb32-xbgr", "rgb24" },
+    { "rgb32bf", "rgb24" },
+    { "rgb32bfdef", "rgb24" },
+    { "rgb32fakealpha", "rgb24" },
+    { "rgb32h52", "rgb24" },
+    { "rgba32-1", "rgba32" },
+    { "rgba32-2", "rgba32" },
+    { "rgba32abf", "rgba32" },
+    { "rgba32h56", "rgba32" },
+};
+
+QString referenceOf(const std::string &file)
+{
+    std::string base = file.substr(0, file.rfind(".bmp"));
+    if (const auto shared = sharedReferences.find(base); shared != sharedReferences.end())
+        base = shared->second;
+    const QString path = suiteDir + "/ref/" + QString::fromStdString(base) + ".png";
+    return QFile::exists(path) ? path : QString();
+}
+
+/** Compares every pixel with the reference; transparent reference pixels carry no colour. */
+void expectMatchesReference(const BmpImage &image, const QString &referencePath)
+{
+    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(reference.isNull()) << referencePath.toStdString();
+    ASSERT_EQ(image.width(), reference.width());
+    ASSERT_EQ(image.height(), reference.height());
+    std::vector<std::int32_t> row(std::size_t(image.width()));
+    int mismatches = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        image.readRow(y, row);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb expected = reference.pixel(x, y);
+            if (qAlpha(expected) == 0)
+                continue;
+            const std::int32_t value
+                = qRed(expected) | qGreen(expected) << 8 | qBlue(expected) << 16;
+            if (row[std::size_t(x)] != value && mismatches++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": read " << std::hex
+                              << row[std::size_t(x)] << ", reference " << value;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "against " << referencePath.toStdString();
+}
+
+QString pathOf(const char *folder, const std::string &file)
+{
+    return suiteDir + "/" + folder + "/" + QString::fromStdString(file);
+}
+
+void skipWhenAbsent(const std::string &file)
+{
+    if (file == suiteAbsent)
+        GTEST_SKIP() << "no conformance suite at " << suiteDir.toStdString();
+}
+
+class GoodFiles : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(GoodFiles, ReadExactlyAsTheirReference)
+{
+    skipWhenAbsent(GetParam());
+    const QString reference = referenceOf(GetParam());
+    ASSERT_FALSE(reference.isEmpty()) << "no reference rendering for " << GetParam();
+    expectMatchesReference(BmpImage::load(pathOf("g", GetParam())), reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmpsuite, GoodFiles, ::testing::ValuesIn(filesOf("g")), caseName);
+
+class BadFiles : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(BadFiles, AreRefusedWithAReason)
+{
+    skipWhenAbsent(GetParam());
+    const QString path = pathOf("b", GetParam());
+    try {
+        BmpImage::load(path);
+        FAIL() << "loaded a corrupt file";
+    } catch (const BitmapError &error) {
+        const QString prefix = "Cannot load " + QDir::toNativeSeparators(path) + ": ";
+        EXPECT_TRUE(QString::fromStdString(error.what()).startsWith(prefix)) << error.what();
+        std::cout << "  " << error.what() << '\n';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmpsuite, BadFiles, ::testing::ValuesIn(filesOf("b")), caseName);
+
+class QuestionableFiles : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(QuestionableFiles, AreReadExactlyOrRefused)
+{
+    skipWhenAbsent(GetParam());
+    std::optional<BmpImage> image;
+    try {
+        image.emplace(BmpImage::load(pathOf("q", GetParam())));
+    } catch (const BitmapError &error) {
+        std::cout << "  refused: " << error.what() << '\n';
+        return;
+    }
+    const QString reference = referenceOf(GetParam());
+    std::cout << "  read" << (reference.isEmpty() ? " (no reference)" : "") << '\n';
+    if (!reference.isEmpty())
+        expectMatchesReference(*image, reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmpsuite, QuestionableFiles, ::testing::ValuesIn(filesOf("q")), caseName);
+
+} // namespace
