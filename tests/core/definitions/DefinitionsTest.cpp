@@ -145,15 +145,20 @@ TEST_F(DefinitionsTest, ReadsTheFolderAfreshForEachFile)
     EXPECT_EQ(terrain(2), "land");
 }
 
-TEST_F(DefinitionsTest, ReplacesTheTablesOfAnEarlierLoad)
+TEST_F(DefinitionsTest, EachLoadStartsAfresh)
 {
     writeAltitude(document(altitudeElement("Water", "1")));
+    writeTerrain(document(terrainElement("1", "24")));
     load();
     writeAltitude(document(altitudeElement("Land", "2")));
+    // No group carries over from the earlier load.
+    writeTerrain(document(terrainElement("2", "999")));
     host.cursor.clear();
     load();
     EXPECT_EQ(altitude(1), "???");
     EXPECT_EQ(altitude(2), "land");
+    EXPECT_EQ(terrain(1), "???");
+    EXPECT_EQ(terrain(2), "???");
 }
 
 struct CountCase
@@ -331,16 +336,6 @@ INSTANTIATE_TEST_SUITE_P(Codes, TerrainCodes,
         CodeCase { "CodesCompareAsText", { "152", "024", " 24", "24 ", "0x18", "" },
             { "rock", "rock", "rock", "rock", "rock", "rock" } }),
     [](const testing::TestParamInfo<CodeCase> &info) { return info.param.name; });
-
-TEST_F(DefinitionsTest, GroupCarryingStartsAfreshOnEachLoad)
-{
-    writeTerrain(document(terrainElement("1", "24")));
-    load();
-    writeTerrain(document(terrainElement("2", "999")));
-    host.cursor.clear();
-    load();
-    EXPECT_EQ(terrain(2), "???");
-}
 
 TEST_F(DefinitionsTest, MissingAltitudeAttributeKeepsEarlierEntries)
 {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mapvet {
 namespace {
@@ -35,33 +37,39 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, HashValues,
         // Bytes above 127 are taken unsigned.
         HashCase { "\xFF", 255, 255 }));
 
-/** Puts the node of every key inserted in the bucket its hash names, newest first. */
-TEST(THashTableTest, NodesLieInTheirBucketNewestFirst)
+/** The entries of the chain from link onward, as key=value in chain order. */
+std::vector<std::string> chainFrom(THashItem *const *link)
+{
+    std::vector<std::string> entries;
+    for (const THashItem *node = *link; node; node = node->Next)
+        entries.push_back(node->Key + "=" + node->Value);
+    return entries;
+}
+
+TEST(THashTableTest, ChainsHoldBucketMatesNewestFirst)
 {
     THashTable table(256);
+    // "\xFB" hashes to 251, the bucket of "abc"; "b" lies in another bucket.
     table.Insert("abc", "first");
+    table.Insert("b", "other");
+    table.Insert("\xFB", "mate");
     table.Insert("abc", "second");
-    THashItem *const *link = table.FindLink("abc");
-    ASSERT_NE(*link, nullptr);
-    EXPECT_EQ((*link)->Value, "second");
-    ASSERT_NE((*link)->Next, nullptr);
-    EXPECT_EQ((*link)->Next->Key, "abc");
-    EXPECT_EQ((*link)->Next->Value, "first");
-    EXPECT_EQ((*link)->Next->Next, nullptr);
+    EXPECT_EQ(chainFrom(table.FindLink("abc")),
+        (std::vector<std::string> { "abc=second", "\xFB=mate", "abc=first" }));
+    EXPECT_EQ(
+        chainFrom(table.FindLink("\xFB")), (std::vector<std::string> { "\xFB=mate", "abc=first" }));
 }
 
 TEST(THashTableTest, SeparatesCollidingKeysInOneChain)
 {
     // One bucket puts every key into the same chain.
     THashTable table(1);
-    table.Insert("12", "twelve");
-    table.Insert("123", "one two three");
-    table.Insert("Abc", "upper");
-    table.Insert("abc", "lower");
-    EXPECT_EQ(table.Lookup("12"), "twelve");
-    EXPECT_EQ(table.Lookup("123"), "one two three");
-    EXPECT_EQ(table.Lookup("Abc"), "upper");
-    EXPECT_EQ(table.Lookup("abc"), "lower");
+    const std::vector<std::pair<std::string, std::string>> entries { { "12", "twelve" },
+        { "123", "one two three" }, { "Abc", "upper" }, { "abc", "lower" } };
+    for (const auto &[key, value] : entries)
+        table.Insert(key, value);
+    for (const auto &[key, value] : entries)
+        EXPECT_EQ(table.Lookup(key), value) << key;
     EXPECT_EQ(table.Lookup("1"), "");
     EXPECT_EQ(table.Lookup("ABC"), "");
 }
@@ -146,11 +154,8 @@ TEST(THashTableTest, DerivedHashPlacesTheKeys)
     FirstByteTable table(256);
     table.Insert("ab", "1");
     table.Insert("ac", "2");
-    // Both keys share one chain under this hash, so "ab" follows "ac".
-    THashItem *const *link = table.FindLink("ac");
-    ASSERT_NE(*link, nullptr);
-    EXPECT_EQ((*link)->Next->Key, "ab");
-    EXPECT_EQ(table.Lookup("ab"), "1");
+    table.Insert("b", "3");
+    EXPECT_EQ(chainFrom(table.FindLink("ac")), (std::vector<std::string> { "ac=2", "ab=1" }));
 }
 
 } // namespace
