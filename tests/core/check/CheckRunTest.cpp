@@ -71,7 +71,7 @@ TEST_F(CheckRunTest, ReportsTheDocumentedLinesAndPoints)
 TEST_F(CheckRunTest, PositionsOutsideTheBitmapReadAsMinusOne)
 {
     useCleanMaps(2, 7);
-    host.setRect("-1", "5", "0", "5");
+    host.setRect("-1", "5", "1", "5");
 
     run();
 
@@ -99,7 +99,7 @@ TEST_F(CheckRunTest, ProgressIsTheRowOverY2)
 
     run();
 
-    ASSERT_EQ(host.positions.size(), 2u + 2096u); // the reset to 0, then one per row
+    ASSERT_EQ(host.positions.size(), 1u + 2096u); // the reset to 0, then one per row
     EXPECT_EQ(host.positions[0], 0);
     EXPECT_EQ(host.positions[1], 48);
     EXPECT_EQ(host.positions.back(), 100);

@@ -81,8 +81,9 @@ TEST(PixelClassifierTest, AgreesWithTheTextLookupsOverRandomColours)
         ASSERT_EQ(classifier.verdict(pair, options), referenceVerdict(tables, terrain, altitude, options))
             << "terrain " << terrain << " altitude " << altitude << " groups " << options.checkGroups
             << " rock " << options.rockAsMountain;
-        if (i % 97 == 0)
+        if (i % 97 == 0) {
             ASSERT_EQ(classifier.reported(pair).text, referenceText(tables, terrain, altitude));
+        }
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace mapvet {
+
+/** What one mapvet-check call asks for, as read from its arguments. */
+struct CheckRequest
+{
+    QString terrainPath;
+    QString altitudePath;
+    QString definitionsFolder;
+    /** X1, Y1, X2, Y2 as texts; none means the whole bitmap. */
+    std::optional<std::array<QString, 4>> rectangle;
+    bool checkGroups = false;
+    bool rockAsMountain = false;
+    QString outputFolder = QStringLiteral(".");
+};
+
+/** The outcome of reading the arguments: a request, the help, or a usage error. */
+struct ParsedArguments
+{
+    std::optional<CheckRequest> request;
+    bool helpWanted = false;
+    QString helpText;
+    QString usageError;
+};
+
+ParsedArguments parseArguments(const QStringList &arguments);
+
+} // namespace mapvet

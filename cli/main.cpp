@@ -1,0 +1,64 @@
+#include "CheckRequest.h"
+#include "CliHost.h"
+
+#include "check/CheckRun.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+using namespace mapvet;
+
+namespace {
+
+enum ExitCode { Clean = 0, Reported = 1, Failed = 2 };
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+int check(const CheckRequest &request)
+{
+    CliHost host(request);
+    CheckRun run(host);
+    run.run();
+    try {
+        host.criticalLog().finish();
+        host.unmatchedLog().finish();
+    } catch (const std::exception &error) {
+        host.showError(QString::fromUtf8(error.what()));
+        return Failed;
+    }
+    if (run.outcome() != CheckRun::Outcome::Finished)
+        return Failed;
+
+    const qint64 critical = host.criticalLog().reportCount();
+    const qint64 unmatched = host.unmatchedLog().reportCount();
+    print(stdout, QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
+                      .arg(run.pixelsChecked())
+                      .arg(critical)
+                      .arg(unmatched));
+    return critical + unmatched > 0 ? Reported : Clean;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mapvet-check"));
+
+    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments());
+    if (parsed.helpWanted) {
+        print(stdout, parsed.helpText);
+        return Clean;
+    }
+    if (!parsed.request) {
+        print(stderr, QStringLiteral("mapvet-check: %1\nTry 'mapvet-check --help'.\n").arg(parsed.usageError));
+        return Failed;
+    }
+    return check(*parsed.request);
+}
