@@ -1,0 +1,149 @@
+#include "accessories/InfoForm.h"
+
+#include "accessories/AboutSettings.h"
+#include "accessories/DialogKeys.h"
+#include "accessories/FileVersion.h"
+#include "accessories/LinkLabel.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+#include <utility>
+
+namespace mapvet {
+namespace {
+
+TInfoForm::UrlOpener &installedOpener()
+{
+    static TInfoForm::UrlOpener opener;
+    return opener;
+}
+
+void openAddress(const char *address)
+{
+    const QUrl url(QString::fromUtf8(address));
+    if (const TInfoForm::UrlOpener &opener = installedOpener())
+        opener(url);
+    else
+        QDesktopServices::openUrl(url); // a page that cannot be opened is not reported
+}
+
+/** The address as a link label shows it: without "scheme://". */
+QString withoutScheme(const char *address)
+{
+    const QString text = QString::fromUtf8(address);
+    const qsizetype schemeEnd = text.indexOf(QStringLiteral("://"));
+    return schemeEnd < 0 ? text : text.mid(schemeEnd + 3);
+}
+
+QFont pixelFont(const QString &family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+TInfoForm::TInfoForm(QWidget *owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Mapvet Checker - About program"));
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    createControls();
+    setFixedSize(297, 113);
+    FormCreate();
+}
+
+void TInfoForm::execute(QWidget *owner)
+{
+    // The owner may go while the modal run lasts and take the window with it.
+    QPointer<TInfoForm> form = new TInfoForm(owner);
+    form->exec();
+    delete form;
+}
+
+TInfoForm::UrlOpener TInfoForm::setUrlOpener(UrlOpener opener)
+{
+    return std::exchange(installedOpener(), std::move(opener));
+}
+
+void TInfoForm::createControls()
+{
+    TextCopy = new QLabel(QStringLiteral("Mapvet Checker"), this);
+    TextCopy->setObjectName(QStringLiteral("TextCopy"));
+    QFont title = pixelFont(QStringLiteral("Arial Black"), 32);
+    title.setWeight(QFont::Black); // the nearest heavy face where Arial Black is missing
+    TextCopy->setFont(title);
+    TextCopy->setAlignment(Qt::AlignCenter);
+    TextCopy->setGeometry(0, 0, 297, 45);
+
+    TlacitkoOK = new QPushButton(QStringLiteral("Ok"), this);
+    TlacitkoOK->setObjectName(QStringLiteral("TlacitkoOK"));
+    TlacitkoOK->setGeometry(222, 88, 75, 25);
+    TlacitkoOK->setDefault(true);
+    connect(TlacitkoOK, &QPushButton::clicked, this, &TInfoForm::TlacitkoOKClick);
+
+    VypisVerze = new QLabel(QStringLiteral("Verze"), this);
+    VypisVerze->setObjectName(QStringLiteral("VypisVerze"));
+    VypisVerze->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    VypisVerze->setGeometry(0, 64, 193, 13);
+
+    TextRights = new QLabel(QString::fromUtf8(RightsNotice), this);
+    TextRights->setObjectName(QStringLiteral("TextRights"));
+    TextRights->move(0, 48);
+    TextRights->adjustSize();
+
+    Odkaz1 = createLink(QStringLiteral("Odkaz1"), FirstLinkAddress, 83);
+    connect(Odkaz1, &LinkLabel::clicked, this, &TInfoForm::Odkaz1Click);
+    Label1 = createLink(QStringLiteral("Label1"), SecondLinkAddress, 99);
+    connect(Label1, &LinkLabel::clicked, this, &TInfoForm::Label1Click);
+}
+
+LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address, int top)
+{
+    auto *link = new LinkLabel(withoutScheme(address), this);
+    link->setObjectName(objectName);
+    link->move(0, top);
+    link->adjustSize();
+    return link;
+}
+
+void TInfoForm::FormCreate()
+{
+    VypisVerze->setText(QStringLiteral("Verze: ")
+                        + GetFileVersionText(QCoreApplication::applicationFilePath()));
+}
+
+void TInfoForm::TlacitkoOKClick()
+{
+    reject();
+}
+
+void TInfoForm::Odkaz1Click()
+{
+    openAddress(FirstLinkAddress);
+}
+
+void TInfoForm::Label1Click()
+{
+    openAddress(SecondLinkAddress);
+}
+
+void TInfoForm::keyPressEvent(QKeyEvent *event)
+{
+    // There is no cancel button: Escape leaves the window open.
+    if (isBareEscape(*event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace mapvet
