@@ -26,7 +26,7 @@ struct Options
     QCommandLineOption definitions{"definitions", "The folder with Altitude.xml and Terrain.xml.", "DIR"};
     QCommandLineOption rect{"rect", "The rectangle to check, both corners included; each number "
                                     "may be negative or hexadecimal ($1F, 0x1F).", "X1,Y1,X2,Y2"};
-    QCommandLineOption preset{"preset", "The rectangle of map-size preset N (0 to 5, see below).", "N"};
+    QCommandLineOption preset{"preset", "The rectangle of map-size preset N (0 to 5, listed above).", "N"};
     QCommandLineOption checkGroups{"check-groups", "Report terrain groups that differ from the altitude type."};
     QCommandLineOption rockAsMountain{"rock-as-mountain", "Let rock terrain over mountain altitude pass."};
     QCommandLineOption out{"out", "The folder for the two logs (default: the current folder).", "DIR"};
@@ -76,7 +76,7 @@ ParsedArguments parseArguments(const QStringList &arguments)
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         ParsedArguments parsed;
         parsed.helpWanted = true;
         parsed.helpText = parser.helpText();

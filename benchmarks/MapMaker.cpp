@@ -1,0 +1,233 @@
+#include "MapMaker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace mapvet::bench {
+
+namespace {
+
+constexpr std::int32_t rgb(int red, int green, int blue)
+{
+    return red + 256 * green + 65536 * blue;
+}
+
+/** One terrain colour: its name, the group code and the colour. */
+struct TerrainKind
+{
+    const char *name;
+    const char *code;
+    std::int32_t colour;
+};
+
+/** One altitude colour: its type (as the files write it, any case) and the colour. */
+struct AltitudeKind
+{
+    const char *type;
+    int z;
+    std::int32_t colour;
+};
+
+QByteArray colourAttributes(std::int32_t colour)
+{
+    return QStringLiteral(R"( R="%1" G="%2" B="%3")")
+        .arg(colour & 0xFF)
+        .arg((colour >> 8) & 0xFF)
+        .arg((colour >> 16) & 0xFF)
+        .toLatin1();
+}
+
+QByteArray terrainXml(const std::vector<TerrainKind> &kinds)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<Terrains>\r\n"
+                     "  <!-- Id, Name, TileId, R, G, B, Group (24 water, 88 land, 152 rock, 216 other) -->\r\n";
+    int id = 0;
+    for (const TerrainKind &kind : kinds) {
+        xml += QStringLiteral(R"(  <Terrain Id="%1" Name="%2" TileId="0x%3")")
+                   .arg(id)
+                   .arg(QLatin1String(kind.name))
+                   .arg(id * 4 + 3, 4, 16, QLatin1Char('0'))
+                   .toLatin1();
+        xml += colourAttributes(kind.colour) + " Group=\"" + kind.code + "\" />\r\n";
+        ++id;
+    }
+    return xml + "</Terrains>\r\n";
+}
+
+QByteArray altitudeXml(const std::vector<AltitudeKind> &kinds)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<Altitudes>\r\n"
+                     "  <!-- Id, Type, Z, R, G, B, Comment -->\r\n";
+    int id = 0;
+    for (const AltitudeKind &kind : kinds) {
+        xml += QStringLiteral(R"(  <Altitude Id="%1" Type="%2" Z="%3")")
+                   .arg(id++)
+                   .arg(QLatin1String(kind.type))
+                   .arg(kind.z)
+                   .toLatin1();
+        xml += colourAttributes(kind.colour) + " Comment=\"\" />\r\n";
+    }
+    return xml + "</Altitudes>\r\n";
+}
+
+void writeDefinitions(const QString &folder, const std::vector<TerrainKind> &terrain,
+                      const std::vector<AltitudeKind> &altitude)
+{
+    QDir().mkpath(folder);
+    writeTextFile(QDir(folder).filePath(QStringLiteral("Terrain.xml")), terrainXml(terrain));
+    writeTextFile(QDir(folder).filePath(QStringLiteral("Altitude.xml")), altitudeXml(altitude));
+}
+
+// The demo pair: a sea in the west, a coast, grassland with a road, a lake and a mountain
+// block in the east, and a few deliberate faults (see examples/README.md).
+namespace demo {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+
+constexpr std::int32_t DeepWater = rgb(0, 0, 128);
+constexpr std::int32_t Shallows = rgb(0, 64, 192);
+constexpr std::int32_t Sand = rgb(224, 208, 128);
+constexpr std::int32_t Grass = rgb(0, 160, 0);
+constexpr std::int32_t Road = rgb(200, 200, 200);
+constexpr std::int32_t Rock = rgb(128, 128, 128);
+constexpr std::int32_t UndefinedTerrain = rgb(255, 0, 255);
+
+constexpr std::int32_t Sea = rgb(0, 0, 255);
+constexpr std::int32_t Lowland = rgb(160, 128, 64);
+constexpr std::int32_t Flat = rgb(255, 255, 255);
+constexpr std::int32_t Mountain = rgb(96, 96, 96);
+constexpr std::int32_t WrongZ = rgb(0, 153, 0);
+constexpr std::int32_t UndefinedAltitude = rgb(255, 128, 0);
+
+bool inside(int x, int y, int left, int top, int width, int height)
+{
+    return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+bool isRoad(int x, int y) { return inside(x, y, 96, 120, 144, 2); }
+bool isLake(int x, int y) { return inside(x, y, 150, 150, 6, 5); }
+bool isMountain(int x, int y) { return inside(x, y, 240, 40, 24, 25); }
+
+std::int32_t terrain(int x, int y)
+{
+    if (inside(x, y, 150, 60, 3, 2) || (x == 300 && y == 200))
+        return UndefinedTerrain;
+    if (x < 80)
+        return DeepWater;
+    if (x < 90)
+        return Shallows;
+    if (x < 96)
+        return Sand;
+    if (isRoad(x, y))
+        return Road;
+    if (isLake(x, y))
+        return DeepWater;
+    if (isMountain(x, y))
+        return Rock;
+    return Grass;
+}
+
+std::int32_t altitude(int x, int y)
+{
+    if (inside(x, y, 200, 30, 4, 1))
+        return UndefinedAltitude;
+    if ((x == 120 && y >= 100 && y < 105) || (x == 300 && y == 200))
+        return WrongZ;
+    if (x < 90)
+        return Sea;
+    if (isRoad(x, y))
+        return Flat;
+    if (isMountain(x, y))
+        return Mountain;
+    return Lowland; // the lake too: a lake painted over land that was never lowered
+}
+
+} // namespace demo
+
+// The large clean map: twelve kinds of terrain in smooth bands, each over its own altitude
+// colour of the matching type, so that every run of pixels is a few dozen long.
+namespace large {
+
+constexpr int Width = 7168;
+constexpr int Height = 4096;
+
+const std::vector<TerrainKind> Terrain{
+    {"Deep water", "24", rgb(0, 0, 96)},   {"Water", "24", rgb(0, 0, 160)},
+    {"Shallows", "24", rgb(0, 96, 192)},   {"Sand", "88", rgb(224, 208, 128)},
+    {"Grass", "88", rgb(0, 160, 0)},       {"Forest", "88", rgb(0, 96, 0)},
+    {"Dirt", "88", rgb(128, 96, 64)},      {"Jungle", "88", rgb(32, 128, 32)},
+    {"Rock", "152", rgb(128, 128, 128)},   {"High rock", "152", rgb(160, 160, 160)},
+    {"Snow", "216", rgb(255, 255, 255)},   {"Lava", "216", rgb(255, 64, 0)}};
+const std::vector<AltitudeKind> Altitude{
+    {"Water", -20, rgb(0, 0, 128)},   {"Water", -10, rgb(0, 0, 192)},   {"Water", -5, rgb(0, 0, 255)},
+    {"Land", 0, rgb(96, 64, 32)},     {"Land", 5, rgb(128, 96, 48)},    {"Land", 10, rgb(160, 128, 64)},
+    {"Land", 15, rgb(192, 160, 80)},  {"Land", 20, rgb(208, 176, 96)},  {"Rock", 40, rgb(96, 96, 96)},
+    {"Rock", 60, rgb(128, 128, 128)}, {"Other", 80, rgb(224, 224, 224)}, {"Other", 90, rgb(240, 240, 240)}};
+
+int kindAt(int x, int y)
+{
+    const double field = std::sin(x / 173.0) + std::cos(y / 97.0) + 0.5 * std::sin((x + y) / 53.0)
+        + 0.15 * std::sin(x / 5.3 + y / 7.1);
+    const int kind = static_cast<int>((field + 2.65) / 5.3 * 12.0);
+    return std::clamp(kind, 0, 11);
+}
+
+} // namespace large
+
+} // namespace
+
+void writeBitmap(const QString &path, int width, int height, const PixelFunction &pixel)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::int32_t colour = pixel(x, y);
+            line[3 * x] = uchar(colour & 0xFF);
+            line[3 * x + 1] = uchar((colour >> 8) & 0xFF);
+            line[3 * x + 2] = uchar((colour >> 16) & 0xFF);
+        }
+    }
+    if (!image.save(path, "BMP"))
+        throw std::runtime_error("Cannot write " + path.toStdString());
+}
+
+void writeTextFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+void makeExamples(const QString &folder)
+{
+    using namespace demo;
+    QDir().mkpath(folder);
+    writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height, terrain);
+    writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), Width, Height, altitude);
+    writeDefinitions(folder,
+                     {{"Deep water", "24", DeepWater}, {"Shallows", "24", Shallows}, {"Sand", "88", Sand},
+                      {"Grass", "88", Grass}, {"Road", "216", Road}, {"Rock", "152", Rock}},
+                     {{"Water", -5, Sea}, {"Land", 0, Lowland}, {"Other", 0, Flat},
+                      {"Mountain", 40, Mountain}, {"Land", 35, WrongZ}});
+}
+
+void makeLargeMaps(const QString &folder)
+{
+    using namespace large;
+    QDir().mkpath(folder);
+    writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height,
+                [](int x, int y) { return Terrain[std::size_t(kindAt(x, y))].colour; });
+    writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), Width, Height,
+                [](int x, int y) { return Altitude[std::size_t(kindAt(x, y))].colour; });
+    writeDefinitions(QDir(folder).filePath(QStringLiteral("definitions")), Terrain, Altitude);
+    writeDefinitions(QDir(folder).filePath(QStringLiteral("nothing")), {}, {});
+}
+
+} // namespace mapvet::bench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace mapvet::bench {
+
+/** The colour value of a pixel (red + 256 × green + 65536 × blue) at column x, row y. */
+using PixelFunction = std::function<std::int32_t(int x, int y)>;
+
+/** Writes a 24-bit BMP of width × height; throws std::runtime_error naming the file. */
+void writeBitmap(const QString &path, int width, int height, const PixelFunction &pixel);
+/** Writes a text file; throws std::runtime_error naming the file. */
+void writeTextFile(const QString &path, const QByteArray &content);
+
+/** The small demo pair with its definitions, as committed in examples/. */
+void makeExamples(const QString &folder);
+
+/**
+ * A clean map of the largest preset size (7168 × 4096) in folder: terrain.bmp, altitude.bmp,
+ * the definitions in definitions/, and an empty-definitions folder nothing/ under which every
+ * pixel is critical.
+ */
+void makeLargeMaps(const QString &folder);
+
+} // namespace mapvet::bench
