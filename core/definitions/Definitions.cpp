@@ -134,10 +134,7 @@ const char *attributeAt(pugi::xml_node element, int position)
 
 std::int32_t componentAt(pugi::xml_node element, int position)
 {
-    const char *text = attributeAt(element, position);
-    if (const auto value = parseInteger(text))
-        return *value;
-    throw ConversionError(std::string("'") + text + "' is not a valid integer value");
+    return readInteger(attributeAt(element, position));
 }
 
 /** The colour value of the red, green and blue texts at positions 3, 4 and 5. */

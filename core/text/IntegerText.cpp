@@ -91,9 +91,14 @@ std::optional<std::int32_t> parseInteger(std::string_view text)
 std::int32_t StrToInt(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    if (const auto value = parseInteger(std::string_view(bytes.constData(), bytes.size())))
+    return readInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::int32_t readInteger(std::string_view text)
+{
+    if (const auto value = parseInteger(text))
         return *value;
-    throw ConversionError("'" + bytes.toStdString() + "' is not a valid integer value");
+    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
 }
 
 } // namespace mapvet

@@ -31,6 +31,9 @@ std::optional<std::int32_t> parseInteger(std::string_view text);
  */
 std::int32_t StrToInt(const QString &text);
 
+/** StrToInt for 8-bit text: the same rules and the same error. */
+std::int32_t readInteger(std::string_view text);
+
 /** The low 8 bits of a component, in two's complement: 256 gives 0, 300 gives 44, -1 gives 255. */
 constexpr std::uint8_t lowByte(std::int32_t value)
 {

@@ -76,6 +76,8 @@ TEST(StrToIntTest, ConvertsOrNamesTheText)
         EXPECT_STREQ(e.what(), "'12 ' is not a valid integer value");
     }
     EXPECT_THROW(StrToInt(QString()), ConversionError);
+    EXPECT_EQ(readInteger("$FF"), 255);
+    EXPECT_THROW(readInteger(""), ConversionError);
 }
 
 TEST(StrToIntTest, NonAsciiDigitsAreRefused)
