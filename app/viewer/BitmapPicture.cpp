@@ -1,7 +1,5 @@
 #include "viewer/BitmapPicture.h"
 
-#include "viewer/BmpFile.h"
-
 #include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
@@ -66,7 +64,7 @@ bool BitmapPicture::load(const QString &path, QString &error)
     if (read(path, reason))
         return true;
     m_image = QImage();
-    m_fileBitsPerPixel = 0;
+    m_fileFormat = {};
     error = QStringLiteral("Cannot load %1: %2").arg(path, reason);
     return false;
 }
@@ -78,8 +76,8 @@ bool BitmapPicture::read(const QString &path, QString &reason)
         reason = file.errorString();
         return false;
     }
-    m_fileBitsPerPixel = bmpBitsPerPixel(file.peek(BmpHeaderPeekSize));
-    if (m_fileBitsPerPixel == 0) {
+    m_fileFormat = bmpPixelFormat(file.peek(BmpHeaderPeekSize));
+    if (m_fileFormat.bitsPerPixel == 0) {
         reason = QStringLiteral("not a BMP file");
         return false;
     }
@@ -103,7 +101,7 @@ bool BitmapPicture::save(const QString &path, QString &error) const
     QString reason;
     if (m_image.isNull())
         reason = QStringLiteral("there is no picture");
-    else if (!file.open(QIODevice::WriteOnly) || !writeBmp(m_image, m_fileBitsPerPixel, file) || !file.commit())
+    else if (!file.open(QIODevice::WriteOnly) || !writeBmp(m_image, m_fileFormat, file) || !file.commit())
         reason = file.errorString();
     if (reason.isEmpty())
         return true;

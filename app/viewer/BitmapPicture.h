@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/BmpFile.h"
+
 #include <QImage>
 #include <QString>
 
@@ -37,15 +39,15 @@ public:
     const QImage &image() const { return m_image; }
     QSize size() const { return m_image.size(); }
     bool isNull() const { return m_image.isNull(); }
-    /** Bits per pixel of the file the picture was loaded from; 0 when empty. */
-    int fileBitsPerPixel() const { return m_fileBitsPerPixel; }
+    /** The pixel format of the file the picture was loaded from; 0 bits when empty. */
+    BmpPixelFormat fileFormat() const { return m_fileFormat; }
 
 private:
     bool read(const QString &path, QString &reason);
     int paletteIndexOf(QRgb colour);
 
     QImage m_image;
-    int m_fileBitsPerPixel = 0;
+    BmpPixelFormat m_fileFormat;
     /** Nearest palette entries already looked up: a run paints in very few colours. */
     std::vector<std::pair<QRgb, int>> m_paletteIndices;
 };

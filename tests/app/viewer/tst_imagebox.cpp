@@ -1,0 +1,252 @@
+#include "ViewerFixtures.h"
+#include "viewer/ImageBox.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using namespace mapvet;
+using namespace mapvet::testing;
+
+namespace {
+
+constexpr QRgb Background = qRgb(10, 20, 30);
+
+/** A box showing a picture of size loaded from a BMP file, laid out with a viewport of view. */
+class LoadedBox
+{
+public:
+    LoadedBox(const QTemporaryDir &dir, QSize size, QSize view, QImage picture = QImage())
+    {
+        if (picture.isNull())
+            picture = colourPicture(size, Background);
+        QString error;
+        m_loaded = box.picture().load(bitmapFile(dir, QStringLiteral("box.bmp"), picture), error);
+        box.setFrameShape(QFrame::NoFrame);
+        box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box.resize(view);
+        box.show();
+        box.announcePicture();
+    }
+
+    bool loaded() const { return m_loaded; }
+    QPoint scroll() const { return {box.horizontalScrollBar()->value(), box.verticalScrollBar()->value()}; }
+    void scrollTo(QPoint position)
+    {
+        box.horizontalScrollBar()->setValue(position.x());
+        box.verticalScrollBar()->setValue(position.y());
+    }
+
+    ImageBox box;
+
+private:
+    bool m_loaded = false;
+};
+
+} // namespace
+
+/** The picture box: zoom, the mapping between view and picture, panning and drawing. */
+class TestImageBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shownSizeFollowsZoom_data();
+    void shownSizeFollowsZoom();
+    void mapsBetweenViewAndPicture_data();
+    void mapsBetweenViewAndPicture();
+    void zoomKeepsCentre();
+    void announceResetsZoomAndScroll();
+    void keysScroll_data();
+    void keysScroll();
+    void wheelScrolls_data();
+    void wheelScrolls();
+    void dragPansWithFourWayCursor();
+    void drawsZoomedPixelsAsSquares();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestImageBox::shownSizeFollowsZoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QSize>("shown");
+    QTest::addRow("100") << 100 << QSize(7, 3);
+    QTest::addRow("250 rounds half up") << 250 << QSize(18, 8);
+    QTest::addRow("0 shows nothing") << 0 << QSize(0, 0);
+    QTest::addRow("negative counts as 0") << -5 << QSize(0, 0);
+    QTest::addRow("1") << 1 << QSize(0, 0);
+    QTest::addRow("500") << 500 << QSize(35, 15);
+    QTest::addRow("33") << 33 << QSize(2, 1);
+}
+
+void TestImageBox::shownSizeFollowsZoom()
+{
+    QFETCH(int, zoom);
+    QFETCH(QSize, shown);
+    LoadedBox loaded(m_dir, {7, 3}, {100, 100});
+    QVERIFY(loaded.loaded());
+    loaded.box.setZoom(zoom);
+    QCOMPARE(loaded.box.zoom(), std::max(zoom, 0));
+    QCOMPARE(loaded.box.shownSize(), shown);
+}
+
+void TestImageBox::mapsBetweenViewAndPicture_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QPointF>("view");
+    QTest::addColumn<QPointF>("image");
+    // Picture 40 x 20 in a 100 x 50 view: smaller pictures sit in the middle.
+    QTest::addRow("100 centred") << 100 << QPoint() << QPointF(30, 15) << QPointF(0, 0);
+    QTest::addRow("100 centred, far corner") << 100 << QPoint() << QPointF(70, 35) << QPointF(40, 20);
+    QTest::addRow("50 centred") << 50 << QPoint() << QPointF(45, 25) << QPointF(10, 10);
+    QTest::addRow("400 at top-left") << 400 << QPoint() << QPointF(8, 12) << QPointF(2, 3);
+    QTest::addRow("400 scrolled") << 400 << QPoint(60, 30) << QPointF(0, 0) << QPointF(15, 7.5);
+    QTest::addRow("400 scrolled to the end") << 400 << QPoint(60, 30) << QPointF(100, 50) << QPointF(40, 20);
+    QTest::addRow("250 fills the view exactly") << 250 << QPoint() << QPointF(50, 25) << QPointF(20, 10);
+}
+
+void TestImageBox::mapsBetweenViewAndPicture()
+{
+    QFETCH(int, zoom);
+    QFETCH(QPoint, scroll);
+    QFETCH(QPointF, view);
+    QFETCH(QPointF, image);
+    LoadedBox loaded(m_dir, {40, 20}, {100, 50});
+    loaded.box.setZoom(zoom);
+    loaded.scrollTo(scroll);
+    QCOMPARE(loaded.scroll(), scroll);
+    QCOMPARE(loaded.box.mapToImage(view), image);
+    QCOMPARE(loaded.box.mapToView(image), view);
+}
+
+void TestImageBox::zoomKeepsCentre()
+{
+    LoadedBox loaded(m_dir, {400, 300}, {100, 80});
+    loaded.scrollTo({150, 100});
+    const QPointF centre = loaded.box.mapToImage(QPointF(50, 40));
+    QCOMPARE(centre, QPointF(200, 140));
+    for (int zoom : {300, 250, 100}) {
+        loaded.box.setZoom(zoom);
+        QCOMPARE(loaded.box.mapToImage(QPointF(50, 40)), centre);
+    }
+    loaded.box.setZoom(0); // nothing shown: coming back, the picture's centre is in the middle
+    loaded.box.setZoom(100);
+    QCOMPARE(loaded.box.mapToImage(QPointF(50, 40)), QPointF(200, 150));
+    loaded.box.setZoom(20); // 80 x 60 fits the view: centred, no scrolling
+    QCOMPARE(loaded.scroll(), QPoint(0, 0));
+    QCOMPARE(loaded.box.mapToView(QPointF(0, 0)), QPointF(10, 10));
+    loaded.box.setZoom(500); // as far as the scroll range allows
+    loaded.scrollTo({1900, 1420});
+    loaded.box.setZoom(100);
+    QCOMPARE(loaded.scroll(), QPoint(300, 220));
+}
+
+void TestImageBox::announceResetsZoomAndScroll()
+{
+    LoadedBox loaded(m_dir, {400, 300}, {100, 80});
+    loaded.box.setZoom(300);
+    loaded.scrollTo({500, 400});
+    loaded.box.announcePicture();
+    QCOMPARE(loaded.box.zoom(), 100);
+    QCOMPARE(loaded.box.shownSize(), QSize(400, 300));
+    QCOMPARE(loaded.scroll(), QPoint(0, 0));
+}
+
+void TestImageBox::keysScroll_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("scroll");
+    // View 300 x 90 over 1000 x 1000 scrolled to (400, 400). Pages: max(300-20, 200) = 280,
+    // max(90-20, 60) = 70.
+    QTest::addRow("left") << int(Qt::Key_Left) << Qt::KeyboardModifiers() << QPoint(350, 400);
+    QTest::addRow("right") << int(Qt::Key_Right) << Qt::KeyboardModifiers() << QPoint(450, 400);
+    QTest::addRow("up") << int(Qt::Key_Up) << Qt::KeyboardModifiers() << QPoint(400, 350);
+    QTest::addRow("down") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << QPoint(400, 450);
+    QTest::addRow("ctrl left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(0, 400);
+    QTest::addRow("ctrl right") << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << QPoint(700, 400);
+    QTest::addRow("ctrl up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(400, 0);
+    QTest::addRow("ctrl down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(400, 910);
+    QTest::addRow("page up") << int(Qt::Key_PageUp) << Qt::KeyboardModifiers() << QPoint(400, 330);
+    QTest::addRow("page down") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers() << QPoint(400, 470);
+    QTest::addRow("home") << int(Qt::Key_Home) << Qt::KeyboardModifiers() << QPoint(120, 400);
+    QTest::addRow("end") << int(Qt::Key_End) << Qt::KeyboardModifiers() << QPoint(680, 400);
+}
+
+void TestImageBox::keysScroll()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, scroll);
+    LoadedBox loaded(m_dir, {1000, 1000}, {300, 90});
+    loaded.scrollTo({400, 400});
+    QTest::keyClick(&loaded.box, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(loaded.scroll(), scroll);
+}
+
+void TestImageBox::wheelScrolls_data()
+{
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addRow("one notch down") << QPoint(0, -120) << Qt::KeyboardModifiers() << QPoint(400, 450);
+    QTest::addRow("two notches up") << QPoint(0, 240) << Qt::KeyboardModifiers() << QPoint(400, 300);
+    QTest::addRow("half a notch") << QPoint(0, -60) << Qt::KeyboardModifiers() << QPoint(400, 400);
+    QTest::addRow("shift scrolls sideways") << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                            << QPoint(450, 400);
+    QTest::addRow("sideways wheel") << QPoint(120, 0) << Qt::KeyboardModifiers() << QPoint(350, 400);
+}
+
+void TestImageBox::wheelScrolls()
+{
+    QFETCH(QPoint, angle);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, scroll);
+    LoadedBox loaded(m_dir, {1000, 1000}, {300, 90});
+    loaded.scrollTo({400, 400});
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, loaded.box.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(loaded.box.viewport(), &wheel);
+    QCOMPARE(loaded.scroll(), scroll);
+}
+
+void TestImageBox::dragPansWithFourWayCursor()
+{
+    LoadedBox loaded(m_dir, {1000, 1000}, {300, 200});
+    loaded.scrollTo({400, 400});
+    QWidget *view = loaded.box.viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QCOMPARE(view->cursor().shape(), Qt::SizeAllCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 80), view->mapToGlobal(QPointF(130, 80)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QCOMPARE(loaded.scroll(), QPoint(370, 420));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(130, 80));
+    QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestImageBox::drawsZoomedPixelsAsSquares()
+{
+    QImage checker = colourPicture({2, 2}, qRgb(255, 0, 0));
+    checker.setPixel(1, 0, qRgb(0, 0, 255));
+    checker.setPixel(0, 1, qRgb(0, 255, 0));
+    LoadedBox loaded(m_dir, {2, 2}, {40, 40}, checker);
+    loaded.box.setZoom(1000);
+    const QImage shown = loaded.box.viewport()->grab().toImage();
+    // 20 x 20 picture centred at (10, 10): every screen pixel of a square has its colour.
+    for (const auto &[corner, colour] : {std::pair{QPoint(10, 10), qRgb(255, 0, 0)},
+                                         std::pair{QPoint(20, 10), qRgb(0, 0, 255)},
+                                         std::pair{QPoint(10, 20), qRgb(0, 255, 0)}}) {
+        for (const QPoint offset : {QPoint(0, 0), QPoint(9, 0), QPoint(0, 9), QPoint(9, 9)})
+            QCOMPARE(shown.pixel(corner + offset), colour);
+    }
+    QVERIFY(shown.pixel(9, 9) != qRgb(255, 0, 0));
+}
+
+QTEST_MAIN(TestImageBox)
+#include "tst_imagebox.moc"
