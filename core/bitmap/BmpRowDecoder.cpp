@@ -41,9 +41,11 @@ std::optional<unsigned> firstIndexFrom(const uchar *row, int width, unsigned cou
     return std::nullopt;
 }
 
-void convertBgr(const uchar *row, int bytesPerPixel, std::span<std::int32_t> out)
+template <int BytesPerPixel>
+void convertBgr(const uchar *row, int firstX, std::span<std::int32_t> out)
 {
-    for (std::size_t i = 0; i < out.size(); ++i, row += bytesPerPixel)
+    row += qsizetype(firstX) * BytesPerPixel;
+    for (std::size_t i = 0; i < out.size(); ++i, row += BytesPerPixel)
         out[i] = colourValue(row[2], row[1], row[0]);
 }
 
@@ -129,9 +131,9 @@ void BmpRowDecoder::convert(const uchar *row, int firstX, std::span<std::int32_t
     case RowFormat::Indexed8:
         return convertIndexed<8>(row, firstX, out, m_palette);
     case RowFormat::Bgr24:
-        return convertBgr(row + qsizetype(firstX) * 3, 3, out);
+        return convertBgr<3>(row, firstX, out);
     case RowFormat::Bgrx32:
-        return convertBgr(row + qsizetype(firstX) * 4, 4, out);
+        return convertBgr<4>(row, firstX, out);
     case RowFormat::Masked16:
         return convertMasked16(row, firstX, out);
     case RowFormat::Masked32:
