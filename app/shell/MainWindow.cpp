@@ -1,0 +1,602 @@
+#include "shell/MainWindow.h"
+
+#include "check/CheckRun.h"
+#include "check/ErrorPointList.h"
+#include "check/MapPresets.h"
+#include "definitions/Definitions.h"
+#include "shell/BusyCursor.h"
+#include "shell/ColorListBox.h"
+#include "shell/Dialogs.h"
+#include "shell/ReportListModel.h"
+#include "shell/ReportListView.h"
+#include "shell/SafeCall.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <optional>
+
+namespace mapvet {
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QColor ValidPathColour(0, 128, 0);
+const QColor InvalidPathColour(255, 0, 0);
+const char *const PathStateProperty = "pathState";
+
+template<typename Control>
+Control *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLineEdit *placeEdit(QWidget *parent, const char *name, QRect geometry, const char *text)
+{
+    auto *edit = place<QLineEdit>(parent, name, geometry.left(), geometry.top(), geometry.width(), geometry.height());
+    edit->setText(QString::fromUtf8(text));
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+template<typename Control>
+Control *placeCaptioned(QWidget *parent, const char *name, QRect geometry, const char *caption)
+{
+    auto *control = place<Control>(parent, name, geometry.left(), geometry.top(), geometry.width(), geometry.height());
+    control->setText(QString::fromUtf8(caption));
+    return control;
+}
+
+bool isExistingFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+/** The room a caption needs inside its control, beyond the text itself. */
+int captionPadding(const QAbstractButton *button)
+{
+    if (qobject_cast<const QCheckBox *>(button)) {
+        const QStyle *style = button->style();
+        return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button)
+            + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button) + 2;
+    }
+    return 8;
+}
+
+bool captionsFit(const QWidget *window, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const auto buttons = window->findChildren<QAbstractButton *>();
+    return std::all_of(buttons.begin(), buttons.end(), [&](const QAbstractButton *button) {
+        return metrics.horizontalAdvance(button->text()) + captionPadding(button) <= button->width();
+    });
+}
+
+std::optional<QFont> largestFittingSize(const QWidget *window, QFont font)
+{
+    for (int pixels = 11; pixels >= 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (captionsFit(window, font))
+            return font;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool FileOpenDialog::execute(QWidget *parent)
+{
+    const QString chosen = Dialogs::current().openFile(parent, title, filter, fileName);
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(ApplicationTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+    createMenu();
+    createControls(client);
+    useFittingFont();
+    setTabOrder();
+    connectHandlers();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Open1 = {QStringLiteral("Načtení obrázku TERRAIN.BMP"), QStringLiteral("Bitmaps (*.bmp)"), QString()};
+    Open2 = {QStringLiteral("Načtení obrázku ALTITUDE.BMP"), QStringLiteral("Bitmaps (*.bmp)"), QString()};
+
+    FormCreate();
+
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Edit2->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createControls(QWidget *client)
+{
+    createPathFields(client);
+    createRectangle(client);
+    createOptionsAndCommands(client);
+    createReportLists(client);
+
+    PBar = place<QProgressBar>(client, "PBar", 1, 404, 553, 16);
+    PBar->setRange(0, 100);
+    PBar->setValue(0);
+    PBar->setTextVisible(false);
+    PBar->setFocusPolicy(Qt::NoFocus);
+    TextProcenta = placeCaptioned<QLabel>(client, "TextProcenta", {560, 404, 29, 13}, "0%");
+}
+
+void TForm1::createPathFields(QWidget *client)
+{
+    Edit2 = placeEdit(client, "Edit2", {0, 0, 306, 21}, "Path to altitude.bmp");
+    TlLoad2 = placeCaptioned<QPushButton>(client, "TlLoad2", {312, 2, 26, 18}, "...");
+    Edit1 = placeEdit(client, "Edit1", {0, 46, 306, 21}, "Path to terrain.bmp");
+    TlLoad1 = placeCaptioned<QPushButton>(client, "TlLoad1", {312, 48, 26, 18}, "...");
+    Edit3 = placeEdit(client, "Edit3", {0, 91, 306, 21}, "Path to altitude.xml a terrain.xml");
+    TlLoad3 = placeCaptioned<QPushButton>(client, "TlLoad3", {312, 93, 26, 18}, "...");
+    for (QLineEdit *field : {Edit1, Edit2, Edit3})
+        field->setProperty(PathStateProperty, static_cast<int>(PathState::Unset));
+}
+
+void TForm1::createRectangle(QWidget *client)
+{
+    Label3 = placeCaptioned<QLabel>(client, "Label3", {352, 11, 12, 13}, "X1");
+    HodnotaX1 = placeEdit(client, "HodnotaX1", {368, 3, 41, 21}, "0");
+    Label1 = placeCaptioned<QLabel>(client, "Label1", {416, 8, 7, 13}, "X");
+    HodnotaY1 = placeEdit(client, "HodnotaY1", {432, 3, 41, 21}, "0");
+    Label4 = placeCaptioned<QLabel>(client, "Label4", {480, 11, 12, 13}, "Y1");
+    Label5 = placeCaptioned<QLabel>(client, "Label5", {352, 35, 12, 13}, "X2");
+    HodnotaX2 = placeEdit(client, "HodnotaX2", {368, 27, 41, 21}, "0");
+    Label2 = placeCaptioned<QLabel>(client, "Label2", {416, 24, 7, 13}, "X");
+    HodnotaY2 = placeEdit(client, "HodnotaY2", {432, 27, 41, 21}, "0");
+    Label6 = placeCaptioned<QLabel>(client, "Label6", {480, 35, 12, 13}, "Y2");
+    for (QLabel *separator : {Label1, Label2}) {
+        QFont bold = separator->font();
+        bold.setBold(true);
+        separator->setFont(bold);
+    }
+
+    VyberMapy = place<QComboBox>(client, "VyberMapy", 352, 98, 241, 21);
+    VyberMapy->setEditable(true);
+    // Typed text must never pick or add an item: no insertion, no completion, no matching.
+    VyberMapy->setInsertPolicy(QComboBox::NoInsert);
+    VyberMapy->setDuplicatesEnabled(true);
+    VyberMapy->setCompleter(nullptr);
+    disconnect(VyberMapy->lineEdit(), &QLineEdit::returnPressed, VyberMapy, nullptr);
+    disconnect(VyberMapy->lineEdit(), &QLineEdit::editingFinished, VyberMapy, nullptr);
+    for (const MapPreset &preset : MapPresets)
+        VyberMapy->addItem(QString::fromUtf8(preset.text));
+    VyberMapy->setCurrentIndex(-1);
+    VyberMapy->setEditText(QStringLiteral("Select map size to check ..."));
+}
+
+void TForm1::createOptionsAndCommands(QWidget *client)
+{
+    CheckGroups = placeCaptioned<QCheckBox>(client, "CheckGroups", {352, 48, 153, 17}, "Check unmatched groups");
+    AutoScroll = placeCaptioned<QCheckBox>(client, "AutoScroll", {352, 64, 97, 17}, "Autoscroll");
+    RockAsMountain = placeCaptioned<QCheckBox>(client, "RockAsMountain", {352, 80, 119, 17}, "Rock as Mountain");
+
+    TlZkontrolovat = placeCaptioned<QPushButton>(client, "TlZkontrolovat", {512, 8, 75, 25}, "Check bitmaps");
+    TlStorno = placeCaptioned<QPushButton>(client, "TlStorno", {512, 8, 75, 25}, "Cancel");
+    TlStorno->hide();
+    TlLog = placeCaptioned<QPushButton>(client, "TlLog", {512, 40, 75, 25}, "Save log");
+    TlLog->setEnabled(false);
+    ShowErrorsTl = placeCaptioned<QPushButton>(client, "ShowErrorsTl", {512, 72, 75, 25}, "Show errors");
+    ShowErrorsTl->setEnabled(false);
+}
+
+void TForm1::createReportLists(QWidget *client)
+{
+    GroupBox1 = place<QGroupBox>(client, "GroupBox1", 0, 118, 593, 138);
+    GroupBox1->setTitle(QStringLiteral(" Unmatched group types : "));
+    Label7 = placeCaptioned<QLabel>(GroupBox1, "Label7", {439, 13, 32, 13}, "Color :");
+    ColorListBox1 = place<ColorListBox>(GroupBox1, "ColorListBox1", 439, 32, 148, 97);
+    GroupBox2 = place<QGroupBox>(client, "GroupBox2", 0, 262, 593, 136);
+    GroupBox2->setTitle(QStringLiteral(" Critical errors : "));
+    Label8 = placeCaptioned<QLabel>(GroupBox2, "Label8", {439, 12, 32, 13}, "Color :");
+    ColorListBox2 = place<ColorListBox>(GroupBox2, "ColorListBox2", 439, 31, 148, 97);
+
+    m_unmatchedModel = new ReportListModel(m_unmatchedReports, this);
+    m_criticalModel = new ReportListModel(m_criticalReports, this);
+    Memo = place<ReportListView>(client, "Memo", 8, 134, 425, 113);
+    Memo->setModel(m_unmatchedModel);
+    CritMemo = place<ReportListView>(client, "CritMemo", 8, 277, 425, 113);
+    CritMemo->setModel(m_criticalModel);
+}
+
+void TForm1::createMenu()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Prevod1 = MainMenu1->addAction(QStringLiteral("Convert"));
+    Prevod1->setObjectName(QStringLiteral("Prevod1"));
+    Prevod1->setVisible(false);
+    Info1 = MainMenu1->addAction(QStringLiteral("Info"));
+    Info1->setObjectName(QStringLiteral("Info1"));
+}
+
+void TForm1::setTabOrder()
+{
+    const QWidget *const order[] = {Edit2,     Edit1,         Edit3,         HodnotaX1, HodnotaY1,      HodnotaX2,
+                                    HodnotaY2, CheckGroups,   AutoScroll,    TlZkontrolovat, Memo,      CritMemo,
+                                    TlLoad1,   TlLoad2,       TlLoad3,       TlLog,     ColorListBox1,  ColorListBox2,
+                                    TlStorno,  RockAsMountain, ShowErrorsTl, VyberMapy};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+}
+
+// Tahoma at 8 points where it is installed; elsewhere the largest size of a sans-serif
+// face, up to the same height, at which every caption stays whole inside its control.
+void TForm1::useFittingFont()
+{
+    const QStringList families{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                               QApplication::font().family()};
+    for (const QString &family : families) {
+        if (!QFontDatabase::hasFamily(family))
+            continue;
+        if (const std::optional<QFont> fitting = largestFittingSize(this, QFont(family))) {
+            setFont(*fitting);
+            break;
+        }
+    }
+    // Labels take the width their caption needs, as they grow from their left edge.
+    for (QLabel *label : findChildren<QLabel *>())
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
+    connect(Edit3, &QLineEdit::textChanged, this, &TForm1::Edit3Change);
+    connect(TlLoad1, &QPushButton::clicked, this, &TForm1::TlLoad1Click);
+    connect(TlLoad2, &QPushButton::clicked, this, &TForm1::TlLoad2Click);
+    connect(TlLoad3, &QPushButton::clicked, this, &TForm1::TlLoad3Click);
+    connect(VyberMapy, &QComboBox::activated, this, &TForm1::VyberMapyClick);
+    for (ReportListModel *model : {m_unmatchedModel, m_criticalModel}) {
+        const auto change = model == m_unmatchedModel ? &TForm1::MemoChange : &TForm1::CritMemoChange;
+        connect(model, &QAbstractItemModel::rowsInserted, this, change);
+        connect(model, &QAbstractItemModel::modelReset, this, change);
+    }
+    connect(TlStorno, &QPushButton::clicked, this, &TForm1::TlStornoClick);
+    connect(TlZkontrolovat, &QPushButton::clicked, this, &TForm1::TlZkontrolovatClick);
+    connect(TlLog, &QPushButton::clicked, this, &TForm1::TlLogClick);
+    connect(ShowErrorsTl, &QPushButton::clicked, this, &TForm1::ShowErrorsTlClick);
+    connect(Info1, &QAction::triggered, this, &TForm1::Info1Click);
+    connect(Prevod1, &QAction::triggered, this, &TForm1::Prevod1Click);
+}
+
+PathState TForm1::pathState(const QLineEdit *field) const
+{
+    return static_cast<PathState>(field->property(PathStateProperty).toInt());
+}
+
+void TForm1::showPathState(QLineEdit *field, PathState state)
+{
+    field->setProperty(PathStateProperty, static_cast<int>(state));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, state == PathState::Valid ? ValidPathColour : InvalidPathColour);
+    field->setPalette(palette);
+}
+
+void TForm1::FormCreate()
+{
+    TextProcenta->clear();
+    CancelRequested = false;
+    ErrorPoints = std::make_unique<ErrorPointList>();
+}
+
+void TForm1::FormClose()
+{
+    ErrorPoints.reset();
+    // A run suspended in its pass through the event loop stops at its next poll.
+    CancelRequested = true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    event->accept();
+    emit closed();
+}
+
+void TForm1::Edit1Change()
+{
+    showPathState(Edit1, isExistingFile(Edit1->text()) ? PathState::Valid : PathState::Invalid);
+}
+
+void TForm1::Edit2Change()
+{
+    showPathState(Edit2, isExistingFile(Edit2->text()) ? PathState::Valid : PathState::Invalid);
+}
+
+void TForm1::Edit3Change()
+{
+    const QString folder = Edit3->text();
+    const bool valid = isExistingFile(definitionsFilePath(folder, AltitudeFileName))
+        && isExistingFile(definitionsFilePath(folder, TerrainFileName));
+    showPathState(Edit3, valid ? PathState::Valid : PathState::Invalid);
+}
+
+void TForm1::TlLoad1Click()
+{
+    browseBitmap(Open1, Edit1);
+}
+
+void TForm1::TlLoad2Click()
+{
+    browseBitmap(Open2, Edit2);
+}
+
+void TForm1::browseBitmap(FileOpenDialog &dialog, QLineEdit *field)
+{
+    if (dialog.execute(this))
+        field->setText(dialog.fileName);
+}
+
+void TForm1::TlLoad3Click()
+{
+    const QString folder = Dialogs::current().chooseFolder(this, QDir::rootPath());
+    if (!folder.isEmpty())
+        Edit3->setText(folder);
+}
+
+void TForm1::VyberMapyClick(int index)
+{
+    if (index < 0 || index >= static_cast<int>(MapPresets.size()))
+        return;
+    const MapPreset &preset = MapPresets[static_cast<std::size_t>(index)];
+    HodnotaX1->setText(QString::fromLatin1(preset.x1));
+    HodnotaY1->setText(QString::fromLatin1(preset.y1));
+    HodnotaX2->setText(QString::fromLatin1(preset.x2));
+    HodnotaY2->setText(QString::fromLatin1(preset.y2));
+}
+
+void TForm1::MemoChange()
+{
+    followEnd(Memo);
+}
+
+void TForm1::CritMemoChange()
+{
+    followEnd(CritMemo);
+}
+
+void TForm1::followEnd(ReportListView *list)
+{
+    if (AutoScroll->isChecked())
+        list->scrollToBottom();
+}
+
+void TForm1::TlStornoClick()
+{
+    CancelRequested = true;
+    TlStorno->setEnabled(false);
+}
+
+void TForm1::TlZkontrolovatClick()
+{
+    // The button is hidden while a run lasts; a click queued before that must not nest a run.
+    if (m_running)
+        return;
+    m_running = true;
+    safeCall(this, [this] { CheckRun(*this).run(); });
+    m_running = false;
+}
+
+void TForm1::TlLogClick()
+{
+    // Saving the logs is wired here.
+}
+
+void TForm1::ShowErrorsTlClick()
+{
+    // Opening an errors window is wired here.
+}
+
+void TForm1::Info1Click()
+{
+    // Opening the about window is wired here.
+}
+
+void TForm1::Prevod1Click()
+{
+    // Opening the converter is wired here.
+}
+
+bool TForm1::terrainPathValid()
+{
+    return pathState(Edit1) == PathState::Valid;
+}
+
+bool TForm1::altitudePathValid()
+{
+    return pathState(Edit2) == PathState::Valid;
+}
+
+bool TForm1::definitionsFolderValid()
+{
+    return pathState(Edit3) == PathState::Valid;
+}
+
+QString TForm1::terrainPath()
+{
+    return Edit1->text();
+}
+
+QString TForm1::altitudePath()
+{
+    return Edit2->text();
+}
+
+QString TForm1::coordinateText(Coordinate which)
+{
+    switch (which) {
+    case Coordinate::X1:
+        return HodnotaX1->text();
+    case Coordinate::Y1:
+        return HodnotaY1->text();
+    case Coordinate::X2:
+        return HodnotaX2->text();
+    case Coordinate::Y2:
+        return HodnotaY2->text();
+    }
+    return {};
+}
+
+bool TForm1::checkGroups()
+{
+    return CheckGroups->isChecked();
+}
+
+bool TForm1::rockAsMountain()
+{
+    return RockAsMountain->isChecked();
+}
+
+bool TForm1::cancelRequested()
+{
+    return CancelRequested;
+}
+
+void TForm1::setCancelRequested(bool requested)
+{
+    CancelRequested = requested;
+}
+
+ReportSink &TForm1::unmatchedList()
+{
+    return m_unmatchedReports;
+}
+
+ReportSink &TForm1::criticalList()
+{
+    return m_criticalReports;
+}
+
+ErrorPointList *TForm1::errorPoints()
+{
+    return ErrorPoints.get();
+}
+
+void TForm1::setProgressMaximum(int maximum)
+{
+    PBar->setMaximum(maximum);
+}
+
+// The bar keeps its position within its range, as the run expects it to report back.
+int TForm1::setProgressPosition(int position)
+{
+    PBar->setValue(std::clamp(position, PBar->minimum(), PBar->maximum()));
+    return PBar->value();
+}
+
+void TForm1::setPercentText(const QString &text)
+{
+    TextProcenta->setText(text);
+}
+
+void TForm1::setCheckButtonShown(bool shown)
+{
+    TlZkontrolovat->setVisible(shown);
+}
+
+void TForm1::setCancelButtonShown(bool shown)
+{
+    TlStorno->setVisible(shown);
+}
+
+void TForm1::setCancelButtonEnabled(bool enabled)
+{
+    TlStorno->setEnabled(enabled);
+}
+
+void TForm1::setCheckGroupsEnabled(bool enabled)
+{
+    CheckGroups->setEnabled(enabled);
+}
+
+void TForm1::setSaveLogEnabled(bool enabled)
+{
+    TlLog->setEnabled(enabled);
+}
+
+void TForm1::setShowErrorsEnabled(bool enabled)
+{
+    ShowErrorsTl->setEnabled(enabled);
+}
+
+void TForm1::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TForm1::showError(const QString &text)
+{
+    Dialogs::current().showError(this, text);
+}
+
+QString TForm1::definitionsFolder()
+{
+    return Edit3->text();
+}
+
+void TForm1::appendUnmatchedLine(std::string_view line)
+{
+    m_unmatchedReports.appendText(line);
+}
+
+void TForm1::showMessage(const QString &text)
+{
+    Dialogs::current().showMessage(this, text);
+}
+
+void TForm1::setBusyCursor(bool busy)
+{
+    mapvet::setBusyCursor(busy);
+}
+
+} // namespace mapvet

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "check/CheckHost.h"
+#include "check/ReportList.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace mapvet {
+
+class ColorListBox;
+class ErrorPointList;
+class ReportListModel;
+class ReportListView;
+
+/** What a path field's text colour says about its target: not yet tested, found, missing. */
+enum class PathState { Unset, Valid, Invalid };
+
+/** A file-open dialog that remembers the last file chosen in it. */
+struct FileOpenDialog
+{
+    QString title;
+    QString filter;
+    QString fileName;
+
+    /** Runs the dialog; true when a non-empty name was chosen (then in fileName). */
+    bool execute(QWidget *parent);
+};
+
+/**
+ * The main window: the path fields, the rectangle and its presets, the options, the two
+ * report lists with their colours, the progress and the commands. "Check bitmaps" runs the
+ * check on this window as its host; the run yields once per row, and the window stays usable
+ * then. Controls carry their object names as member names, for the other windows to read.
+ */
+class TForm1 : public QMainWindow, public CheckHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 593;
+    static constexpr int ClientHeight = 420;
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    PathState pathState(const QLineEdit *field) const;
+    ReportList &unmatchedReports() { return m_unmatchedReports; }
+    ReportList &criticalReports() { return m_criticalReports; }
+    /** True from the "Check bitmaps" click until its run has returned. */
+    bool isRunning() const { return m_running; }
+
+    // CheckHost
+    bool terrainPathValid() override;
+    bool altitudePathValid() override;
+    bool definitionsFolderValid() override;
+    QString terrainPath() override;
+    QString altitudePath() override;
+    QString coordinateText(Coordinate which) override;
+    bool checkGroups() override;
+    bool rockAsMountain() override;
+    bool cancelRequested() override;
+    void setCancelRequested(bool requested) override;
+    ReportSink &unmatchedList() override;
+    ReportSink &criticalList() override;
+    ErrorPointList *errorPoints() override;
+    void setProgressMaximum(int maximum) override;
+    int setProgressPosition(int position) override;
+    void setPercentText(const QString &text) override;
+    void setCheckButtonShown(bool shown) override;
+    void setCancelButtonShown(bool shown) override;
+    void setCancelButtonEnabled(bool enabled) override;
+    void setCheckGroupsEnabled(bool enabled) override;
+    void setSaveLogEnabled(bool enabled) override;
+    void setShowErrorsEnabled(bool enabled) override;
+    void processEvents() override;
+    void showError(const QString &text) override;
+
+    // DefinitionsHost
+    QString definitionsFolder() override;
+    void appendUnmatchedLine(std::string_view line) override;
+    void showMessage(const QString &text) override;
+    void setBusyCursor(bool busy) override;
+
+    // Path fields.
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *TlLoad2 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *TlLoad1 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QPushButton *TlLoad3 = nullptr;
+    // Rectangle and presets.
+    QLabel *Label3 = nullptr;
+    QLineEdit *HodnotaX1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *HodnotaY1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *HodnotaX2 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *HodnotaY2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QComboBox *VyberMapy = nullptr;
+    // Options.
+    QCheckBox *CheckGroups = nullptr;
+    QCheckBox *AutoScroll = nullptr;
+    QCheckBox *RockAsMountain = nullptr;
+    // Commands.
+    QPushButton *TlZkontrolovat = nullptr;
+    QPushButton *TlStorno = nullptr;
+    QPushButton *TlLog = nullptr;
+    QPushButton *ShowErrorsTl = nullptr;
+    // Report lists and colours.
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *Label7 = nullptr;
+    ColorListBox *ColorListBox1 = nullptr;
+    ReportListView *Memo = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QLabel *Label8 = nullptr;
+    ColorListBox *ColorListBox2 = nullptr;
+    ReportListView *CritMemo = nullptr;
+    // Progress.
+    QProgressBar *PBar = nullptr;
+    QLabel *TextProcenta = nullptr;
+    // Menu.
+    QAction *Prevod1 = nullptr;
+    QAction *Info1 = nullptr;
+    // Dialogs.
+    FileOpenDialog Open1;
+    FileOpenDialog Open2;
+
+signals:
+    /** The window has closed; the program ends with it. */
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls(QWidget *client);
+    void createPathFields(QWidget *client);
+    void createRectangle(QWidget *client);
+    void createOptionsAndCommands(QWidget *client);
+    void createReportLists(QWidget *client);
+    void createMenu();
+    void setTabOrder();
+    void connectHandlers();
+    void useFittingFont();
+
+    void FormCreate();
+    void FormClose();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void TlLoad1Click();
+    void TlLoad2Click();
+    void TlLoad3Click();
+    void VyberMapyClick(int index);
+    void MemoChange();
+    void CritMemoChange();
+    void TlStornoClick();
+    void TlZkontrolovatClick();
+    void TlLogClick();
+    void ShowErrorsTlClick();
+    void Info1Click();
+    void Prevod1Click();
+
+    void browseBitmap(FileOpenDialog &dialog, QLineEdit *field);
+    void showPathState(QLineEdit *field, PathState state);
+    void followEnd(ReportListView *list);
+
+    ReportList m_unmatchedReports;
+    ReportList m_criticalReports;
+    ReportListModel *m_unmatchedModel = nullptr;
+    ReportListModel *m_criticalModel = nullptr;
+    std::unique_ptr<ErrorPointList> ErrorPoints;
+    bool CancelRequested = false;
+    bool m_running = false;
+};
+
+/** The main window, set before its creation handler runs; nullptr when there is none. */
+extern TForm1 *Form1;
+
+} // namespace mapvet

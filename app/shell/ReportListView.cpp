@@ -1,0 +1,277 @@
+#include "shell/ReportListView.h"
+
+#include "shell/Dialogs.h"
+#include "shell/ReportListModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace mapvet {
+
+namespace {
+
+constexpr int TextMargin = 2;
+
+} // namespace
+
+ReportListView::ReportListView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+}
+
+void ReportListView::setModel(ReportListModel *model)
+{
+    m_model = model;
+    delete m_selection;
+    m_selection = new QItemSelectionModel(model, this);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ReportListView::rowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &ReportListView::modelReset);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    modelReset();
+}
+
+int ReportListView::rowCount() const
+{
+    return m_model ? m_model->rowCount() : 0;
+}
+
+int ReportListView::rowHeight() const
+{
+    return fontMetrics().height() + 1;
+}
+
+int ReportListView::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int ReportListView::visibleRows() const
+{
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+void ReportListView::scrollToBottom()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+QString ReportListView::selectedText() const
+{
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange &range : m_selection->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    QStringList lines;
+    for (const auto &[top, bottom] : ranges) {
+        for (int row = top; row <= bottom; ++row)
+            lines << m_model->lineText(row);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ReportListView::copySelection()
+{
+    const int count = selectedRowCount();
+    if (count == 0)
+        return;
+    if (count > MaxCopiedLines) {
+        Dialogs::current().showMessage(this, tr("Too many lines selected to copy (%1); at most %2 can be copied. "
+                                                "Save the logs instead.")
+                                                 .arg(count)
+                                                 .arg(MaxCopiedLines));
+        return;
+    }
+    QApplication::clipboard()->setText(selectedText());
+}
+
+void ReportListView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const int height = rowHeight();
+    const int first = topRow();
+    const int last = std::min(rowCount() - 1, first + visibleRows());
+    const int left = TextMargin - horizontalScrollBar()->value();
+    for (int row = first; row <= last; ++row) {
+        const QRect rowRect(0, (row - first) * height, viewport()->width(), height);
+        const bool selected = isSelected(row);
+        if (selected)
+            painter.fillRect(rowRect, palette().brush(QPalette::Highlight));
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(rowRect.adjusted(left, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         m_model->lineText(row));
+        if (row == m_current && hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rowRect;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+}
+
+void ReportListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void ReportListView::scrollContentsBy(int, int dy)
+{
+    if (dy != 0)
+        widenToVisibleRows();
+    viewport()->update();
+}
+
+void ReportListView::mousePressEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && row >= 0)
+        pickRow(row, event->modifiers());
+}
+
+void ReportListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if ((event->buttons() & Qt::LeftButton) && row >= 0 && m_anchor >= 0) {
+        m_current = row;
+        selectRange(m_anchor, row);
+    }
+}
+
+void ReportListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && rowCount() > 0) {
+        m_anchor = 0;
+        selectRange(0, rowCount() - 1);
+        return;
+    }
+    const int target = keyTargetRow(event->key());
+    if (target < 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    pickRow(target, event->modifiers() & Qt::ShiftModifier);
+    if (target < topRow())
+        verticalScrollBar()->setValue(target);
+    else if (target >= topRow() + visibleRows())
+        verticalScrollBar()->setValue(target - visibleRows() + 1);
+}
+
+void ReportListView::rowsChanged()
+{
+    updateScrollRanges();
+    viewport()->update();
+}
+
+void ReportListView::modelReset()
+{
+    m_current = -1;
+    m_anchor = -1;
+    m_widestLine = 0;
+    horizontalScrollBar()->setValue(0);
+    rowsChanged();
+}
+
+void ReportListView::updateScrollRanges()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, rowCount() - visibleRows()));
+    vertical->setPageStep(visibleRows());
+    vertical->setSingleStep(1);
+    widenToVisibleRows();
+}
+
+// Lines are measured as they come into view: measuring every line of a long list would cost
+// as much as formatting all of it.
+void ReportListView::widenToVisibleRows()
+{
+    const int first = topRow();
+    const int last = std::min(rowCount() - 1, first + visibleRows());
+    for (int row = first; row <= last; ++row)
+        m_widestLine = std::max(m_widestLine, fontMetrics().horizontalAdvance(m_model->lineText(row)));
+    QScrollBar *horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, m_widestLine + 2 * TextMargin - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(fontMetrics().averageCharWidth());
+}
+
+int ReportListView::rowAt(int y) const
+{
+    const int row = topRow() + y / rowHeight();
+    return y >= 0 && row < rowCount() ? row : -1;
+}
+
+int ReportListView::selectedRowCount() const
+{
+    int count = 0;
+    for (const QItemSelectionRange &range : m_selection->selection())
+        count += range.height();
+    return count;
+}
+
+void ReportListView::pickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    m_current = row;
+    if ((modifiers & Qt::ShiftModifier) && m_anchor >= 0) {
+        selectRange(m_anchor, row);
+        return;
+    }
+    m_anchor = row;
+    const auto command = (modifiers & Qt::ControlModifier) ? QItemSelectionModel::Toggle
+                                                           : QItemSelectionModel::ClearAndSelect;
+    m_selection->select(m_model->index(row), command);
+}
+
+void ReportListView::selectRange(int from, int to)
+{
+    const auto [top, bottom] = std::minmax(from, to);
+    m_selection->select(QItemSelection(m_model->index(top), m_model->index(bottom)),
+                        QItemSelectionModel::ClearAndSelect);
+}
+
+bool ReportListView::isSelected(int row) const
+{
+    return m_selection->isSelected(m_model->index(row));
+}
+
+int ReportListView::keyTargetRow(int key) const
+{
+    const int last = rowCount() - 1;
+    if (last < 0)
+        return -1;
+    const int current = std::max(m_current, 0);
+    switch (key) {
+    case Qt::Key_Up:
+        return std::max(current - 1, 0);
+    case Qt::Key_Down:
+        return m_current < 0 ? 0 : std::min(current + 1, last);
+    case Qt::Key_PageUp:
+        return std::max(current - visibleRows(), 0);
+    case Qt::Key_PageDown:
+        return std::min(current + visibleRows(), last);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return last;
+    default:
+        return -1;
+    }
+}
+
+} // namespace mapvet

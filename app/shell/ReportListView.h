@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+class QItemSelectionModel;
+
+namespace mapvet {
+
+class ReportListModel;
+
+/**
+ * A read-only list of report lines that stays fast at tens of millions of rows: rows share
+ * one height, only the visible ones are laid out and painted, and the selection is held as
+ * row ranges. Rows are picked by mouse and keyboard with the usual extended selection
+ * (Shift for a range, Ctrl to toggle) and copied with Ctrl+C as newline-joined text.
+ */
+class ReportListView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    /** Copying more lines than this would build a clipboard text of gigabytes. */
+    static constexpr int MaxCopiedLines = 1'000'000;
+
+    explicit ReportListView(QWidget *parent = nullptr);
+
+    void setModel(ReportListModel *model);
+    ReportListModel *model() const { return m_model; }
+    QItemSelectionModel *selectionModel() const { return m_selection; }
+
+    int rowCount() const;
+    int rowHeight() const;
+    /** The first row that the view shows. */
+    int topRow() const;
+    /** How many rows fit into the view. */
+    int visibleRows() const;
+    int currentRow() const { return m_current; }
+
+    void scrollToBottom();
+    /** The selected lines in row order, joined by newlines. */
+    QString selectedText() const;
+    /** Puts the selected lines on the clipboard (Ctrl+C). */
+    void copySelection();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rowsChanged();
+    void modelReset();
+    void updateScrollRanges();
+    void widenToVisibleRows();
+    int rowAt(int y) const;
+    int selectedRowCount() const;
+    void pickRow(int row, Qt::KeyboardModifiers modifiers);
+    void selectRange(int from, int to);
+    bool isSelected(int row) const;
+    int keyTargetRow(int key) const;
+
+    ReportListModel *m_model = nullptr;
+    QItemSelectionModel *m_selection = nullptr;
+    int m_current = -1;
+    int m_anchor = -1;
+    int m_widestLine = 0;
+};
+
+} // namespace mapvet

@@ -1,0 +1,674 @@
+#include "check/ErrorPointList.h"
+#include "shell/ColorListBox.h"
+#include "shell/MainWindow.h"
+#include "shell/ReportListModel.h"
+#include "shell/ReportListView.h"
+
+#include "FakeDialogs.h"
+#include "MapFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace mapvet;
+using mapvet::test::MapFixture;
+using mapvet::test::MapPixels;
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+
+/** The states of the five controls that a run drives, as one comparable text. */
+QString commandStates(const TForm1 &window)
+{
+    auto state = [](const QWidget *control) {
+        return QString(control->isVisibleTo(control->window()) ? QStringLiteral("shown") : QStringLiteral("hidden"))
+            + (control->isEnabled() ? QString() : QStringLiteral(" disabled"));
+    };
+    return QStringList{state(window.TlZkontrolovat), state(window.TlStorno), state(window.CheckGroups),
+                       state(window.TlLog), state(window.ShowErrorsTl)}
+        .join(QStringLiteral(", "));
+}
+
+QStringList lines(const ReportList &list)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < list.lineCount(); ++i)
+        result << QString::fromStdString(list.line(i));
+    return result;
+}
+
+} // namespace
+
+/** The main window driven as a person would: fields, presets, lists and check runs. */
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsAsLaidOut_data();
+    void startsAsLaidOut();
+    void startsWithItsInitialStates();
+    void tabMovesThroughTheFieldsInOrder();
+    void colourListsKeepExactlyOneEntry();
+
+    void pathFieldsShowWhetherTheirTargetExists_data();
+    void pathFieldsShowWhetherTheirTargetExists();
+    void pathStateChangesOnlyWithTheText();
+    void browseButtonsFillTheFields();
+    void folderDialogStartsAtTheRoot();
+
+    void pickedPresetFillsTheRectangle();
+    void typedPresetTextPicksNothing();
+    void autoscrollFollowsTheListEnd();
+    void reportLinesAreSelectedAndCopied();
+
+    void runDrivesTheControls();
+    void cancelStopsAfterTheCurrentRow();
+    void validationRefusesWithItsMessage_data();
+    void validationRefusesWithItsMessage();
+    void failedValidationKeepsTheLastResults();
+    void stoppingErrorLeavesTheWindowUsable_data();
+    void stoppingErrorLeavesTheWindowUsable();
+    void closingDuringARunEndsCleanly();
+
+private:
+    /** Makes a map of width × height with the fixture and points the window at it. */
+    void pointAtMaps(int width, int height);
+    void setRectangle(const QString &x1, const QString &y1, const QString &x2, const QString &y2);
+    void clickCheck();
+    /** Runs action inside the run's first pass through the event loop. */
+    void duringFirstRow(std::function<void()> action);
+
+    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<MapFixture> m_maps;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_maps = std::make_unique<MapFixture>();
+    m_window = std::make_unique<TForm1>();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_maps.reset();
+    m_dialogs.reset();
+}
+
+void TestMainWindow::pointAtMaps(int width, int height)
+{
+    m_maps->writeCleanMaps(width, height);
+    m_window->Edit1->setText(m_maps->terrainPath());
+    m_window->Edit2->setText(m_maps->altitudePath());
+    m_window->Edit3->setText(m_maps->dir());
+    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1), QString::number(height - 1));
+}
+
+void TestMainWindow::setRectangle(const QString &x1, const QString &y1, const QString &x2, const QString &y2)
+{
+    m_window->HodnotaX1->setText(x1);
+    m_window->HodnotaY1->setText(y1);
+    m_window->HodnotaX2->setText(x2);
+    m_window->HodnotaY2->setText(y2);
+}
+
+void TestMainWindow::clickCheck()
+{
+    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+}
+
+void TestMainWindow::duringFirstRow(std::function<void()> action)
+{
+    QTimer::singleShot(0, m_window.get(), std::move(action));
+}
+
+void TestMainWindow::startsAsLaidOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    auto row = [](const char *name, QRect geometry, const char *text) {
+        QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromUtf8(text);
+    };
+    row("Edit2", {0, 0, 306, 21}, "Path to altitude.bmp");
+    row("TlLoad2", {312, 2, 26, 18}, "...");
+    row("Edit1", {0, 46, 306, 21}, "Path to terrain.bmp");
+    row("TlLoad1", {312, 48, 26, 18}, "...");
+    row("Edit3", {0, 91, 306, 21}, "Path to altitude.xml a terrain.xml");
+    row("TlLoad3", {312, 93, 26, 18}, "...");
+    row("HodnotaX1", {368, 3, 41, 21}, "0");
+    row("HodnotaY1", {432, 3, 41, 21}, "0");
+    row("HodnotaX2", {368, 27, 41, 21}, "0");
+    row("HodnotaY2", {432, 27, 41, 21}, "0");
+    row("Label1", {416, 8, 7, 13}, "X");
+    row("Label3", {352, 11, 12, 13}, "X1");
+    row("Label6", {480, 35, 12, 13}, "Y2");
+    row("VyberMapy", {352, 98, 241, 21}, "Select map size to check ...");
+    row("CheckGroups", {352, 48, 153, 17}, "Check unmatched groups");
+    row("AutoScroll", {352, 64, 97, 17}, "Autoscroll");
+    row("RockAsMountain", {352, 80, 119, 17}, "Rock as Mountain");
+    row("TlZkontrolovat", {512, 8, 75, 25}, "Check bitmaps");
+    row("TlStorno", {512, 8, 75, 25}, "Cancel");
+    row("TlLog", {512, 40, 75, 25}, "Save log");
+    row("ShowErrorsTl", {512, 72, 75, 25}, "Show errors");
+    row("GroupBox1", {0, 118, 593, 138}, " Unmatched group types : ");
+    row("Label7", {439, 13, 32, 13}, "Color :");
+    row("ColorListBox1", {439, 32, 148, 97}, "Black");
+    row("Memo", {8, 134, 425, 113}, "");
+    row("GroupBox2", {0, 262, 593, 136}, " Critical errors : ");
+    row("Label8", {439, 12, 32, 13}, "Color :");
+    row("ColorListBox2", {439, 31, 148, 97}, "Black");
+    row("CritMemo", {8, 277, 425, 113}, "");
+    row("PBar", {1, 404, 553, 16}, "");
+    row("TextProcenta", {560, 404, 29, 13}, "");
+}
+
+void TestMainWindow::startsAsLaidOut()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    auto *control = m_window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    QCOMPARE(control->height(), geometry.height());
+    QString shown;
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        shown = edit->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        shown = button->text();
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        shown = label->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        shown = combo->currentText();
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        shown = group->title();
+    else if (auto *colours = qobject_cast<ColorListBox *>(control))
+        shown = colours->selectedName();
+    QCOMPARE(shown, text);
+
+    // Labels may grow to the right to hold their caption; everything else keeps its width,
+    // and a caption must stay whole inside its control.
+    if (qobject_cast<QLabel *>(control))
+        QVERIFY(control->width() >= geometry.width());
+    else
+        QCOMPARE(control->width(), geometry.width());
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        const int indicator = qobject_cast<QCheckBox *>(control) ? 20 : 0;
+        QVERIFY2(button->fontMetrics().horizontalAdvance(text) + indicator < button->width(), qPrintable(text));
+    }
+}
+
+void TestMainWindow::startsWithItsInitialStates()
+{
+    TForm1 &window = *m_window;
+    QCOMPARE(Form1, &window);
+    QCOMPARE(window.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Mapvet Checker"));
+    QCOMPARE(window.centralWidget()->size(), QSize(TForm1::ClientWidth, TForm1::ClientHeight));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    QCOMPARE(QApplication::focusWidget(), window.Edit2);
+    const QColor normalText = QLineEdit().palette().color(QPalette::Text);
+    for (const QLineEdit *field : {window.Edit1, window.Edit2, window.Edit3}) {
+        QCOMPARE(window.pathState(field), PathState::Unset);
+        QCOMPARE(field->palette().color(QPalette::Text), normalText);
+    }
+    QCOMPARE(commandStates(window), QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
+    QVERIFY(window.TlStorno->isEnabled());
+    QVERIFY(!window.CheckGroups->isChecked() && !window.AutoScroll->isChecked() && !window.RockAsMountain->isChecked());
+    QCOMPARE(window.PBar->value(), 0);
+    QCOMPARE(window.PBar->maximum(), 100);
+    QCOMPARE(window.VyberMapy->currentIndex(), -1);
+    QCOMPARE(window.VyberMapy->count(), 6);
+    QVERIFY(window.errorPoints() && window.errorPoints()->isEmpty());
+    QVERIFY(!window.cancelRequested());
+
+    QStringList menu;
+    for (const QAction *action : window.menuBar()->actions()) {
+        if (action->isVisible())
+            menu << action->text();
+    }
+    QCOMPARE(menu, QStringList{QStringLiteral("Info")});
+    QCOMPARE(window.Prevod1->text(), QStringLiteral("Convert"));
+
+    // No path field is valid yet, so a run is refused at once.
+    clickCheck();
+    QCOMPARE(m_dialogs->messages, QStringList{"Please set right paths to BMP files!"});
+}
+
+void TestMainWindow::tabMovesThroughTheFieldsInOrder()
+{
+    const QStringList expected{"Edit1",     "Edit3",     "HodnotaX1",     "HodnotaY1",     "HodnotaX2",
+                               "HodnotaY2", "CheckGroups", "AutoScroll",  "TlZkontrolovat", "Memo",
+                               "CritMemo",  "TlLoad1",   "TlLoad2",       "TlLoad3",       "ColorListBox1",
+                               "ColorListBox2", "RockAsMountain", "VyberMapy", "Edit2"};
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        // The editable combo box passes the focus to its line edit.
+        visited << (qobject_cast<QComboBox *>(focus->parentWidget()) ? focus->parentWidget() : focus)->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestMainWindow::colourListsKeepExactlyOneEntry()
+{
+    ColorListBox *colours = m_window->ColorListBox1;
+    QCOMPARE(colours->count(), 20);
+    QCOMPARE(colours->selectedColour(), 0);
+
+    const QRect skyBlue = colours->visualItemRect(colours->item(17));
+    colours->scrollToItem(colours->item(17));
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualItemRect(colours->item(17)).center());
+    QCOMPARE(colours->selectedName(), QStringLiteral("Sky Blue"));
+    QCOMPARE(colours->selectedColour(), 166 + 256 * 202 + 65536 * 240);
+    QCOMPARE(skyBlue.height(), ColorListBox::EntryHeight);
+
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      colours->visualItemRect(colours->item(17)).center());
+    QCOMPARE(colours->selectedItems().size(), 1);
+    QTest::keyClick(colours, Qt::Key_Down);
+    QCOMPARE(colours->selectedName(), QStringLiteral("Cream"));
+    QCOMPARE(colours->selectedItems().size(), 1);
+    QCOMPARE(m_window->ColorListBox2->selectedName(), QStringLiteral("Black"));
+}
+
+void TestMainWindow::pathFieldsShowWhetherTheirTargetExists_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("existing bitmap") << "Edit1" << QStringList{"map.bmp"} << "map.bmp" << Green;
+    QTest::newRow("missing bitmap") << "Edit2" << QStringList{} << "map.bmp" << Red;
+    QTest::newRow("one character more") << "Edit1" << QStringList{"map.bmp"} << "map.bmpx" << Red;
+    QTest::newRow("trailing space not trimmed") << "Edit1" << QStringList{"map.bmp"} << "map.bmp " << Red;
+    QTest::newRow("bitmap path naming a folder") << "Edit2" << QStringList{"maps/x.bmp"} << "maps" << Red;
+    QTest::newRow("both definition files") << "Edit3" << QStringList{"Altitude.xml", "Terrain.xml"} << "" << Green;
+    QTest::newRow("only Altitude.xml") << "Edit3" << QStringList{"Altitude.xml"} << "" << Red;
+    QTest::newRow("only Terrain.xml") << "Edit3" << QStringList{"Terrain.xml"} << "" << Red;
+    QTest::newRow("definition names are folders") << "Edit3" << QStringList{"Altitude.xml/a", "Terrain.xml/a"} << ""
+                                                  << Red;
+}
+
+void TestMainWindow::pathFieldsShowWhetherTheirTargetExists()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+
+    QTemporaryDir dir;
+    for (const QString &file : files) {
+        QDir().mkpath(QFileInfo(dir.filePath(file)).path());
+        QFile(dir.filePath(file)).open(QIODevice::WriteOnly);
+    }
+    auto *edit = m_window->findChild<QLineEdit *>(field);
+    edit->setText(text.isEmpty() ? dir.path() : dir.filePath(text));
+    QCOMPARE(edit->palette().color(QPalette::Text), colour);
+    QCOMPARE(m_window->pathState(edit), colour == Green ? PathState::Valid : PathState::Invalid);
+}
+
+void TestMainWindow::pathStateChangesOnlyWithTheText()
+{
+    QTemporaryDir dir;
+    const QString bitmap = dir.filePath(QStringLiteral("map.bmp"));
+    QFile(bitmap).open(QIODevice::WriteOnly);
+    m_window->Edit1->setFocus();
+    m_window->Edit1->selectAll();
+    QTest::keyClicks(m_window->Edit1, bitmap);
+    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Valid);
+
+    QFile::remove(bitmap);
+    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Valid);
+    QTest::keyClick(m_window->Edit1, Qt::Key_Backspace);
+    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Invalid);
+}
+
+void TestMainWindow::browseButtonsFillTheFields()
+{
+    QTemporaryDir dir;
+    const QString bitmap = dir.filePath(QStringLiteral("terrain.bmp"));
+    QFile(bitmap).open(QIODevice::WriteOnly);
+
+    m_dialogs->nextName = bitmap;
+    QTest::mouseClick(m_window->TlLoad1, Qt::LeftButton);
+    QCOMPARE(m_window->Edit1->text(), bitmap);
+    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Valid);
+
+    m_dialogs->nextName.clear();
+    QTest::mouseClick(m_window->TlLoad1, Qt::LeftButton);
+    QCOMPARE(m_window->Edit1->text(), bitmap);
+    QTest::mouseClick(m_window->TlLoad2, Qt::LeftButton);
+    QCOMPARE(m_window->Edit2->text(), QStringLiteral("Path to altitude.bmp"));
+    QCOMPARE(m_window->pathState(m_window->Edit2), PathState::Unset);
+
+    QCOMPARE(m_dialogs->requests.size(), 3);
+    QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Načtení obrázku TERRAIN.BMP"));
+    QCOMPARE(m_dialogs->requests[0].filter, QStringLiteral("Bitmaps (*.bmp)"));
+    QCOMPARE(m_dialogs->requests[0].start, QString());
+    QCOMPARE(m_dialogs->requests[1].start, bitmap);
+    QCOMPARE(m_dialogs->requests[2].title, QStringLiteral("Načtení obrázku ALTITUDE.BMP"));
+    QCOMPARE(m_dialogs->requests[2].start, QString());
+}
+
+void TestMainWindow::folderDialogStartsAtTheRoot()
+{
+    m_dialogs->nextName = m_maps->dir();
+    QTest::mouseClick(m_window->TlLoad3, Qt::LeftButton);
+    QCOMPARE(m_window->Edit3->text(), m_maps->dir());
+    QCOMPARE(m_window->pathState(m_window->Edit3), PathState::Valid);
+
+    m_dialogs->nextName.clear();
+    QTest::mouseClick(m_window->TlLoad3, Qt::LeftButton);
+    QCOMPARE(m_window->Edit3->text(), m_maps->dir());
+    QCOMPARE(m_dialogs->requests.size(), 2);
+    QCOMPARE(m_dialogs->requests[1].start, QDir::rootPath());
+}
+
+void TestMainWindow::pickedPresetFillsTheRectangle()
+{
+    setRectangle(QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"));
+    QComboBox *presets = m_window->VyberMapy;
+    presets->showPopup();
+    QAbstractItemView *popup = presets->view();
+    QTRY_VERIFY(popup->isVisible());
+    popup->setCurrentIndex(popup->model()->index(3, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+
+    QCOMPARE(m_window->HodnotaX1->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->HodnotaY1->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->HodnotaX2->text(), QStringLiteral("2303"));
+    QCOMPARE(m_window->HodnotaY2->text(), QStringLiteral("1599"));
+    QCOMPARE(presets->currentText(), QStringLiteral("map2.mul - Ilshenar - 2304x1600"));
+
+    QTest::keyClick(presets, Qt::Key_Down);
+    QCOMPARE(m_window->HodnotaX2->text(), QStringLiteral("2559"));
+    QCOMPARE(m_window->HodnotaY2->text(), QStringLiteral("2047"));
+}
+
+void TestMainWindow::typedPresetTextPicksNothing()
+{
+    QComboBox *presets = m_window->VyberMapy;
+    presets->lineEdit()->selectAll();
+    QTest::keyClicks(presets->lineEdit(), QStringLiteral("map2.mul - Ilshenar - 2304x1600"));
+    QTest::keyClick(presets->lineEdit(), Qt::Key_Return);
+    m_window->Edit1->setFocus();
+    QCOMPARE(presets->currentIndex(), -1);
+    QCOMPARE(presets->count(), 6);
+    QCOMPARE(m_window->HodnotaX2->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->HodnotaY2->text(), QStringLiteral("0"));
+}
+
+void TestMainWindow::autoscrollFollowsTheListEnd()
+{
+    ReportList &list = m_window->unmatchedReports();
+    ReportListView *view = m_window->Memo;
+    auto addLines = [&list](int count) {
+        list.beginUpdate();
+        for (int i = 0; i < count; ++i)
+            list.appendText("line " + std::to_string(list.lineCount()));
+        list.endUpdate();
+    };
+
+    addLines(50);
+    QCOMPARE(view->rowCount(), 50);
+    QCOMPARE(view->topRow(), 0);
+
+    QTest::mouseClick(m_window->AutoScroll, Qt::LeftButton);
+    QCOMPARE(view->topRow(), 0);
+    addLines(1);
+    QCOMPARE(view->topRow() + view->visibleRows(), 51);
+    list.appendText("one more");
+    QCOMPARE(view->topRow() + view->visibleRows(), 52);
+
+    QTest::mouseClick(m_window->AutoScroll, Qt::LeftButton);
+    view->verticalScrollBar()->setValue(10);
+    addLines(20);
+    QCOMPARE(view->topRow(), 10);
+    QCOMPARE(m_window->CritMemo->topRow(), 0);
+}
+
+void TestMainWindow::reportLinesAreSelectedAndCopied()
+{
+    ReportList &list = m_window->criticalReports();
+    for (int i = 0; i < 5; ++i)
+        list.appendText("line " + std::to_string(i));
+    list.appendText("\xc4\x8d\xc3\xa1ra");
+    ReportListView *view = m_window->CritMemo;
+    auto rowCentre = [view](int row) { return QPoint(20, row * view->rowHeight() + view->rowHeight() / 2); };
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(5));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 1\nline 3\nčára"));
+
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 0\nline 1"));
+
+    list.clear();
+    QCOMPARE(view->rowCount(), 0);
+    QVERIFY(view->selectedText().isEmpty());
+}
+
+void TestMainWindow::runDrivesTheControls()
+{
+    MapPixels altitude(4, 3, test::AltitudeLand);
+    altitude.at(2, 1) = test::Undefined;
+    pointAtMaps(4, 3);
+    m_maps->writeAltitude(altitude);
+    m_window->CheckGroups->setChecked(true);
+
+    QString duringScan;
+    QString percentDuringScan;
+    duringFirstRow([&] {
+        duringScan = commandStates(*m_window);
+        percentDuringScan = m_window->TextProcenta->text();
+    });
+    clickCheck();
+
+    QCOMPARE(duringScan, QStringLiteral("hidden, shown, shown disabled, shown disabled, shown disabled"));
+    QCOMPARE(percentDuringScan, QStringLiteral("0%"));
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
+    QVERIFY(m_window->TlStorno->isEnabled());
+    QVERIFY(m_dialogs->messages.isEmpty() && m_dialogs->errors.isEmpty());
+    QCOMPARE(m_window->TextProcenta->text(), QString());
+    QCOMPARE(m_window->PBar->value(), 100);
+    QCOMPARE(lines(m_window->criticalReports()).mid(2),
+             QStringList{QStringLiteral("2, 1 - (0,200,0 land) - (255,0,0 ?\?\?)")});
+    QCOMPARE(m_window->CritMemo->rowCount(), 3);
+    QCOMPARE(m_window->errorPoints()->count(), 1);
+    QCOMPARE(QString::fromStdString(m_window->errorPoints()->text(0)), QStringLiteral("2,1,2"));
+
+    // A clean second run leaves "Show errors" disabled.
+    m_maps->writeCleanMaps(4, 3);
+    clickCheck();
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
+    QCOMPARE(m_window->criticalReports().lineCount(), 2);
+}
+
+void TestMainWindow::cancelStopsAfterTheCurrentRow()
+{
+    pointAtMaps(3, 10);
+    m_maps->writeAltitude(MapPixels(3, 10, test::Undefined));
+    QString afterCancel;
+    duringFirstRow([&] {
+        QTest::mouseClick(m_window->TlStorno, Qt::LeftButton);
+        afterCancel = commandStates(*m_window);
+        QTest::mouseClick(m_window->TlStorno, Qt::LeftButton);
+    });
+    clickCheck();
+
+    QCOMPARE(afterCancel, QStringLiteral("hidden, shown disabled, shown disabled, shown disabled, shown disabled"));
+    QCOMPARE(m_window->criticalReports().lineCount(), 2 + 3);
+    QCOMPARE(m_window->errorPoints()->count(), 3);
+    QCOMPARE(m_window->PBar->value(), 0);
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
+    QVERIFY(m_window->TlStorno->isEnabled());
+    QVERIFY(!m_window->cancelRequested());
+}
+
+void TestMainWindow::validationRefusesWithItsMessage_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &, MapFixture &)>>("spoil");
+    QTest::addColumn<QString>("message");
+
+    using Spoil = std::function<void(TForm1 &, MapFixture &)>;
+    QTest::newRow("terrain bitmap missing") << Spoil([](TForm1 &window, MapFixture &) {
+        window.Edit1->setText(window.Edit1->text() + QLatin1Char('x'));
+    }) << "Please set right paths to BMP files!";
+    QTest::newRow("altitude bitmap missing") << Spoil([](TForm1 &window, MapFixture &) {
+        window.Edit2->setText(window.Edit2->text() + QLatin1Char('x'));
+    }) << "Please set right paths to BMP files!";
+    QTest::newRow("definitions folder without Terrain.xml") << Spoil([](TForm1 &window, MapFixture &maps) {
+        QFile::remove(maps.dir() + QStringLiteral("/Terrain.xml"));
+        window.Edit3->setText(maps.dir() + QLatin1Char('/'));
+    }) << "Please set right path to XML files!";
+    QTest::newRow("heights differ") << Spoil([](TForm1 &, MapFixture &maps) {
+        maps.writeAltitude(MapPixels(4, 4, test::AltitudeLand));
+    }) << "Both bitmaps must have same size!";
+    QTest::newRow("X2 at the width") << Spoil([](TForm1 &window, MapFixture &) {
+        window.HodnotaX2->setText(QStringLiteral("4"));
+    }) << "One or both X coordinates is higher than Bitmap size!";
+    QTest::newRow("Y2 at the height") << Spoil([](TForm1 &window, MapFixture &) {
+        window.HodnotaY2->setText(QStringLiteral("3"));
+    }) << "One or both Y coordinates is higher than Bitmap size!";
+    QTest::newRow("X2 zero") << Spoil([](TForm1 &window, MapFixture &) {
+        window.HodnotaX2->setText(QStringLiteral("0"));
+    }) << "X2 and Y2 cannot be 0!";
+}
+
+void TestMainWindow::validationRefusesWithItsMessage()
+{
+    QFETCH(std::function<void(TForm1 &, MapFixture &)>, spoil);
+    QFETCH(QString, message);
+
+    pointAtMaps(4, 3);
+    spoil(*m_window, *m_maps);
+    clickCheck();
+
+    QCOMPARE(m_dialogs->messages, QStringList{message});
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
+    QCOMPARE(m_window->criticalReports().lineCount(), 0);
+}
+
+void TestMainWindow::failedValidationKeepsTheLastResults()
+{
+    pointAtMaps(4, 3);
+    m_maps->writeAltitude(MapPixels(4, 3, test::Undefined));
+    clickCheck();
+    QCOMPARE(m_window->errorPoints()->count(), 12);
+
+    m_window->HodnotaY2->setText(QStringLiteral("3"));
+    clickCheck();
+    QCOMPARE(m_dialogs->messages, QStringList{"One or both Y coordinates is higher than Bitmap size!"});
+    QCOMPARE(m_window->criticalReports().lineCount(), 2 + 12);
+    QCOMPARE(m_window->errorPoints()->count(), 12);
+    QCOMPARE(m_window->PBar->value(), 100);
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown"));
+}
+
+void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<std::function<void(TForm1 &, MapFixture &)>>("spoil");
+    QTest::addColumn<QString>("error");
+
+    using Spoil = std::function<void(TForm1 &, MapFixture &)>;
+    QTest::newRow("coordinate not a number") << Spoil([](TForm1 &window, MapFixture &) {
+        window.HodnotaX1->setText(QStringLiteral("abc"));
+    }) << "'abc' is not a valid integer value";
+    QTest::newRow("Y2 set to 0 during the scan") << Spoil([](TForm1 &window, MapFixture &) {
+        QTimer::singleShot(0, &window, [&window] { window.HodnotaY2->setText(QStringLiteral("0")); });
+    }) << "Division by zero";
+    QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
+        maps.writeFile(QStringLiteral("Terrain.xml"), "<Terrains><Terrain");
+    }) << "Terrain.xml";
+}
+
+void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
+{
+    QFETCH(std::function<void(TForm1 &, MapFixture &)>, spoil);
+    QFETCH(QString, error);
+
+    pointAtMaps(4, 3);
+    spoil(*m_window, *m_maps);
+    clickCheck();
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors[0].contains(error), qPrintable(m_dialogs->errors[0]));
+    QVERIFY(m_window->TlZkontrolovat->isVisible());
+    QVERIFY(!m_window->TlStorno->isVisible());
+    QVERIFY(m_window->CheckGroups->isEnabled());
+    QVERIFY(!m_window->cancelRequested());
+    QVERIFY(!QApplication::overrideCursor());
+
+    MapFixture fresh;
+    fresh.writeCleanMaps(4, 3);
+    m_window->Edit1->setText(fresh.terrainPath());
+    m_window->Edit2->setText(fresh.altitudePath());
+    m_window->Edit3->setText(fresh.dir());
+    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("2"));
+    clickCheck();
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(m_window->PBar->value(), 100);
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
+}
+
+void TestMainWindow::closingDuringARunEndsCleanly()
+{
+    pointAtMaps(3, 50);
+    m_maps->writeAltitude(MapPixels(3, 50, test::Undefined));
+    QWidget otherWindow;
+    otherWindow.show();
+    QSignalSpy closed(m_window.get(), &TForm1::closed);
+    duringFirstRow([&] { m_window->close(); });
+    clickCheck();
+
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!otherWindow.isVisible());
+    QCOMPARE(m_window->errorPoints(), nullptr);
+    QCOMPARE(m_window->criticalReports().lineCount(), 2 + 3);
+    QVERIFY(!m_window->isRunning());
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
