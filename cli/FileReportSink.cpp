@@ -4,33 +4,35 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace mapvet {
 
 namespace {
 
-constexpr std::size_t BufferSize = 1 << 20;
+constexpr std::size_t BufferSize = 4 << 20;
+constexpr std::string_view LineBreak = "\r\n";
 
 } // namespace
 
 FileReportSink::FileReportSink(const QString &path)
     : m_path(path)
     , m_file(path)
+    , m_buffer(std::make_unique_for_overwrite<char[]>(BufferSize))
 {
-    m_buffer.reserve(BufferSize + 256);
 }
 
 FileReportSink::~FileReportSink()
 {
     // An unfinished sink (the run stopped) still keeps what it got; errors have no reader here.
     if (m_file.isOpen())
-        m_file.write(m_buffer.data(), qint64(m_buffer.size()));
+        m_file.write(m_buffer.get(), qint64(m_used));
 }
 
 void FileReportSink::clear()
 {
-    m_buffer.clear();
+    m_used = 0;
     m_file.close();
     m_lines = 0;
     m_reports = 0;
@@ -39,20 +41,16 @@ void FileReportSink::clear()
 
 void FileReportSink::appendText(std::string_view line)
 {
-    if (!m_file.isOpen())
-        open();
-    m_buffer += line;
-    endLine();
+    char *out = reserve(line.size() + LineBreak.size());
+    endLine(std::copy(line.begin(), line.end(), out));
 }
 
 void FileReportSink::appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair,
                                   bool wrongZ)
 {
-    if (!m_file.isOpen())
-        open();
-    appendReportLine(m_buffer, x, y, pair, wrongZ);
+    char *out = reserve(maxReportLineSize(pair) + LineBreak.size());
+    endLine(writeReportLine(out, x, y, pair, wrongZ));
     ++m_reports;
-    endLine();
 }
 
 void FileReportSink::finish()
@@ -71,19 +69,29 @@ void FileReportSink::open()
         fail("Cannot create");
 }
 
-void FileReportSink::endLine()
+char *FileReportSink::reserve(std::size_t size)
 {
-    m_buffer += "\r\n";
-    ++m_lines;
-    if (m_buffer.size() >= BufferSize)
+    if (!m_file.isOpen())
+        open();
+    if (m_used + size > BufferSize)
         flush();
+    if (size > BufferSize)
+        throw std::length_error("A report line is longer than the log buffer of 4 MB");
+    return m_buffer.get() + m_used;
+}
+
+void FileReportSink::endLine(char *end)
+{
+    end = std::copy(LineBreak.begin(), LineBreak.end(), end);
+    m_used = std::size_t(end - m_buffer.get());
+    ++m_lines;
 }
 
 void FileReportSink::flush()
 {
-    if (m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
+    if (m_file.write(m_buffer.get(), qint64(m_used)) != qint64(m_used))
         fail("Cannot write");
-    m_buffer.clear();
+    m_used = 0;
 }
 
 void FileReportSink::fail(const char *what) const

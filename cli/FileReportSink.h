@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QString>
 
-#include <string>
+#include <memory>
 
 namespace mapvet {
 
@@ -32,13 +32,16 @@ public:
 
 private:
     void open();
-    void endLine();
+    /** Room for size more bytes in the buffer, written out first when it is full. */
+    char *reserve(std::size_t size);
+    void endLine(char *end);
     void flush();
     [[noreturn]] void fail(const char *what) const;
 
     QString m_path;
     QFile m_file;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
     qsizetype m_lines = 0;
     qint64 m_reports = 0;
 };

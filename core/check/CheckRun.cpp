@@ -195,33 +195,37 @@ void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
     // Maps come in runs of equal pixels: the last pair's verdict serves until a colour changes.
     std::int32_t lastTerrain = *terrain;
     std::int32_t lastAltitude = *altitude;
-    std::uint32_t pair = m_classifier->pairOf(lastTerrain, lastAltitude);
-    std::uint8_t verdict = m_classifier->verdict(pair, options);
+    std::uint8_t verdict = VerdictClean;
+    const ReportedPair *reported = nullptr;
+    const auto classify = [&] {
+        const std::uint32_t pair = m_classifier->pairOf(lastTerrain, lastAltitude);
+        verdict = m_classifier->verdict(pair, options);
+        reported = verdict == VerdictClean ? nullptr : &m_classifier->reported(pair);
+    };
+    classify();
     for (std::int64_t x = from; x <= to; ++x, terrain += step, altitude += step) {
         if (*terrain != lastTerrain || *altitude != lastAltitude) {
             lastTerrain = *terrain;
             lastAltitude = *altitude;
-            pair = m_classifier->pairOf(lastTerrain, lastAltitude);
-            verdict = m_classifier->verdict(pair, options);
+            classify();
         }
-        if (verdict != VerdictClean)
-            report(static_cast<std::int32_t>(x), y, pair, verdict);
+        if (reported)
+            report(static_cast<std::int32_t>(x), y, *reported, verdict);
     }
     m_pixelsChecked += to - from + 1;
 }
 
-void CheckRun::report(std::int32_t x, std::int32_t y, std::uint32_t pair, std::uint8_t verdict)
+void CheckRun::report(std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict)
 {
-    const ReportedPair &reported = m_classifier->reported(pair);
     if (verdict & VerdictWrongZ) {
-        m_critical->appendReport(x, y, reported, true);
+        m_critical->appendReport(x, y, pair, true);
         addPoint(x, y, true);
     }
     if (verdict & VerdictCritical) {
-        m_critical->appendReport(x, y, reported, false);
+        m_critical->appendReport(x, y, pair, false);
         addPoint(x, y, true);
     } else if (verdict & VerdictUnmatched) {
-        m_unmatched->appendReport(x, y, reported, false);
+        m_unmatched->appendReport(x, y, pair, false);
         addPoint(x, y, false);
     }
 }

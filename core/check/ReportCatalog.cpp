@@ -1,5 +1,6 @@
 #include "check/ReportCatalog.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace mapvet {
@@ -48,14 +49,26 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
     return pair;
 }
 
+char *writeReportLine(char *out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
+{
+    const auto put = [&out](std::string_view text) {
+        out = std::copy(text.begin(), text.end(), out);
+    };
+    out = std::to_chars(out, out + 11, x).ptr;
+    put(", ");
+    out = std::to_chars(out, out + 11, y).ptr;
+    put(pair.text);
+    put(wrongZ ? WrongZEnding : PlainEnding);
+    return out;
+}
+
 void appendReportLine(std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair,
                       bool wrongZ)
 {
-    appendDecimal(out, x);
-    out += ", ";
-    appendDecimal(out, y);
-    out += pair.text;
-    out += wrongZ ? WrongZEnding : PlainEnding;
+    const std::size_t start = out.size();
+    out.resize(start + maxReportLineSize(pair));
+    char *end = writeReportLine(out.data() + start, x, y, pair, wrongZ);
+    out.resize(std::size_t(end - out.data()));
 }
 
 std::string reportLine(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)

@@ -48,6 +48,17 @@ private:
 inline constexpr std::string_view WrongZEnding = ") - Wrong Z 35";
 inline constexpr std::string_view PlainEnding = ")";
 
+/** The longest report line of a pair: both numbers at their widest and the longer ending. */
+inline std::size_t maxReportLineSize(const ReportedPair &pair)
+{
+    return 2 * 11 + 2 + pair.text.size() + WrongZEnding.size();
+}
+
+/**
+ * Writes the report line of pixel (x, y) at out, which has room for maxReportLineSize(pair)
+ * bytes, without a line break; returns the end of what it wrote.
+ */
+char *writeReportLine(char *out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
 /** Appends the report line of pixel (x, y) to out, without a line break. */
 void appendReportLine(std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair,
                       bool wrongZ);
