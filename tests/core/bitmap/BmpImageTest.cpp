@@ -1,7 +1,5 @@
 #include "bitmap/BmpImage.h"
-#include "BmpFixture.h"
-
-#include <QDir>
+#include "BmpTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -158,16 +156,9 @@ TEST_F(BmpImageTest, MovedImageKeepsItsMappedRows)
 
 TEST_F(BmpImageTest, MissingFileNamesPathAndReason)
 {
-    const QString path = m_dir.filePath("absent.bmp");
-    try {
-        BmpImage::load(path);
-        FAIL() << "loaded a missing file";
-    } catch (const BitmapError &error) {
-        const QString message = QString::fromStdString(error.what());
-        EXPECT_TRUE(message.startsWith("Cannot load " + QDir::toNativeSeparators(path) + ": "))
-            << error.what();
-        EXPECT_GT(message.size(), QString("Cannot load " + path + ": ").size());
-    }
+    const auto reason = test::refusalReason(m_dir.filePath("absent.bmp"));
+    ASSERT_TRUE(reason) << "loaded a missing file";
+    EXPECT_FALSE(reason->isEmpty());
 }
 
 struct RefuseCase
@@ -262,16 +253,9 @@ class BmpRefuseTest : public BmpImageTest, public ::testing::WithParamInterface<
 TEST_P(BmpRefuseTest, RefusesWithPathAndReason)
 {
     const RefuseCase &c = GetParam();
-    const QString path = write(c.bytes);
-    try {
-        BmpImage::load(path);
-        FAIL() << "loaded a file that should be refused";
-    } catch (const BitmapError &error) {
-        const QString message = QString::fromStdString(error.what());
-        EXPECT_TRUE(message.startsWith("Cannot load " + QDir::toNativeSeparators(path) + ": "))
-            << error.what();
-        EXPECT_TRUE(message.contains(c.reason)) << error.what();
-    }
+    const auto reason = test::refusalReason(write(c.bytes));
+    ASSERT_TRUE(reason) << "loaded a file that should be refused";
+    EXPECT_TRUE(reason->contains(c.reason)) << reason->toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BmpRefuseTest, ::testing::ValuesIn(refuseCases()),

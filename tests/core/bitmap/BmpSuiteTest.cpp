@@ -1,3 +1,4 @@
+#include "BmpTestSupport.h"
 #include "bitmap/BmpImage.h"
 
 #include <QDir>
@@ -146,15 +147,10 @@ class BadFiles : public ::testing::TestWithParam<std::string>
 TEST_P(BadFiles, AreRefusedWithAReason)
 {
     skipWhenAbsent(GetParam());
-    const QString path = pathOf("b", GetParam());
-    try {
-        BmpImage::load(path);
-        FAIL() << "loaded a corrupt file";
-    } catch (const BitmapError &error) {
-        const QString prefix = "Cannot load " + QDir::toNativeSeparators(path) + ": ";
-        EXPECT_TRUE(QString::fromStdString(error.what()).startsWith(prefix)) << error.what();
-        std::cout << "  " << error.what() << '\n';
-    }
+    const auto reason = test::refusalReason(pathOf("b", GetParam()));
+    ASSERT_TRUE(reason) << "loaded a corrupt file";
+    EXPECT_FALSE(reason->isEmpty());
+    std::cout << "  refused: " << reason->toStdString() << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, BadFiles, ::testing::ValuesIn(filesOf("b")), caseName);
@@ -166,17 +162,15 @@ class QuestionableFiles : public ::testing::TestWithParam<std::string>
 TEST_P(QuestionableFiles, AreReadExactlyOrRefused)
 {
     skipWhenAbsent(GetParam());
-    std::optional<BmpImage> image;
-    try {
-        image.emplace(BmpImage::load(pathOf("q", GetParam())));
-    } catch (const BitmapError &error) {
-        std::cout << "  refused: " << error.what() << '\n';
+    const QString path = pathOf("q", GetParam());
+    if (const auto reason = test::refusalReason(path)) {
+        std::cout << "  refused: " << reason->toStdString() << '\n';
         return;
     }
     const QString reference = referenceOf(GetParam());
     std::cout << "  read" << (reference.isEmpty() ? " (no reference)" : "") << '\n';
     if (!reference.isEmpty())
-        expectMatchesReference(*image, reference);
+        expectMatchesReference(BmpImage::load(path), reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, QuestionableFiles, ::testing::ValuesIn(filesOf("q")), caseName);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mapvet::test {
@@ -36,5 +37,11 @@ void setField32(QByteArray &bytes, int offset, std::uint32_t value);
 
 /** Writes bytes to name inside dir and returns the file's path. */
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+
+/**
+ * The reason in the BitmapError that loading path throws, after its "Cannot load <path>: ";
+ * nothing when the file loads. A message without that prefix fails the running test.
+ */
+std::optional<QString> refusalReason(const QString &path);
 
 } // namespace mapvet::test

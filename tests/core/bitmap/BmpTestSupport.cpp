@@ -1,6 +1,10 @@
-#include "BmpFixture.h"
+#include "BmpTestSupport.h"
+#include "bitmap/BmpImage.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -112,6 +116,19 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+std::optional<QString> refusalReason(const QString &path)
+{
+    try {
+        BmpImage::load(path);
+        return std::nullopt;
+    } catch (const BitmapError &error) {
+        const QString message = QString::fromStdString(error.what());
+        const QString prefix = "Cannot load " + QDir::toNativeSeparators(path) + ": ";
+        EXPECT_TRUE(message.startsWith(prefix)) << error.what();
+        return message.mid(prefix.size());
+    }
 }
 
 } // namespace mapvet::test
