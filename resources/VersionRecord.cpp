@@ -37,5 +37,5 @@ constexpr mapvet::FixedFileInfo programVersion()
 
 // Nothing refers to the record; the extern linkage and the attributes keep it in the program.
 extern const mapvet::FixedFileInfoBytes mapvetFixedFileInfo;
-MAPVET_IN_VERSION_SECTION alignas(4) const mapvet::FixedFileInfoBytes mapvetFixedFileInfo =
-    mapvet::encodeFixedFileInfo(programVersion());
+MAPVET_IN_VERSION_SECTION alignas(4) const mapvet::FixedFileInfoBytes
+    mapvetFixedFileInfo = mapvet::encodeFixedFileInfo(programVersion());

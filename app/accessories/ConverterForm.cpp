@@ -1,17 +1,24 @@
 #include "accessories/ConverterForm.h"
 
 #include "accessories/ColourConversion.h"
-#include "accessories/DialogKeys.h"
 #include "shell/Dialogs.h"
 #include "shell/SafeCall.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace mapvet {
 namespace {
+
+bool isEnterPress(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent &>(event).key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 QFont converterFont()
 {
@@ -23,9 +30,9 @@ QFont converterFont()
 } // namespace
 
 TForm2::TForm2(QWidget *owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : AccessoryDialog(owner,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Mapvet Checker - Unit Convertor"));
     setFont(converterFont());
@@ -35,10 +42,7 @@ TForm2::TForm2(QWidget *owner)
 
 void TForm2::execute(QWidget *owner)
 {
-    // The owner may go while the modal run lasts and take the converter with it.
-    QPointer<TForm2> form = new TForm2(owner);
-    form->exec();
-    delete form;
+    runModalOver<TForm2>(owner);
 }
 
 void TForm2::createControls()
@@ -50,11 +54,11 @@ void TForm2::createControls()
 
     TextRGB = new QLabel(QStringLiteral("R,G,B:"), this);
     TextRGB->setObjectName(QStringLiteral("TextRGB"));
-    TextRGB->setGeometry(0, 3, 32, 13);
+    TextRGB->move(0, 3);
 
     TextColor = new QLabel(QStringLiteral("TColor:"), this);
     TextColor->setObjectName(QStringLiteral("TextColor"));
-    TextColor->setGeometry(1, 27, 35, 13);
+    TextColor->move(1, 27);
 
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
@@ -69,6 +73,13 @@ void TForm2::createControls()
     GO->installEventFilter(this);
     connect(GO, &QPushButton::clicked, this, &TForm2::GOClick);
 
+    // The labels size themselves to their text, which a substitute font may widen; the edit
+    // fields stay in front of them.
+    for (QLabel *label : { TextRGB, TextColor }) {
+        label->adjustSize();
+        label->lower();
+    }
+
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, GO);
 }
@@ -81,20 +92,22 @@ void TForm2::Edit1KeyPress(const QKeyEvent &event)
 
 void TForm2::GOClick()
 {
-    safeCall(this, [this] {
-        const ColourConversion result = convertColourTriple(Edit1->text());
-        switch (result.outcome) {
-        case ColourConversion::Outcome::Converted:
-            Edit2->setText(QString::number(result.value));
-            break;
-        case ColourConversion::Outcome::MalformedTriple:
-            Dialogs::current().showMessage(this, QString::fromUtf8(MalformedColourMessage));
-            break;
-        case ColourConversion::Outcome::BadInteger:
-            Dialogs::current().showError(this, result.error);
-            break;
-        }
-    });
+    safeCall(this, [this] { showConversion(convertColourTriple(Edit1->text())); });
+}
+
+void TForm2::showConversion(const ColourConversion &result)
+{
+    switch (result.outcome) {
+    case ColourConversion::Outcome::Converted:
+        Edit2->setText(QString::number(result.value));
+        break;
+    case ColourConversion::Outcome::MalformedTriple:
+        Dialogs::current().showMessage(this, QString::fromUtf8(MalformedColourMessage));
+        break;
+    case ColourConversion::Outcome::BadInteger:
+        Dialogs::current().showError(this, result.error);
+        break;
+    }
 }
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
@@ -105,17 +118,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
         GO->click();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TForm2::keyPressEvent(QKeyEvent *event)
-{
-    // The converter has no cancel button, so Escape leaves it open.
-    if (isBareEscape(*event)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return AccessoryDialog::eventFilter(watched, event);
 }
 
 } // namespace mapvet

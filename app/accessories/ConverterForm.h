@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "accessories/AccessoryDialog.h"
 
 class QKeyEvent;
 class QLabel;
@@ -9,13 +9,15 @@ class QPushButton;
 
 namespace mapvet {
 
+struct ColourConversion;
+
 /**
  * The colour value converter: the user types red, green and blue with commas between them
  * into Edit1 and presses Enter or "Convert"; Edit2 shows the colour value in decimal.
  * Mistyped triples and bad numbers are reported in message boxes and leave Edit2 as it was.
  * Opened with execute(), which runs it modally over its owner and destroys it when closed.
  */
-class TForm2 : public QDialog
+class TForm2 : public AccessoryDialog
 {
     Q_OBJECT
 
@@ -31,10 +33,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();
+    void showConversion(const ColourConversion &result);
 
     QLineEdit *Edit1 = nullptr;
     QLabel *TextRGB = nullptr;

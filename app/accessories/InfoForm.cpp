@@ -1,14 +1,12 @@
 #include "accessories/InfoForm.h"
 
 #include "accessories/AboutSettings.h"
-#include "accessories/DialogKeys.h"
 #include "accessories/FileVersion.h"
 #include "accessories/LinkLabel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -50,9 +48,9 @@ QFont pixelFont(const QString &family, int pixelSize)
 } // namespace
 
 TInfoForm::TInfoForm(QWidget *owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : AccessoryDialog(owner,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Mapvet Checker - About program"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -63,10 +61,7 @@ TInfoForm::TInfoForm(QWidget *owner)
 
 void TInfoForm::execute(QWidget *owner)
 {
-    // The owner may go while the modal run lasts and take the window with it.
-    QPointer<TInfoForm> form = new TInfoForm(owner);
-    form->exec();
-    delete form;
+    runModalOver<TInfoForm>(owner);
 }
 
 TInfoForm::UrlOpener TInfoForm::setUrlOpener(UrlOpener opener)
@@ -117,8 +112,8 @@ LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address,
 
 void TInfoForm::FormCreate()
 {
-    VypisVerze->setText(QStringLiteral("Verze: ")
-                        + GetFileVersionText(QCoreApplication::applicationFilePath()));
+    VypisVerze->setText(
+        QStringLiteral("Verze: ") + GetFileVersionText(QCoreApplication::applicationFilePath()));
 }
 
 void TInfoForm::TlacitkoOKClick()
@@ -134,16 +129,6 @@ void TInfoForm::Odkaz1Click()
 void TInfoForm::Label1Click()
 {
     openAddress(SecondLinkAddress);
-}
-
-void TInfoForm::keyPressEvent(QKeyEvent *event)
-{
-    // There is no cancel button: Escape leaves the window open.
-    if (isBareEscape(*event)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace mapvet

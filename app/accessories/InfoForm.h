@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "accessories/AccessoryDialog.h"
 
 #include <functional>
 
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QUrl;
@@ -20,7 +19,7 @@ class LinkLabel;
  * the focus; Escape does nothing. Opened with execute(), which runs it modally over its
  * owner and destroys it when closed.
  */
-class TInfoForm : public QDialog
+class TInfoForm : public AccessoryDialog
 {
     Q_OBJECT
 
@@ -32,15 +31,13 @@ public:
 
     /** Creates an about window over owner, runs it modally and destroys it when the run ends. */
     static void execute(QWidget *owner);
-    /** Installs opener for the link labels (an empty one brings the browser back); gives the previous one. */
+    /** Installs opener for the link labels (an empty one brings the browser back); gives the
+     * previous one. */
     static UrlOpener setUrlOpener(UrlOpener opener);
 
     void TlacitkoOKClick();
     void Odkaz1Click();
     void Label1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();

@@ -4,7 +4,8 @@
 
 namespace mapvet {
 
-LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+LinkLabel::LinkLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
     QFont bold = font();

@@ -30,8 +30,8 @@ DelimitedFields splitWithoutSpaces(const QString &text)
     // Commas and blanks are ASCII, so splitting the UTF-8 bytes never cuts a character apart.
     const QByteArray bytes = compact.toUtf8();
     DelimitedFields list;
-    SplitDelimited(',', std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                   list);
+    SplitDelimited(
+        ',', std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), list);
     return list;
 }
 
@@ -51,7 +51,7 @@ ColourConversion convertColourTriple(const QString &text)
         return { ColourConversion::Outcome::BadInteger, 0, QString::fromUtf8(error.what()) };
     }
     return { ColourConversion::Outcome::Converted,
-             colourValue(components[0], components[1], components[2]), {} };
+        colourValue(components[0], components[1], components[2]), {} };
 }
 
 } // namespace mapvet

@@ -7,8 +7,8 @@
 namespace mapvet {
 
 /** The message shown when the typed text does not hold three non-empty components. */
-inline constexpr const char *MalformedColourMessage =
-    "Nesprávně zadaná hodnota barev. Příklad : 100,123,80";
+inline constexpr const char *MalformedColourMessage
+    = "Nesprávně zadaná hodnota barev. Příklad : 100,123,80";
 
 /**
  * What became of a typed "R,G,B" text: the colour value, or why there is none. A malformed

@@ -11,7 +11,11 @@ using Bytes = std::span<const std::byte>;
 class ImageReader
 {
 public:
-    ImageReader(Bytes image, bool bigEndian) : m_image(image), m_bigEndian(bigEndian) { }
+    ImageReader(Bytes image, bool bigEndian)
+        : m_image(image)
+        , m_bigEndian(bigEndian)
+    {
+    }
 
     std::optional<Bytes> bytesAt(std::uint64_t offset, std::uint64_t size) const
     {
@@ -100,13 +104,15 @@ class ElfFile
 {
 public:
     ElfFile(Bytes image, const ElfLayout &layout, bool bigEndian)
-        : m_reader(image, bigEndian), m_layout(layout)
+        : m_reader(image, bigEndian)
+        , m_layout(layout)
     {
     }
 
     std::optional<Bytes> find(std::string_view name) const
     {
-        const auto tableOffset = m_reader.numberAt(m_layout.sectionTableOffsetAt, m_layout.wordSize);
+        const auto tableOffset
+            = m_reader.numberAt(m_layout.sectionTableOffsetAt, m_layout.wordSize);
         const auto entrySize = m_reader.numberAt(m_layout.entrySizeAt, 2);
         const auto entryCount = m_reader.numberAt(m_layout.entryCountAt, 2);
         const auto namesIndex = m_reader.numberAt(m_layout.namesIndexAt, 2);
@@ -132,14 +138,17 @@ private:
     {
         const auto nameOffset = m_reader.numberAt(headerOffset, 4);
         const auto type = m_reader.numberAt(headerOffset + ElfSectionTypeAt, 4);
-        const auto offset = m_reader.numberAt(headerOffset + m_layout.sectionOffsetAt, m_layout.wordSize);
-        const auto size = m_reader.numberAt(headerOffset + m_layout.sectionSizeAt, m_layout.wordSize);
+        const auto offset
+            = m_reader.numberAt(headerOffset + m_layout.sectionOffsetAt, m_layout.wordSize);
+        const auto size
+            = m_reader.numberAt(headerOffset + m_layout.sectionSizeAt, m_layout.wordSize);
         if (!nameOffset || !type || !offset || !size)
             return std::nullopt;
         return ElfSection { *nameOffset, *type, *offset, *size };
     }
 
-    std::optional<std::string_view> nameOf(const ElfSection &candidate, const ElfSection &names) const
+    std::optional<std::string_view> nameOf(
+        const ElfSection &candidate, const ElfSection &names) const
     {
         if (names.size > UINT64_MAX - names.offset || candidate.nameOffset >= names.size)
             return std::nullopt;
@@ -204,7 +213,7 @@ std::optional<Bytes> findPeSection(Bytes image, std::string_view name)
 
 std::optional<Bytes> findExecutableSection(Bytes image, std::string_view name)
 {
-    if (startsWith(image, "\x7F" "ELF"))
+    if (startsWith(image, "\177ELF"))
         return findElfSection(image, name);
     if (startsWith(image, "MZ"))
         return findPeSection(image, name);

@@ -13,7 +13,7 @@ namespace mapvet {
  * by its section table. Gives nothing for other files, for a section without file contents,
  * and for tables or sections that reach past the end of the image.
  */
-std::optional<std::span<const std::byte>> findExecutableSection(std::span<const std::byte> image,
-                                                                std::string_view name);
+std::optional<std::span<const std::byte>> findExecutableSection(
+    std::span<const std::byte> image, std::string_view name);
 
 } // namespace mapvet

@@ -20,19 +20,17 @@ std::uint32_t littleEndianWord(std::span<const std::byte> bytes, std::size_t off
 FixedFileInfo decodeFixedFileInfo(std::span<const std::byte> bytes)
 {
     FixedFileInfo info;
-    std::uint32_t *const fields[] = {
-        &info.dwSignature,       &info.dwStrucVersion,     &info.dwFileVersionMS,
-        &info.dwFileVersionLS,   &info.dwProductVersionMS, &info.dwProductVersionLS,
-        &info.dwFileFlagsMask,   &info.dwFileFlags,        &info.dwFileOS,
-        &info.dwFileType,        &info.dwFileSubtype,      &info.dwFileDateMS,
-        &info.dwFileDateLS
-    };
+    std::uint32_t *const fields[] = { &info.dwSignature, &info.dwStrucVersion,
+        &info.dwFileVersionMS, &info.dwFileVersionLS, &info.dwProductVersionMS,
+        &info.dwProductVersionLS, &info.dwFileFlagsMask, &info.dwFileFlags, &info.dwFileOS,
+        &info.dwFileType, &info.dwFileSubtype, &info.dwFileDateMS, &info.dwFileDateLS };
     for (std::size_t i = 0; i < std::size(fields); ++i)
         *fields[i] = littleEndianWord(bytes, i * 4);
     return info;
 }
 
-/** The first record in the section, looked for at 4-byte steps in case a linker pads ahead of it. */
+/** The first record in the section, looked for at 4-byte steps in case a linker pads ahead of it.
+ */
 std::optional<FixedFileInfo> findRecord(std::span<const std::byte> section)
 {
     for (std::size_t offset = 0; offset + FixedFileInfoSize <= section.size(); offset += 4) {
@@ -56,8 +54,8 @@ std::optional<FixedFileInfo> readFixedFileInfo(const QString &fileName)
     const uchar *mapped = file.map(0, file.size());
     if (!mapped)
         return std::nullopt;
-    const std::span image(reinterpret_cast<const std::byte *>(mapped),
-                          static_cast<std::size_t>(file.size()));
+    const std::span image(
+        reinterpret_cast<const std::byte *>(mapped), static_cast<std::size_t>(file.size()));
     const auto section = findExecutableSection(image, VersionSectionName);
     return section ? findRecord(*section) : std::nullopt;
 }

@@ -52,12 +52,10 @@ constexpr std::uint32_t versionWord(std::uint32_t high, std::uint32_t low)
 /** The record in its stored form, the same bytes whatever the byte order of the host. */
 constexpr FixedFileInfoBytes encodeFixedFileInfo(const FixedFileInfo &info)
 {
-    const std::array<std::uint32_t, FixedFileInfoSize / 4> fields {
-        info.dwSignature,       info.dwStrucVersion,   info.dwFileVersionMS, info.dwFileVersionLS,
-        info.dwProductVersionMS, info.dwProductVersionLS, info.dwFileFlagsMask, info.dwFileFlags,
-        info.dwFileOS,          info.dwFileType,       info.dwFileSubtype,   info.dwFileDateMS,
-        info.dwFileDateLS
-    };
+    const std::array<std::uint32_t, FixedFileInfoSize / 4> fields { info.dwSignature,
+        info.dwStrucVersion, info.dwFileVersionMS, info.dwFileVersionLS, info.dwProductVersionMS,
+        info.dwProductVersionLS, info.dwFileFlagsMask, info.dwFileFlags, info.dwFileOS,
+        info.dwFileType, info.dwFileSubtype, info.dwFileDateMS, info.dwFileDateLS };
     FixedFileInfoBytes bytes {};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         for (std::size_t b = 0; b < 4; ++b)

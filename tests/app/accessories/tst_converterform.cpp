@@ -105,8 +105,10 @@ void TestConverterForm::convertsTypedTriple_data()
 
     QTest::newRow("click") << "100,123,80" << Trigger::ClickConvert << "5274468";
     QTest::newRow("Return in Edit1") << "100, 123, 80" << Trigger::ReturnInEdit1 << "5274468";
-    QTest::newRow("keypad Enter in Edit1") << "255,255,255" << Trigger::KeypadEnterInEdit1 << "16777215";
-    QTest::newRow("Return on focused button") << "300,0,0" << Trigger::ReturnOnFocusedConvert << "44";
+    QTest::newRow("keypad Enter in Edit1")
+        << "255,255,255" << Trigger::KeypadEnterInEdit1 << "16777215";
+    QTest::newRow("Return on focused button")
+        << "300,0,0" << Trigger::ReturnOnFocusedConvert << "44";
     QTest::newRow("negative red") << "-1,0,0" << Trigger::ClickConvert << "255";
     QTest::newRow("fourth field ignored") << "100,123,80,7" << Trigger::ReturnInEdit1 << "5274468";
 }
@@ -136,16 +138,18 @@ void TestConverterForm::reportsBadInputInBoxes_data()
     QTest::addColumn<QString>("expectedText");
     QTest::addColumn<QMessageBox::Icon>("expectedIcon");
 
-    const QString malformed = QStringLiteral("Nesprávně zadaná hodnota barev. Příklad : 100,123,80");
+    const QString malformed
+        = QStringLiteral("Nesprávně zadaná hodnota barev. Příklad : 100,123,80");
     QTest::newRow("empty") << "" << Trigger::ClickConvert << malformed << QMessageBox::Information;
     QTest::newRow("two fields") << "100,123" << Trigger::ReturnInEdit1 << malformed
                                 << QMessageBox::Information;
     QTest::newRow("empty field") << "100,,80" << Trigger::ClickConvert << malformed
                                  << QMessageBox::Information;
-    QTest::newRow("spaces for commas") << "100 123 80" << Trigger::ReturnInEdit1 << malformed
-                                       << QMessageBox::Information;
-    QTest::newRow("not an integer") << "100,abc,80" << Trigger::ReturnInEdit1
-                                    << "'abc' is not a valid integer value" << QMessageBox::Critical;
+    QTest::newRow("spaces for commas")
+        << "100 123 80" << Trigger::ReturnInEdit1 << malformed << QMessageBox::Information;
+    QTest::newRow("not an integer")
+        << "100,abc,80" << Trigger::ReturnInEdit1 << "'abc' is not a valid integer value"
+        << QMessageBox::Critical;
 }
 
 void TestConverterForm::reportsBadInputInBoxes()

@@ -53,11 +53,13 @@ void TestInfoForm::showsNameAndVersionOfThisProgram()
     QCOMPARE(form.windowTitle(), QStringLiteral("Mapvet Checker - About program"));
     QCOMPARE(form.size(), QSize(297, 113));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("TextCopy"))->text(), QStringLiteral("Mapvet Checker"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("TextCopy"))->text(),
+        QStringLiteral("Mapvet Checker"));
     // This test program carries the same version record as the desktop program.
-    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("VypisVerze"))->text(), QStringLiteral("Verze: 1.2.0"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("VypisVerze"))->text(),
+        QStringLiteral("Verze: 1.2.0"));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("TextRights"))->text(),
-             QString::fromUtf8(RightsNotice));
+        QString::fromUtf8(RightsNotice));
 }
 
 void TestInfoForm::onlyOkTakesFocus()
@@ -109,10 +111,15 @@ void TestInfoForm::linkOpensItsAddressAndWindowStays()
 void TestInfoForm::endsOnlyByOkOrCloseBox_data()
 {
     QTest::addColumn<WindowAction>("end");
-    const auto ok = [](TInfoForm *form) { return form->findChild<QPushButton *>(QStringLiteral("TlacitkoOK")); };
-    QTest::newRow("click Ok") << WindowAction([ok](TInfoForm *form) { QTest::mouseClick(ok(form), Qt::LeftButton); });
-    QTest::newRow("Enter") << WindowAction([ok](TInfoForm *form) { QTest::keyClick(ok(form), Qt::Key_Return); });
-    QTest::newRow("Space") << WindowAction([ok](TInfoForm *form) { QTest::keyClick(ok(form), Qt::Key_Space); });
+    const auto ok = [](TInfoForm *form) {
+        return form->findChild<QPushButton *>(QStringLiteral("TlacitkoOK"));
+    };
+    QTest::newRow("click Ok") << WindowAction(
+        [ok](TInfoForm *form) { QTest::mouseClick(ok(form), Qt::LeftButton); });
+    QTest::newRow("Enter") << WindowAction(
+        [ok](TInfoForm *form) { QTest::keyClick(ok(form), Qt::Key_Return); });
+    QTest::newRow("Space") << WindowAction(
+        [ok](TInfoForm *form) { QTest::keyClick(ok(form), Qt::Key_Space); });
     QTest::newRow("close box") << WindowAction([](TInfoForm *form) { form->close(); });
 }
 

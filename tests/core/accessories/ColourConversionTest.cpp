@@ -18,7 +18,10 @@ struct ConversionCase
     const char *error;
 };
 
-void PrintTo(const ConversionCase &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const ConversionCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ColourConversionTest : public ::testing::TestWithParam<ConversionCase>
 {
@@ -60,15 +63,16 @@ const ConversionCase Cases[] = {
     { "EmptyFieldWinsOverBadInteger", "abc,,80", Outcome::MalformedTriple, 0, "" },
     { "BadGreen", "100,abc,80", Outcome::BadInteger, 0, "'abc' is not a valid integer value" },
     { "FirstBadFieldNamed", "x,y,z", Outcome::BadInteger, 0, "'x' is not a valid integer value" },
-    { "BadBlueAfterGoodOnes", "1,2,3q", Outcome::BadInteger, 0, "'3q' is not a valid integer value" },
+    { "BadBlueAfterGoodOnes", "1,2,3q", Outcome::BadInteger, 0,
+        "'3q' is not a valid integer value" },
     { "OutOfRange", "2147483648,0,0", Outcome::BadInteger, 0,
-      "'2147483648' is not a valid integer value" },
+        "'2147483648' is not a valid integer value" },
     { "NonAsciiNamedIntact", "1,žluť,3", Outcome::BadInteger, 0,
-      "'žluť' is not a valid integer value" },
+        "'žluť' is not a valid integer value" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Triples, ColourConversionTest, ::testing::ValuesIn(Cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mapvet

@@ -19,7 +19,10 @@ namespace {
 class ByteWriter
 {
 public:
-    explicit ByteWriter(bool bigEndian = false) : m_bigEndian(bigEndian) { }
+    explicit ByteWriter(bool bigEndian = false)
+        : m_bigEndian(bigEndian)
+    {
+    }
 
     void put(qsizetype offset, std::uint64_t value, int width)
     {
@@ -54,19 +57,20 @@ struct Version
 QByteArray record(Version product, Version file)
 {
     ByteWriter writer;
-    const std::uint32_t words[13] = {
-        0xFEEF04BDu, 0x00010000u,
-        std::uint32_t(file.major) << 16 | file.minor, std::uint32_t(file.build) << 16 | file.revision,
-        std::uint32_t(product.major) << 16 | product.minor,
-        std::uint32_t(product.build) << 16 | product.revision,
-        0x3F, 0, 0x40004, 1, 0, 0, 0
-    };
+    const std::uint32_t words[13]
+        = { 0xFEEF04BDu, 0x00010000u, std::uint32_t(file.major) << 16 | file.minor,
+              std::uint32_t(file.build) << 16 | file.revision,
+              std::uint32_t(product.major) << 16 | product.minor,
+              std::uint32_t(product.build) << 16 | product.revision, 0x3F, 0, 0x40004, 1, 0, 0, 0 };
     for (int i = 0; i < 13; ++i)
         writer.put(i * 4, words[i], 4);
     return writer.bytes();
 }
 
-QByteArray record(Version product) { return record(product, product); }
+QByteArray record(Version product)
+{
+    return record(product, product);
+}
 
 constexpr std::uint32_t ProgBits = 1;
 constexpr std::uint32_t NoBits = 8;
@@ -106,7 +110,7 @@ QByteArray elfFile(const std::vector<Section> &userSections, const ElfShape &sha
     sections.push_back(Section { ".shstrtab", names, 3 });
 
     ByteWriter out(bigEndian);
-    out.put(0, QByteArray("\x7F" "ELF"));
+    out.put(0, QByteArray("\177ELF", 4));
     out.put(4, shape.wordSize == 8 ? 2 : 1, 1);
     out.put(5, bigEndian ? 2 : 1, 1);
     out.put(6, 1, 1);
@@ -114,10 +118,15 @@ QByteArray elfFile(const std::vector<Section> &userSections, const ElfShape &sha
     std::vector<qsizetype> offsets;
     qsizetype next = shape.headerSize;
     for (const Section &section : sections) {
+        // A section without file contents gets the offset of the one before it, so its
+        // header points at bytes that belong to another section.
+        if (section.type == NoBits) {
+            offsets.push_back(offsets.back());
+            continue;
+        }
         offsets.push_back(next);
-        if (section.type != NoBits)
-            out.put(next, section.contents);
-        next += section.type == NoBits ? 0 : section.contents.size();
+        out.put(next, section.contents);
+        next += section.contents.size();
     }
     const qsizetype table = (next + 7) / 8 * 8;
     out.put(shape.shoffAt, table, shape.wordSize);
@@ -135,7 +144,10 @@ QByteArray elfFile(const std::vector<Section> &userSections, const ElfShape &sha
     return out.bytes();
 }
 
-QByteArray elf64(const std::vector<Section> &sections) { return elfFile(sections, Elf64Shape, false); }
+QByteArray elf64(const std::vector<Section> &sections)
+{
+    return elfFile(sections, Elf64Shape, false);
+}
 
 /** A minimal PE file: DOS stub pointer, PE signature, COFF header, section table, contents. */
 QByteArray peFile(const std::vector<Section> &sections)
@@ -165,16 +177,19 @@ QByteArray peFile(const std::vector<Section> &sections)
 
 const QByteArray Code = QByteArray(64, '\x90');
 // What a careless reader could take for the version: a stray record and a version string.
-const QByteArray Decoy = record({ 1, 0, 0, 0 }) + QByteArray("ProductVersion\0" "1.0.0.0", 22);
+const QByteArray Decoy = record({ 1, 0, 0, 0 }) + QByteArray("ProductVersion=1.0.0.0");
 
 struct VersionCase
 {
     const char *name;
-    QByteArray (*contents)();
+    QByteArray contents;
     const char *expected;
 };
 
-void PrintTo(const VersionCase &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const VersionCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class FileVersionTest : public ::testing::TestWithParam<VersionCase>
 {
@@ -187,52 +202,45 @@ TEST_P(FileVersionTest, ReadsProductVersionFromVersionSection)
     const QString path = folder.filePath(QStringLiteral("program"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().contents());
+    file.write(GetParam().contents);
     file.close();
 
     EXPECT_EQ(GetFileVersionText(path).toStdString(), GetParam().expected);
 }
 
+QByteArray withByte(QByteArray bytes, qsizetype index, char value)
+{
+    bytes[index] = value;
+    return bytes;
+}
+
+const QByteArray Record1234 = record({ 1, 2, 3, 4 });
+
 const VersionCase Cases[] = {
-    { "FourthNumberNotShown",
-      [] { return elf64({ { ".text", Code }, { ".mvver", record({ 1, 2, 3, 4 }) } }); }, "1.2.3" },
-    { "NumbersAboveNineInFull",
-      [] { return elf64({ { ".mvver", record({ 10, 0, 15, 7 }) } }); }, "10.0.15" },
-    { "FileVersionIgnored",
-      [] { return elf64({ { ".mvver", record({ 1, 2, 0, 0 }, { 2, 0, 0, 0 }) } }); }, "1.2.0" },
+    { "FourthNumberNotShown", elf64({ { ".text", Code }, { ".mvver", Record1234 } }), "1.2.3" },
+    { "NumbersAboveNineInFull", elf64({ { ".mvver", record({ 10, 0, 15, 7 }) } }), "10.0.15" },
+    { "FileVersionIgnored", elf64({ { ".mvver", record({ 1, 2, 0, 0 }, { 2, 0, 0, 0 }) } }),
+        "1.2.0" },
     { "DecoyElsewhereIgnored",
-      [] { return elf64({ { ".rodata", Decoy }, { ".mvver", record({ 1, 2, 0, 0 }) } }); }, "1.2.0" },
-    { "RecordAfterPadding",
-      [] { return elf64({ { ".mvver", QByteArray(8, '\0') + record({ 1, 2, 3, 0 }) } }); }, "1.2.3" },
-    { "Elf32",
-      [] { return elfFile({ { ".mvver", record({ 1, 2, 3, 4 }) } }, Elf32Shape, false); }, "1.2.3" },
-    { "Elf64BigEndian",
-      [] { return elfFile({ { ".mvver", record({ 1, 2, 3, 4 }) } }, Elf64Shape, true); }, "1.2.3" },
-    { "Pe",
-      [] { return peFile({ { ".text", Code }, { ".rdata", Decoy }, { ".mvver", record({ 1, 2, 3, 4 }) } }); },
-      "1.2.3" },
-    { "PeWithoutVersionSection", [] { return peFile({ { ".rdata", Decoy } }); }, "" },
-    { "NoVersionSection", [] { return elf64({ { ".text", Code }, { ".rodata", Decoy } }); }, "" },
-    { "SectionWithoutRecord", [] { return elf64({ { ".mvver", Code } }); }, "" },
-    { "RecordCutShort", [] { return elf64({ { ".mvver", record({ 1, 2, 3, 4 }).left(48) } }); }, "" },
+        elf64({ { ".rodata", Decoy }, { ".mvver", record({ 1, 2, 0, 0 }) } }), "1.2.0" },
+    { "RecordAfterPadding", elf64({ { ".mvver", QByteArray(8, '\0') + Record1234 } }), "1.2.3" },
+    { "Elf32", elfFile({ { ".mvver", Record1234 } }, Elf32Shape, false), "1.2.3" },
+    { "Elf64BigEndian", elfFile({ { ".mvver", Record1234 } }, Elf64Shape, true), "1.2.3" },
+    { "Pe", peFile({ { ".text", Code }, { ".rdata", Decoy }, { ".mvver", Record1234 } }), "1.2.3" },
+    { "PeWithoutVersionSection", peFile({ { ".rdata", Decoy } }), "" },
+    { "NoVersionSection", elf64({ { ".text", Code }, { ".rodata", Decoy } }), "" },
+    { "SectionWithoutRecord", elf64({ { ".mvver", Code } }), "" },
+    { "RecordCutShort", elf64({ { ".mvver", Record1234.left(48) } }), "" },
     { "SectionWithoutFileContents",
-      [] { return elf64({ { ".rodata", record({ 1, 2, 3, 4 }) }, { ".mvver", record({ 1, 2, 3, 4 }), NoBits } }); },
-      "" },
-    { "SectionTableCutOff",
-      [] { return elf64({ { ".mvver", record({ 1, 2, 3, 4 }) } }).chopped(100); }, "" },
-    { "PeHeaderPointsPastEnd",
-      [] {
-          QByteArray bytes = peFile({ { ".mvver", record({ 1, 2, 3, 4 }) } });
-          bytes[0x3D] = '\x7F';
-          return bytes;
-      },
-      "" },
-    { "PlainText", [] { return QByteArray("Product version 1.2.3.4\n"); }, "" },
-    { "EmptyFile", [] { return QByteArray(); }, "" },
+        elf64({ { ".rodata", Record1234 }, { ".mvver", Record1234, NoBits } }), "" },
+    { "SectionTableCutOff", elf64({ { ".mvver", Record1234 } }).chopped(100), "" },
+    { "PeHeaderPointsPastEnd", withByte(peFile({ { ".mvver", Record1234 } }), 0x3D, '\x7F'), "" },
+    { "PlainText", QByteArray("Product version 1.2.3.4\n"), "" },
+    { "EmptyFile", QByteArray(), "" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FileVersionTest, ::testing::ValuesIn(Cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FileVersionUnreadable, GivesEmptyText)
 {
