@@ -24,11 +24,13 @@ constexpr mapvet::FixedFileInfo programVersion()
 } // namespace
 
 #if defined(_MSC_VER)
-#pragma section(MAPVET_VERSION_SECTION, read)
-#define MAPVET_IN_VERSION_SECTION __declspec(allocate(MAPVET_VERSION_SECTION))
+// The section pragma may not expand macros, so the name is spelt out and checked.
+#pragma section(".mvver", read)
+#define MAPVET_IN_VERSION_SECTION __declspec(allocate(".mvver"))
+static_assert(mapvet::VersionSectionName == ".mvver");
 #elif defined(__APPLE__)
 #define MAPVET_IN_VERSION_SECTION __attribute__((section("__DATA,__mvver"), used))
-#elif defined(__has_attribute) && __has_attribute(retain)
+#elif __has_attribute(retain)
 // "retain" also keeps the record when the linker drops unreferenced sections.
 #define MAPVET_IN_VERSION_SECTION __attribute__((section(MAPVET_VERSION_SECTION), used, retain))
 #else
