@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QClipboard>
@@ -56,6 +57,21 @@ QStringList lines(const ReportList &list)
     return result;
 }
 
+/** The bytes a log holds for a list: every line followed by CR LF. */
+QByteArray logBytes(const ReportList &list)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < list.lineCount(); ++i)
+        bytes += QByteArray::fromStdString(list.line(i)) + "\r\n";
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 /** The main window driven as a person would: fields, presets, lists and check runs. */
@@ -92,6 +108,8 @@ private slots:
     void stoppingErrorLeavesTheWindowUsable_data();
     void stoppingErrorLeavesTheWindowUsable();
     void closingDuringARunEndsCleanly();
+    void exampleRunMatchesTheHeadlessLogs_data();
+    void exampleRunMatchesTheHeadlessLogs();
 
 private:
     /** Makes a map of width × height with the fixture and points the window at it. */
@@ -668,6 +686,53 @@ void TestMainWindow::closingDuringARunEndsCleanly()
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 3);
     QVERIFY(!m_window->isRunning());
     QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void TestMainWindow::exampleRunMatchesTheHeadlessLogs_data()
+{
+    QTest::addColumn<bool>("checkGroups");
+    QTest::addColumn<bool>("rockAsMountain");
+
+    QTest::newRow("critical only") << false << false;
+    QTest::newRow("unmatched groups") << true << false;
+    QTest::newRow("rock as mountain") << true << true;
+}
+
+void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
+{
+    QFETCH(bool, checkGroups);
+    QFETCH(bool, rockAsMountain);
+
+    const QString examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
+    const QString checker = QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check");
+    if (!QFileInfo::exists(examples + QStringLiteral("/terrain.bmp")) || !QFileInfo(checker).isExecutable())
+        QSKIP("the example maps or the headless checker are not there");
+
+    m_window->Edit1->setText(examples + QStringLiteral("/terrain.bmp"));
+    m_window->Edit2->setText(examples + QStringLiteral("/altitude.bmp"));
+    m_window->Edit3->setText(examples);
+    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("319"), QStringLiteral("239"));
+    m_window->CheckGroups->setChecked(checkGroups);
+    m_window->RockAsMountain->setChecked(rockAsMountain);
+    clickCheck();
+    QVERIFY(m_dialogs->messages.isEmpty() && m_dialogs->errors.isEmpty());
+
+    QTemporaryDir out;
+    QStringList arguments{QStringLiteral("--terrain"), examples + QStringLiteral("/terrain.bmp"),
+                          QStringLiteral("--altitude"), examples + QStringLiteral("/altitude.bmp"),
+                          QStringLiteral("--definitions"), examples, QStringLiteral("--out"), out.path()};
+    if (checkGroups)
+        arguments << QStringLiteral("--check-groups");
+    if (rockAsMountain)
+        arguments << QStringLiteral("--rock-as-mountain");
+    QProcess process;
+    process.start(checker, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+
+    QCOMPARE(logBytes(m_window->criticalReports()), fileBytes(out.filePath(QStringLiteral("critical_log.txt"))));
+    QCOMPARE(logBytes(m_window->unmatchedReports()), fileBytes(out.filePath(QStringLiteral("unmatched_log.txt"))));
+    QVERIFY(m_window->criticalReports().lineCount() > 2);
 }
 
 QTEST_MAIN(TestMainWindow)
