@@ -47,9 +47,7 @@ void TForm2::execute(QWidget *owner)
 
 void TForm2::createControls()
 {
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(38, 0, 153, 21);
+    Edit1 = createEdit(QStringLiteral("Edit1"), 0);
     Edit1->installEventFilter(this);
 
     TextRGB = new QLabel(QStringLiteral("R,G,B:"), this);
@@ -60,9 +58,7 @@ void TForm2::createControls()
     TextColor->setObjectName(QStringLiteral("TextColor"));
     TextColor->move(1, 27);
 
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(38, 22, 153, 21);
+    Edit2 = createEdit(QStringLiteral("Edit2"), 22);
     Edit2->setReadOnly(true);
 
     GO = new QPushButton(QStringLiteral("Convert"), this);
@@ -82,6 +78,14 @@ void TForm2::createControls()
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, GO);
+}
+
+QLineEdit *TForm2::createEdit(const QString &objectName, int top)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setGeometry(38, top, 153, 21);
+    return edit;
 }
 
 void TForm2::Edit1KeyPress(const QKeyEvent &event)

@@ -36,6 +36,7 @@ protected:
 
 private:
     void createControls();
+    QLineEdit *createEdit(const QString &objectName, int top);
     void showConversion(const ColourConversion &result);
 
     QLineEdit *Edit1 = nullptr;

@@ -1,15 +1,17 @@
 #include "accessories/ConverterForm.h"
 
 #include "ModalBoxAnswerer.h"
+#include "ModalRun.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace mapvet;
 using mapvet::testing::ModalBoxAnswerer;
+using mapvet::testing::ModalRun;
+using mapvet::testing::runModalOverOwner;
 
 /** How a test asks for a conversion. */
 enum class Trigger { ClickConvert, ReturnInEdit1, KeypadEnterInEdit1, ReturnOnFocusedConvert };
@@ -193,30 +195,11 @@ void TestConverterForm::enterInResultFieldDoesNothing()
 
 void TestConverterForm::runsModallyOverOwnerAndIsDestroyed()
 {
-    QWidget owner;
-    owner.show();
-    QPointer<TForm2> seen;
-    bool wasModal = false;
-    bool ownedByOwner = false;
-    bool openAfterEscape = false;
-    QTimer::singleShot(0, &owner, [&] {
-        seen = qobject_cast<TForm2 *>(QApplication::activeModalWidget());
-        if (!seen)
-            return;
-        wasModal = seen->isModal();
-        ownedByOwner = seen->parentWidget() == &owner;
-        QTest::keyClick(seen->findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::Key_Escape);
-        openAfterEscape = seen->isVisible();
-        seen->close();
-    });
+    const ModalRun run = runModalOverOwner<TForm2>([](TForm2 *form) { form->close(); });
 
-    TForm2::execute(&owner);
-
-    QVERIFY(wasModal);
-    QVERIFY(ownedByOwner);
-    QVERIFY(openAfterEscape);
-    QVERIFY(seen.isNull());
-    QVERIFY(owner.findChildren<TForm2 *>().isEmpty());
+    QVERIFY(run.ownedAndModal);
+    QVERIFY(run.openAfterEscape);
+    QVERIFY(run.destroyed);
 }
 
 QTEST_MAIN(TestConverterForm)

@@ -2,8 +2,9 @@
 #include "accessories/ApplicationIcon.h"
 #include "accessories/InfoForm.h"
 
+#include "ModalRun.h"
+
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QtTest>
@@ -126,29 +127,12 @@ void TestInfoForm::endsOnlyByOkOrCloseBox_data()
 void TestInfoForm::endsOnlyByOkOrCloseBox()
 {
     QFETCH(WindowAction, end);
-    QWidget owner;
-    owner.show();
-    QPointer<TInfoForm> seen;
-    bool ownedAndModal = false;
-    bool openAfterEscape = false;
-    QTimer::singleShot(0, &owner, [&] {
-        seen = qobject_cast<TInfoForm *>(QApplication::activeModalWidget());
-        if (!seen)
-            return;
-        ownedAndModal = seen->parentWidget() == &owner && seen->isModal();
-        QTest::keyClick(seen, Qt::Key_Escape);
-        openAfterEscape = seen->isVisible();
-        end(seen);
-        if (seen->isVisible())
-            seen->close(); // keeps a failing row from blocking the run
-    });
 
-    TInfoForm::execute(&owner);
+    const testing::ModalRun run = testing::runModalOverOwner<TInfoForm>(end);
 
-    QVERIFY(ownedAndModal);
-    QVERIFY(openAfterEscape);
-    QVERIFY(seen.isNull());
-    QVERIFY(owner.findChildren<TInfoForm *>().isEmpty());
+    QVERIFY(run.ownedAndModal);
+    QVERIFY(run.openAfterEscape);
+    QVERIFY(run.destroyed);
 }
 
 void TestInfoForm::applicationIconIsCompiledIn()
