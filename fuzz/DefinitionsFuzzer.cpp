@@ -53,15 +53,21 @@ bool isCountLine(const std::string &line)
         return false;
     const auto digitsEnd = line.find_first_not_of("0123456789", prefix.size());
     return digitsEnd > prefix.size()
-        && (line.substr(digitsEnd) == " from Altitude.xml" || line.substr(digitsEnd) == " from Terrain.xml");
+        && (line.substr(digitsEnd) == " from Altitude.xml"
+            || line.substr(digitsEnd) == " from Terrain.xml");
 }
 
-void checkReports(const RecordingHost &host)
+// Each file that is read and walked ends in its count line or its message; a file that cannot
+// be parsed ends the loading with no report of its own, and the Altitude file comes first.
+void checkReports(const RecordingHost &host, bool bothFilesParsed)
 {
     require(!host.busy, "the normal cursor is back when loading ends");
-    require(host.lines.size() + host.messages.size() <= 2, "at most one report per file");
+    const std::size_t reports = host.lines.size() + host.messages.size();
+    require(bothFilesParsed ? reports == 2 : reports <= 1, "one report for each file walked");
     for (const std::string &line : host.lines)
         require(isCountLine(line), "every report line is a count line");
+    if (host.lines.size() == 2 || (host.lines.size() == 1 && !bothFilesParsed))
+        require(host.lines.front().ends_with("Altitude.xml"), "the Altitude file comes first");
 }
 
 // Keys stand for colours 0..16777215 only, so anything outside that range is never defined.
@@ -86,13 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writeDefinitionFiles(std::span(data, size));
     RecordingHost host;
     mapvet::DefinitionTables tables;
+    bool bothFilesParsed = true;
     try {
         mapvet::LoadDefinitions(host, tables);
     } catch (const mapvet::DefinitionsError &error) {
+        bothFilesParsed = false;
         require(std::string(error.what()).starts_with("Cannot load "), "a load failure names the file");
     }
     require(tables.AltitudeTable && tables.TerrainTable, "both tables exist however loading ends");
-    checkReports(host);
+    checkReports(host, bothFilesParsed);
     checkLookups(tables);
     return 0;
 }

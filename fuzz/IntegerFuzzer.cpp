@@ -99,21 +99,29 @@ std::optional<std::int32_t> referenceInteger(std::string_view text)
     return std::int32_t(value);
 }
 
-// The field texts reach StrToInt as QStrings: where the bytes survive that, it must agree.
-void checkStrToInt(std::string_view text, std::optional<std::int32_t> expected)
+/** A conversion that throws ConversionError must agree with the reference and name the text. */
+template <typename Convert>
+void checkThrowingForm(Convert convert, std::string_view text, std::optional<std::int32_t> expected)
 {
-    const QString field = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    if (field.toUtf8() != QByteArray(text.data(), qsizetype(text.size())))
-        return;
     try {
-        const std::int32_t value = mapvet::StrToInt(field);
-        require(expected == value, "StrToInt agrees");
+        const std::int32_t value = convert();
+        require(expected == value, "the throwing form agrees");
     } catch (const mapvet::ConversionError &error) {
-        require(!expected, "StrToInt refuses only what parseInteger refuses");
+        require(!expected, "the throwing form refuses only what parseInteger refuses");
         // what() is a C string: a text with a NUL byte shows up to that byte.
         const std::string message = "'" + std::string(text) + "' is not a valid integer value";
         require(error.what() == message.substr(0, message.find('\0')), "the refusal names the text");
     }
+}
+
+// Definition attributes are read as 8-bit texts; the fields reach StrToInt as QStrings, so
+// there it must agree wherever the bytes survive the way into a QString.
+void checkThrowingForms(std::string_view text, std::optional<std::int32_t> expected)
+{
+    checkThrowingForm([text] { return mapvet::readInteger(text); }, text, expected);
+    const QString field = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (field.toUtf8() == QByteArray(text.data(), qsizetype(text.size())))
+        checkThrowingForm([&field] { return mapvet::StrToInt(field); }, text, expected);
 }
 
 } // namespace
@@ -124,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<std::int32_t> expected = referenceInteger(text);
     const std::optional<std::int32_t> actual = mapvet::parseInteger(text);
     require(actual == expected, "parseInteger agrees with the reference");
-    checkStrToInt(text, expected);
+    checkThrowingForms(text, expected);
     if (actual)
         require(mapvet::colourValue(*actual, *actual, *actual) >= 0
                 && mapvet::colourValue(*actual, *actual, *actual) <= 0xFFFFFF,
