@@ -45,7 +45,8 @@ QByteArray colourAttributes(std::int32_t colour)
 QByteArray terrainXml(const std::vector<TerrainKind> &kinds)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<Terrains>\r\n"
-                     "  <!-- Id, Name, TileId, R, G, B, Group (24 water, 88 land, 152 rock, 216 other) -->\r\n";
+                     "  <!-- Id, Name, TileId, R, G, B, Group (24 water, 88 land, 152 rock, 216 "
+                     "other) -->\r\n";
     int id = 0;
     for (const TerrainKind &kind : kinds) {
         xml += QStringLiteral(R"(  <Terrain Id="%1" Name="%2" TileId="0x%3")")
@@ -76,7 +77,7 @@ QByteArray altitudeXml(const std::vector<AltitudeKind> &kinds)
 }
 
 void writeDefinitions(const QString &folder, const std::vector<TerrainKind> &terrain,
-                      const std::vector<AltitudeKind> &altitude)
+    const std::vector<AltitudeKind> &altitude)
 {
     QDir().mkpath(folder);
     writeTextFile(QDir(folder).filePath(QStringLiteral("Terrain.xml")), terrainXml(terrain));
@@ -110,9 +111,18 @@ bool inside(int x, int y, int left, int top, int width, int height)
     return x >= left && x < left + width && y >= top && y < top + height;
 }
 
-bool isRoad(int x, int y) { return inside(x, y, 96, 120, 144, 2); }
-bool isLake(int x, int y) { return inside(x, y, 150, 150, 6, 5); }
-bool isMountain(int x, int y) { return inside(x, y, 240, 40, 24, 25); }
+bool isRoad(int x, int y)
+{
+    return inside(x, y, 96, 120, 144, 2);
+}
+bool isLake(int x, int y)
+{
+    return inside(x, y, 150, 150, 6, 5);
+}
+bool isMountain(int x, int y)
+{
+    return inside(x, y, 240, 40, 24, 25);
+}
 
 std::int32_t terrain(int x, int y)
 {
@@ -157,18 +167,20 @@ namespace large {
 constexpr int Width = 7168;
 constexpr int Height = 4096;
 
-const std::vector<TerrainKind> Terrain{
-    {"Deep water", "24", rgb(0, 0, 96)},   {"Water", "24", rgb(0, 0, 160)},
-    {"Shallows", "24", rgb(0, 96, 192)},   {"Sand", "88", rgb(224, 208, 128)},
-    {"Grass", "88", rgb(0, 160, 0)},       {"Forest", "88", rgb(0, 96, 0)},
-    {"Dirt", "88", rgb(128, 96, 64)},      {"Jungle", "88", rgb(32, 128, 32)},
-    {"Rock", "152", rgb(128, 128, 128)},   {"High rock", "152", rgb(160, 160, 160)},
-    {"Snow", "216", rgb(255, 255, 255)},   {"Lava", "216", rgb(255, 64, 0)}};
-const std::vector<AltitudeKind> Altitude{
-    {"Water", -20, rgb(0, 0, 128)},   {"Water", -10, rgb(0, 0, 192)},   {"Water", -5, rgb(0, 0, 255)},
-    {"Land", 0, rgb(96, 64, 32)},     {"Land", 5, rgb(128, 96, 48)},    {"Land", 10, rgb(160, 128, 64)},
-    {"Land", 15, rgb(192, 160, 80)},  {"Land", 20, rgb(208, 176, 96)},  {"Rock", 40, rgb(96, 96, 96)},
-    {"Rock", 60, rgb(128, 128, 128)}, {"Other", 80, rgb(224, 224, 224)}, {"Other", 90, rgb(240, 240, 240)}};
+const std::vector<TerrainKind> Terrain { { "Deep water", "24", rgb(0, 0, 96) },
+    { "Water", "24", rgb(0, 0, 160) }, { "Shallows", "24", rgb(0, 96, 192) },
+    { "Sand", "88", rgb(224, 208, 128) }, { "Grass", "88", rgb(0, 160, 0) },
+    { "Forest", "88", rgb(0, 96, 0) }, { "Dirt", "88", rgb(128, 96, 64) },
+    { "Jungle", "88", rgb(32, 128, 32) }, { "Rock", "152", rgb(128, 128, 128) },
+    { "High rock", "152", rgb(160, 160, 160) }, { "Snow", "216", rgb(255, 255, 255) },
+    { "Lava", "216", rgb(255, 64, 0) } };
+const std::vector<AltitudeKind> Altitude { { "Water", -20, rgb(0, 0, 128) },
+    { "Water", -10, rgb(0, 0, 192) }, { "Water", -5, rgb(0, 0, 255) },
+    { "Land", 0, rgb(96, 64, 32) }, { "Land", 5, rgb(128, 96, 48) },
+    { "Land", 10, rgb(160, 128, 64) }, { "Land", 15, rgb(192, 160, 80) },
+    { "Land", 20, rgb(208, 176, 96) }, { "Rock", 40, rgb(96, 96, 96) },
+    { "Rock", 60, rgb(128, 128, 128) }, { "Other", 80, rgb(224, 224, 224) },
+    { "Other", 90, rgb(240, 240, 240) } };
 
 int kindAt(int x, int y)
 {
@@ -201,8 +213,10 @@ void writeBitmap(const QString &path, int width, int height, const PixelFunction
 void writeTextFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(content) != content.size())
+        throw std::runtime_error(
+            "Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
 void makeExamples(const QString &folder)
@@ -212,10 +226,10 @@ void makeExamples(const QString &folder)
     writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height, terrain);
     writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), Width, Height, altitude);
     writeDefinitions(folder,
-                     {{"Deep water", "24", DeepWater}, {"Shallows", "24", Shallows}, {"Sand", "88", Sand},
-                      {"Grass", "88", Grass}, {"Road", "216", Road}, {"Rock", "152", Rock}},
-                     {{"Water", -5, Sea}, {"Land", 0, Lowland}, {"Other", 0, Flat},
-                      {"Mountain", 40, Mountain}, {"Land", 35, WrongZ}});
+        { { "Deep water", "24", DeepWater }, { "Shallows", "24", Shallows }, { "Sand", "88", Sand },
+            { "Grass", "88", Grass }, { "Road", "216", Road }, { "Rock", "152", Rock } },
+        { { "Water", -5, Sea }, { "Land", 0, Lowland }, { "Other", 0, Flat },
+            { "Mountain", 40, Mountain }, { "Land", 35, WrongZ } });
 }
 
 void makeLargeMaps(const QString &folder)
@@ -223,9 +237,9 @@ void makeLargeMaps(const QString &folder)
     using namespace large;
     QDir().mkpath(folder);
     writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height,
-                [](int x, int y) { return Terrain[std::size_t(kindAt(x, y))].colour; });
+        [](int x, int y) { return Terrain[std::size_t(kindAt(x, y))].colour; });
     writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), Width, Height,
-                [](int x, int y) { return Altitude[std::size_t(kindAt(x, y))].colour; });
+        [](int x, int y) { return Altitude[std::size_t(kindAt(x, y))].colour; });
     writeDefinitions(QDir(folder).filePath(QStringLiteral("definitions")), Terrain, Altitude);
     writeDefinitions(QDir(folder).filePath(QStringLiteral("nothing")), {}, {});
 }

@@ -24,7 +24,8 @@ const QString MapsFolder = QStringLiteral(MAPVET_BENCH_MAPS_DIR);
 void ensureLargeMaps()
 {
     if (!QFileInfo::exists(MapsFolder + "/altitude.bmp")) {
-        std::fprintf(stderr, "Writing the 7168 x 4096 benchmark maps to %s ...\n", qPrintable(MapsFolder));
+        std::fprintf(
+            stderr, "Writing the 7168 x 4096 benchmark maps to %s ...\n", qPrintable(MapsFolder));
         bench::makeLargeMaps(MapsFolder);
     }
 }
@@ -117,7 +118,10 @@ void BM_CheckAllCriticalIntoMemory(benchmark::State &state)
 }
 
 BENCHMARK(BM_CheckCleanMapIntoMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_CheckAllCriticalIntoMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CheckAllCriticalIntoMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 } // namespace
 

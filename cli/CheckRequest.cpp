@@ -8,7 +8,8 @@ namespace mapvet {
 
 namespace {
 
-const char *const Description = R"(Checks a terrain bitmap and an altitude bitmap against Terrain.xml and Altitude.xml.
+const char *const Description
+    = R"(Checks a terrain bitmap and an altitude bitmap against Terrain.xml and Altitude.xml.
 
 Writes critical_log.txt and unmatched_log.txt into the output folder: each starts with the
 two header lines and holds one line per reported pixel, every line ended by CR LF.
@@ -21,15 +22,22 @@ on a terminal, a progress bar go to standard error.)";
 
 struct Options
 {
-    QCommandLineOption terrain{"terrain", "The terrain bitmap.", "FILE"};
-    QCommandLineOption altitude{"altitude", "The altitude bitmap.", "FILE"};
-    QCommandLineOption definitions{"definitions", "The folder with Altitude.xml and Terrain.xml.", "DIR"};
-    QCommandLineOption rect{"rect", "The rectangle to check, both corners included; each number "
-                                    "may be negative or hexadecimal ($1F, 0x1F).", "X1,Y1,X2,Y2"};
-    QCommandLineOption preset{"preset", "The rectangle of map-size preset N (0 to 5, listed above).", "N"};
-    QCommandLineOption checkGroups{"check-groups", "Report terrain groups that differ from the altitude type."};
-    QCommandLineOption rockAsMountain{"rock-as-mountain", "Let rock terrain over mountain altitude pass."};
-    QCommandLineOption out{"out", "The folder for the two logs (default: the current folder).", "DIR"};
+    QCommandLineOption terrain { "terrain", "The terrain bitmap.", "FILE" };
+    QCommandLineOption altitude { "altitude", "The altitude bitmap.", "FILE" };
+    QCommandLineOption definitions { "definitions", "The folder with Altitude.xml and Terrain.xml.",
+        "DIR" };
+    QCommandLineOption rect { "rect",
+        "The rectangle to check, both corners included; each number "
+        "may be negative or hexadecimal ($1F, 0x1F).",
+        "X1,Y1,X2,Y2" };
+    QCommandLineOption preset { "preset",
+        "The rectangle of map-size preset N (0 to 5, listed above).", "N" };
+    QCommandLineOption checkGroups { "check-groups",
+        "Report terrain groups that differ from the altitude type." };
+    QCommandLineOption rockAsMountain { "rock-as-mountain",
+        "Let rock terrain over mountain altitude pass." };
+    QCommandLineOption out { "out", "The folder for the two logs (default: the current folder).",
+        "DIR" };
 };
 
 QString presetList()
@@ -39,8 +47,9 @@ QString presetList()
         const MapPreset &preset = MapPresets[i];
         list += QStringLiteral("\n  %1  %2,%3,%4,%5  %6")
                     .arg(i)
-                    .arg(QLatin1String(preset.x1), QLatin1String(preset.y1), QLatin1String(preset.x2),
-                         QLatin1String(preset.y2), QLatin1String(preset.text));
+                    .arg(QLatin1String(preset.x1), QLatin1String(preset.y1),
+                        QLatin1String(preset.x2), QLatin1String(preset.y2),
+                        QLatin1String(preset.text));
     }
     return list;
 }
@@ -52,8 +61,8 @@ std::optional<std::array<QString, 4>> presetRectangle(const QString &text)
     if (!ok || index < 0 || index >= int(MapPresets.size()))
         return std::nullopt;
     const MapPreset &preset = MapPresets[std::size_t(index)];
-    return std::array<QString, 4>{QString::fromLatin1(preset.x1), QString::fromLatin1(preset.y1),
-                                  QString::fromLatin1(preset.x2), QString::fromLatin1(preset.y2)};
+    return std::array<QString, 4> { QString::fromLatin1(preset.x1), QString::fromLatin1(preset.y1),
+        QString::fromLatin1(preset.x2), QString::fromLatin1(preset.y2) };
 }
 
 ParsedArguments usageError(const QString &message)
@@ -71,8 +80,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description) + presetList());
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({options.terrain, options.altitude, options.definitions, options.rect,
-                       options.preset, options.checkGroups, options.rockAsMountain, options.out});
+    parser.addOptions({ options.terrain, options.altitude, options.definitions, options.rect,
+        options.preset, options.checkGroups, options.rockAsMountain, options.out });
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -84,7 +93,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError("Unexpected argument: " + parser.positionalArguments().first());
-    for (const QCommandLineOption *required : {&options.terrain, &options.altitude, &options.definitions}) {
+    for (const QCommandLineOption *required :
+        { &options.terrain, &options.altitude, &options.definitions }) {
         if (!parser.isSet(*required))
             return usageError("Missing option: --" + required->names().first());
     }
@@ -103,13 +113,15 @@ ParsedArguments parseArguments(const QStringList &arguments)
         // The fields stay untrimmed: they are converted as the coordinate fields are.
         const QStringList fields = parser.value(options.rect).split(QLatin1Char(','));
         if (fields.size() != 4)
-            return usageError("--rect needs four numbers X1,Y1,X2,Y2, not \"" + parser.value(options.rect) + '"');
-        request.rectangle = std::array<QString, 4>{fields[0], fields[1], fields[2], fields[3]};
+            return usageError(
+                "--rect needs four numbers X1,Y1,X2,Y2, not \"" + parser.value(options.rect) + '"');
+        request.rectangle = std::array<QString, 4> { fields[0], fields[1], fields[2], fields[3] };
     }
     if (parser.isSet(options.preset)) {
         request.rectangle = presetRectangle(parser.value(options.preset));
         if (!request.rectangle)
-            return usageError("--preset needs a number from 0 to 5, not \"" + parser.value(options.preset) + '"');
+            return usageError(
+                "--preset needs a number from 0 to 5, not \"" + parser.value(options.preset) + '"');
     }
     ParsedArguments parsed;
     parsed.request = request;

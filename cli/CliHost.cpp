@@ -108,8 +108,8 @@ void CliHost::setPercentText(const QString &text)
 void CliHost::bitmapsLoaded(int width, int height)
 {
     if (!m_request.rectangle)
-        m_rectangle = {QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
-                       QString::number(height - 1)};
+        m_rectangle = { QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
+            QString::number(height - 1) };
 }
 
 void CliHost::drawProgress(int position)

@@ -26,7 +26,7 @@ public:
     QString definitionsFolder() override { return m_request.definitionsFolder; }
     void appendUnmatchedLine(std::string_view line) override;
     void showMessage(const QString &text) override;
-    void setBusyCursor(bool) override {}
+    void setBusyCursor(bool) override { }
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;
@@ -36,21 +36,21 @@ public:
     bool checkGroups() override { return m_request.checkGroups; }
     bool rockAsMountain() override { return m_request.rockAsMountain; }
     bool cancelRequested() override { return false; }
-    void setCancelRequested(bool) override {}
+    void setCancelRequested(bool) override { }
     ReportSink &unmatchedList() override { return m_unmatched; }
     ReportSink &criticalList() override { return m_critical; }
     ErrorPointList *errorPoints() override { return nullptr; }
     void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
-    void setCheckButtonShown(bool) override {}
-    void setCancelButtonShown(bool) override {}
-    void setCancelButtonEnabled(bool) override {}
-    void setCheckGroupsEnabled(bool) override {}
-    void setSaveLogEnabled(bool) override {}
-    void setShowErrorsEnabled(bool) override {}
+    void setCheckButtonShown(bool) override { }
+    void setCancelButtonShown(bool) override { }
+    void setCancelButtonEnabled(bool) override { }
+    void setCheckGroupsEnabled(bool) override { }
+    void setSaveLogEnabled(bool) override { }
+    void setShowErrorsEnabled(bool) override { }
     void bitmapsLoaded(int width, int height) override;
-    void processEvents() override {}
+    void processEvents() override { }
     void showError(const QString &text) override { showMessage(text); }
 
 private:
@@ -58,7 +58,7 @@ private:
     void eraseProgress();
 
     CheckRequest m_request;
-    std::array<QString, 4> m_rectangle{"0", "0", "0", "0"};
+    std::array<QString, 4> m_rectangle { "0", "0", "0", "0" };
     FileReportSink m_unmatched;
     FileReportSink m_critical;
     bool m_progressShown;

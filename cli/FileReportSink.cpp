@@ -45,8 +45,8 @@ void FileReportSink::appendText(std::string_view line)
     endLine(std::copy(line.begin(), line.end(), out));
 }
 
-void FileReportSink::appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair,
-                                  bool wrongZ)
+void FileReportSink::appendReport(
+    std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
     char *out = reserve(maxReportLineSize(pair) + LineBreak.size());
     endLine(writeReportLine(out, x, y, pair, wrongZ));
@@ -96,8 +96,9 @@ void FileReportSink::flush()
 
 void FileReportSink::fail(const char *what) const
 {
-    throw std::runtime_error(std::string(what) + ' ' + QDir::toNativeSeparators(m_path).toStdString()
-                             + ": " + m_file.errorString().toStdString());
+    throw std::runtime_error(std::string(what) + ' '
+        + QDir::toNativeSeparators(m_path).toStdString() + ": "
+        + m_file.errorString().toStdString());
 }
 
 } // namespace mapvet

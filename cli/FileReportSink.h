@@ -22,7 +22,8 @@ public:
 
     void clear() override;
     void appendText(std::string_view line) override;
-    void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
+    void appendReport(
+        std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
     qsizetype lineCount() const override { return m_lines; }
 
     /** The pixel report lines written, without the other lines. */

@@ -37,10 +37,11 @@ int check(const CheckRequest &request)
 
     const qint64 critical = host.criticalLog().reportCount();
     const qint64 unmatched = host.unmatchedLog().reportCount();
-    print(stdout, QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
-                      .arg(run.pixelsChecked())
-                      .arg(critical)
-                      .arg(unmatched));
+    print(stdout,
+        QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
+            .arg(run.pixelsChecked())
+            .arg(critical)
+            .arg(unmatched));
     return critical + unmatched > 0 ? Reported : Clean;
 }
 
@@ -57,7 +58,9 @@ int main(int argc, char *argv[])
         return Clean;
     }
     if (!parsed.request) {
-        print(stderr, QStringLiteral("mapvet-check: %1\nTry 'mapvet-check --help'.\n").arg(parsed.usageError));
+        print(stderr,
+            QStringLiteral("mapvet-check: %1\nTry 'mapvet-check --help'.\n")
+                .arg(parsed.usageError));
         return Failed;
     }
     return check(*parsed.request);

@@ -55,7 +55,11 @@ public:
 
     /** Told the size of the loaded bitmaps once they passed the size test, before the
         rectangle is read; the command-line checker takes its default rectangle from it. */
-    virtual void bitmapsLoaded(int width, int height) { Q_UNUSED(width) Q_UNUSED(height) }
+    virtual void bitmapsLoaded(int width, int height)
+    {
+        Q_UNUSED(width)
+        Q_UNUSED(height)
+    }
 
     /** Lets pending events through once; the run calls it after every row. */
     virtual void processEvents() = 0;

@@ -159,7 +159,7 @@ void CheckRun::scanRow(std::int32_t y)
     const std::int64_t x2 = coordinate(Coordinate::X2);
     // Nothing can change the options or the cancel flag within a row: events pass only
     // between rows. So they are read once per row, not once per pixel.
-    const PixelOptions options{m_host.checkGroups(), m_host.rockAsMountain()};
+    const PixelOptions options { m_host.checkGroups(), m_host.rockAsMountain() };
     if (x1 <= x2)
         scanColumns(y, x1, x2, options);
 
@@ -182,15 +182,15 @@ void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, Pix
         m_terrain->readRow(y, m_terrainRow);
         m_altitude->readRow(y, m_altitudeRow);
         scanPixels(y, insideFrom, insideTo, m_terrainRow.data() + insideFrom,
-                   m_altitudeRow.data() + insideFrom, 1, options);
+            m_altitudeRow.data() + insideFrom, 1, options);
     }
     if (x2 >= width)
         scanPixels(y, std::max(x1, width), x2, &outside, &outside, 0, options);
 }
 
 void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
-                          const std::int32_t *terrain, const std::int32_t *altitude,
-                          std::ptrdiff_t step, PixelOptions options)
+    const std::int32_t *terrain, const std::int32_t *altitude, std::ptrdiff_t step,
+    PixelOptions options)
 {
     // Maps come in runs of equal pixels: the last pair's verdict serves until a colour changes.
     std::int32_t lastTerrain = *terrain;
@@ -215,7 +215,8 @@ void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
     m_pixelsChecked += to - from + 1;
 }
 
-void CheckRun::report(std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict)
+void CheckRun::report(
+    std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict)
 {
     if (verdict & VerdictWrongZ) {
         m_critical->appendReport(x, y, pair, true);

@@ -12,7 +12,7 @@ const std::string UnknownName = "???";
 
 std::uint64_t pairKey(std::int32_t terrain, std::int32_t altitude)
 {
-    return (std::uint64_t{static_cast<std::uint32_t>(terrain)} << 32)
+    return (std::uint64_t { static_cast<std::uint32_t>(terrain) } << 32)
         | static_cast<std::uint32_t>(altitude);
 }
 
@@ -34,7 +34,7 @@ std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitud
     for (std::size_t i = slotIndex(key);; i = (i + 1) & (m_slots.size() - 1)) {
         Slot &slot = m_slots[i];
         if (slot.pair == EmptySlot) {
-            slot = {key, addPair(terrain, altitude)};
+            slot = { key, addPair(terrain, altitude) };
             const std::uint32_t pair = slot.pair;
             if (m_pairs.size() * 2 > m_slots.size())
                 growSlots();
@@ -62,8 +62,8 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 {
     Pair &p = m_pairs[pair];
     if (p.reportedIndex < 0) {
-        const ReportedPair &added = m_catalogue->add(p.terrain, m_names[p.terrainName], p.altitude,
-                                                     m_names[p.altitudeName]);
+        const ReportedPair &added = m_catalogue->add(
+            p.terrain, m_names[p.terrainName], p.altitude, m_names[p.altitudeName]);
         p.reportedIndex = added.index;
     }
     return m_catalogue->at(static_cast<std::uint32_t>(p.reportedIndex));
@@ -71,7 +71,7 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 
 std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitude)
 {
-    m_pairs.push_back({terrain, altitude, terrainNameOf(terrain), altitudeNameOf(altitude)});
+    m_pairs.push_back({ terrain, altitude, terrainNameOf(terrain), altitudeNameOf(altitude) });
     return static_cast<std::uint32_t>(m_pairs.size() - 1);
 }
 
@@ -93,7 +93,8 @@ std::uint32_t PixelClassifier::altitudeNameOf(std::int32_t colour)
 
 std::uint32_t PixelClassifier::intern(const std::string &name)
 {
-    const auto [it, added] = m_nameIds.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
+    const auto [it, added]
+        = m_nameIds.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
     if (added)
         m_names.push_back(name);
     return it->second;

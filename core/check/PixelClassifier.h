@@ -22,8 +22,8 @@ struct PixelOptions
 /** What the pixel step reports for one pixel: any of these bits, in this order. */
 enum PixelVerdict : std::uint8_t {
     VerdictClean = 0,
-    VerdictWrongZ = 1,    ///< the "Wrong Z 35" line in the critical list
-    VerdictCritical = 2,  ///< a line in the critical list
+    VerdictWrongZ = 1, ///< the "Wrong Z 35" line in the critical list
+    VerdictCritical = 2, ///< a line in the critical list
     VerdictUnmatched = 4, ///< a line in the unmatched list
 };
 

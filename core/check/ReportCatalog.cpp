@@ -35,7 +35,7 @@ std::shared_ptr<ReportCatalog> ReportCatalog::create()
 }
 
 const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_view terrainGroup,
-                                       std::int32_t altitudeColour, std::string_view altitudeType)
+    std::int32_t altitudeColour, std::string_view altitudeType)
 {
     ReportedPair &pair = m_pairs.emplace_back();
     pair.catalogue = this;
@@ -49,11 +49,11 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
     return pair;
 }
 
-char *writeReportLine(char *out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
+char *writeReportLine(
+    char *out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
-    const auto put = [&out](std::string_view text) {
-        out = std::copy(text.begin(), text.end(), out);
-    };
+    const auto put
+        = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
     out = std::to_chars(out, out + 11, x).ptr;
     put(", ");
     out = std::to_chars(out, out + 11, y).ptr;
@@ -62,8 +62,8 @@ char *writeReportLine(char *out, std::int32_t x, std::int32_t y, const ReportedP
     return out;
 }
 
-void appendReportLine(std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair,
-                      bool wrongZ)
+void appendReportLine(
+    std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
     const std::size_t start = out.size();
     out.resize(start + maxReportLineSize(pair));

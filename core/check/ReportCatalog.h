@@ -34,7 +34,7 @@ public:
     static std::shared_ptr<ReportCatalog> create();
 
     const ReportedPair &add(std::int32_t terrainColour, std::string_view terrainGroup,
-                            std::int32_t altitudeColour, std::string_view altitudeType);
+        std::int32_t altitudeColour, std::string_view altitudeType);
     const ReportedPair &at(std::uint32_t index) const { return m_pairs[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_pairs.size()); }
 
@@ -58,10 +58,11 @@ inline std::size_t maxReportLineSize(const ReportedPair &pair)
  * Writes the report line of pixel (x, y) at out, which has room for maxReportLineSize(pair)
  * bytes, without a line break; returns the end of what it wrote.
  */
-char *writeReportLine(char *out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
+char *writeReportLine(
+    char *out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
 /** Appends the report line of pixel (x, y) to out, without a line break. */
-void appendReportLine(std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair,
-                      bool wrongZ);
+void appendReportLine(
+    std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
 /** The report line of pixel (x, y). */
 std::string reportLine(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
 

@@ -23,7 +23,7 @@ constexpr std::uint32_t MaxIndex = UINT32_MAX >> 2;
 
 // Records live in fixed chunks, so growing never copies the list nor needs twice its memory.
 constexpr int ChunkBits = 16;
-constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
+constexpr std::size_t ChunkSize = std::size_t { 1 } << ChunkBits;
 
 } // namespace
 
@@ -87,7 +87,7 @@ void ReportList::appendText(std::string_view line)
     if (d->texts.size() > MaxIndex)
         throw std::length_error("Too many text lines in a report list");
     d->texts.emplace_back(line);
-    d->push({0, 0, static_cast<std::uint32_t>(d->texts.size() - 1) << 2 | TextFlag});
+    d->push({ 0, 0, static_cast<std::uint32_t>(d->texts.size() - 1) << 2 | TextFlag });
 }
 
 void ReportList::appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
@@ -97,7 +97,7 @@ void ReportList::appendReport(std::int32_t x, std::int32_t y, const ReportedPair
         appendText(reportLine(x, y, pair, wrongZ));
         return;
     }
-    d->push({x, y, pair.index << 2 | (wrongZ ? WrongZFlag : 0)});
+    d->push({ x, y, pair.index << 2 | (wrongZ ? WrongZFlag : 0) });
 }
 
 qsizetype ReportList::lineCount() const
@@ -117,7 +117,7 @@ void ReportList::endUpdate()
         return;
     if (d->observer && d->count > d->updateStart)
         d->observer->linesAppended(static_cast<qsizetype>(d->updateStart),
-                                   static_cast<qsizetype>(d->count - d->updateStart));
+            static_cast<qsizetype>(d->count - d->updateStart));
 }
 
 std::string ReportList::line(qsizetype index) const

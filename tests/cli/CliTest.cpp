@@ -29,15 +29,15 @@ protected:
         QProcess process;
         process.start(QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check"), arguments);
         EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput(), process.readAllStandardError()};
+        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError() };
     }
 
     Result checkExamples(const QStringList &options)
     {
-        return check(QStringList{"--terrain", Examples + "/terrain.bmp", "--altitude",
-                                 Examples + "/altitude.bmp", "--definitions", Examples}
-                     + options);
+        return check(QStringList { "--terrain", Examples + "/terrain.bmp", "--altitude",
+                         Examples + "/altitude.bmp", "--definitions", Examples }
+            + options);
     }
 
     QByteArray log(const char *name) const
@@ -56,24 +56,24 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "76800 pixels checked, 17 critical lines, 0 unmatched lines\n");
     EXPECT_EQ(log("critical_log.txt"),
-              Header
-                  + "200, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
-                    "201, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
-                    "202, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
-                    "203, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
-                    "150, 60 - (255,0,255 ???) - (160,128,64 land)\r\n"
-                    "151, 60 - (255,0,255 ???) - (160,128,64 land)\r\n"
-                    "152, 60 - (255,0,255 ???) - (160,128,64 land)\r\n"
-                    "150, 61 - (255,0,255 ???) - (160,128,64 land)\r\n"
-                    "151, 61 - (255,0,255 ???) - (160,128,64 land)\r\n"
-                    "152, 61 - (255,0,255 ???) - (160,128,64 land)\r\n"
-                    "120, 100 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
-                    "120, 101 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
-                    "120, 102 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
-                    "120, 103 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
-                    "120, 104 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
-                    "300, 200 - (255,0,255 ???) - (0,153,0 land) - Wrong Z 35\r\n"
-                    "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n");
+        Header
+            + "200, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
+              "201, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
+              "202, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
+              "203, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
+              "150, 60 - (255,0,255 ???) - (160,128,64 land)\r\n"
+              "151, 60 - (255,0,255 ???) - (160,128,64 land)\r\n"
+              "152, 60 - (255,0,255 ???) - (160,128,64 land)\r\n"
+              "150, 61 - (255,0,255 ???) - (160,128,64 land)\r\n"
+              "151, 61 - (255,0,255 ???) - (160,128,64 land)\r\n"
+              "152, 61 - (255,0,255 ???) - (160,128,64 land)\r\n"
+              "120, 100 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "120, 101 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "120, 102 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "120, 103 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "120, 104 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "300, 200 - (255,0,255 ???) - (0,153,0 land) - Wrong Z 35\r\n"
+              "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n");
     EXPECT_EQ(log("unmatched_log.txt"), Header) << "the count lines are not in the log";
     EXPECT_EQ(result.err, "Loaded : 6 from Altitude.xml\nLoaded : 7 from Terrain.xml\n");
 }
@@ -99,27 +99,28 @@ TEST_P(CliOptionsTest, GivesTheDocumentedCounts)
     EXPECT_EQ(result.out, GetParam().summary);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliOptionsTest,
-    ::testing::Values(
-        OptionsCase{"CheckGroups", {"--check-groups"}, "76800 pixels checked, 17 critical lines, 630 unmatched lines\n", 1},
-        OptionsCase{"RockAsMountain", {"--check-groups", "--rock-as-mountain"},
-                    "76800 pixels checked, 17 critical lines, 30 unmatched lines\n", 1},
-        OptionsCase{"CleanRectangle", {"--check-groups", "--rect", "0,0,79,239"},
-                    "19200 pixels checked, 0 critical lines, 0 unmatched lines\n", 0},
-        OptionsCase{"UntrimmedRectangleFields", {"--rect", " 150, 60,$98,0x3D"},
-                    "6 pixels checked, 6 critical lines, 0 unmatched lines\n", 1},
-        OptionsCase{"EmptyRows", {"--rect", "0,5,10,4"}, "0 pixels checked, 0 critical lines, 0 unmatched lines\n", 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, CliOptionsTest,
+    ::testing::Values(OptionsCase { "CheckGroups", { "--check-groups" },
+                          "76800 pixels checked, 17 critical lines, 630 unmatched lines\n", 1 },
+        OptionsCase { "RockAsMountain", { "--check-groups", "--rock-as-mountain" },
+            "76800 pixels checked, 17 critical lines, 30 unmatched lines\n", 1 },
+        OptionsCase { "CleanRectangle", { "--check-groups", "--rect", "0,0,79,239" },
+            "19200 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 },
+        OptionsCase { "UntrimmedRectangleFields", { "--rect", " 150, 60,$98,0x3D" },
+            "6 pixels checked, 6 critical lines, 0 unmatched lines\n", 1 },
+        OptionsCase { "EmptyRows", { "--rect", "0,5,10,4" },
+            "0 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, NegativeCornerReadsOutsideTheBitmap)
 {
-    const Result result = checkExamples({"--rect", "-1,5,1,6"});
+    const Result result = checkExamples({ "--rect", "-1,5,1,6" });
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(log("critical_log.txt"), Header
-                  + "-1, 5 - (255,255,255 ???) - (255,255,255 ???)\r\n"
-                    "-1, 6 - (255,255,255 ???) - (255,255,255 ???)\r\n");
+    EXPECT_EQ(log("critical_log.txt"),
+        Header
+            + "-1, 5 - (255,255,255 ???) - (255,255,255 ???)\r\n"
+              "-1, 6 - (255,255,255 ???) - (255,255,255 ???)\r\n");
 }
 
 /** Refusals: exit status 2, the reason on standard error, no logs. */
@@ -147,30 +148,46 @@ TEST_P(CliRefusalTest, ExitsWithTwoAndSaysWhy)
     EXPECT_EQ(log("critical_log.txt"), "(missing)");
 }
 
-const QStringList Files{"--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp"};
+const QStringList Files { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp" };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliRefusalTest,
-    ::testing::Values(
-        RefusalCase{"MissingOption", Files, "Missing option: --definitions"},
-        RefusalCase{"UnknownOption", Files + QStringList{"--definitions", "EX", "--colour"}, "Unknown option 'colour'"},
-        RefusalCase{"ThreeFields", Files + QStringList{"--definitions", "EX", "--rect", "1,2,3"}, "--rect needs four numbers"},
-        RefusalCase{"FiveFields", Files + QStringList{"--definitions", "EX", "--rect", "1,2,3,4,5"}, "--rect needs four numbers"},
-        RefusalCase{"BadPreset", Files + QStringList{"--definitions", "EX", "--preset", "6"}, "--preset needs a number from 0 to 5"},
-        RefusalCase{"RectAndPreset", Files + QStringList{"--definitions", "EX", "--preset", "1", "--rect", "1,1,2,2"}, "not both"},
-        RefusalCase{"NoSuchBitmap", {"--terrain", "EX/none.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX"},
-                    "Please set right paths to BMP files!"},
-        RefusalCase{"BitmapIsAFolder", {"--terrain", "EX", "--altitude", "EX/altitude.bmp", "--definitions", "EX"},
-                    "Please set right paths to BMP files!"},
-        RefusalCase{"NoDefinitions", Files + QStringList{"--definitions", "EX/terrain.bmp"}, "Please set right path to XML files!"},
-        RefusalCase{"PresetLargerThanTheMap", Files + QStringList{"--definitions", "EX", "--preset", "3"},
-                    "One or both X coordinates is higher than Bitmap size!"},
-        RefusalCase{"RowBeyondTheMap", Files + QStringList{"--definitions", "EX", "--rect", "0,0,319,240"},
-                    "One or both Y coordinates is higher than Bitmap size!"},
-        RefusalCase{"ZeroCorner", Files + QStringList{"--definitions", "EX", "--rect", "0,0,0,5"}, "X2 and Y2 cannot be 0!"},
-        RefusalCase{"TrailingBlank", Files + QStringList{"--definitions", "EX", "--rect", "1 ,0,2,1"},
-                    "'1 ' is not a valid integer value"},
-        RefusalCase{"UnwritableOutput", Files + QStringList{"--definitions", "EX", "--out", "EX/terrain.bmp"}, "Cannot create"}),
+INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
+    ::testing::Values(RefusalCase { "MissingOption", Files, "Missing option: --definitions" },
+        RefusalCase { "UnknownOption", Files + QStringList { "--definitions", "EX", "--colour" },
+            "Unknown option 'colour'" },
+        RefusalCase { "ThreeFields",
+            Files + QStringList { "--definitions", "EX", "--rect", "1,2,3" },
+            "--rect needs four numbers" },
+        RefusalCase { "FiveFields",
+            Files + QStringList { "--definitions", "EX", "--rect", "1,2,3,4,5" },
+            "--rect needs four numbers" },
+        RefusalCase { "BadPreset", Files + QStringList { "--definitions", "EX", "--preset", "6" },
+            "--preset needs a number from 0 to 5" },
+        RefusalCase { "RectAndPreset",
+            Files + QStringList { "--definitions", "EX", "--preset", "1", "--rect", "1,1,2,2" },
+            "not both" },
+        RefusalCase { "NoSuchBitmap",
+            { "--terrain", "EX/none.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX" },
+            "Please set right paths to BMP files!" },
+        RefusalCase { "BitmapIsAFolder",
+            { "--terrain", "EX", "--altitude", "EX/altitude.bmp", "--definitions", "EX" },
+            "Please set right paths to BMP files!" },
+        RefusalCase { "NoDefinitions", Files + QStringList { "--definitions", "EX/terrain.bmp" },
+            "Please set right path to XML files!" },
+        RefusalCase { "PresetLargerThanTheMap",
+            Files + QStringList { "--definitions", "EX", "--preset", "3" },
+            "One or both X coordinates is higher than Bitmap size!" },
+        RefusalCase { "RowBeyondTheMap",
+            Files + QStringList { "--definitions", "EX", "--rect", "0,0,319,240" },
+            "One or both Y coordinates is higher than Bitmap size!" },
+        RefusalCase { "ZeroCorner",
+            Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
+            "X2 and Y2 cannot be 0!" },
+        RefusalCase { "TrailingBlank",
+            Files + QStringList { "--definitions", "EX", "--rect", "1 ,0,2,1" },
+            "'1 ' is not a valid integer value" },
+        RefusalCase { "UnwritableOutput",
+            Files + QStringList { "--definitions", "EX", "--out", "EX/terrain.bmp" },
+            "Cannot create" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, DefinitionsMessagesGoToStandardErrorAndTheCheckGoesOn)
@@ -178,27 +195,28 @@ TEST_F(CliTest, DefinitionsMessagesGoToStandardErrorAndTheCheckGoesOn)
     QTemporaryDir definitions;
     QFile altitude(definitions.filePath("Altitude.xml"));
     ASSERT_TRUE(altitude.open(QIODevice::WriteOnly));
-    altitude.write("<A><Altitude a=\"0\" t=\"land\" z=\"0\" r=\"160\" g=\"128\" b=\"64\"/><Altitude a=\"0\"/></A>");
+    altitude.write("<A><Altitude a=\"0\" t=\"land\" z=\"0\" r=\"160\" g=\"128\" "
+                   "b=\"64\"/><Altitude a=\"0\"/></A>");
     altitude.close();
     ASSERT_TRUE(QFile::copy(Examples + "/Terrain.xml", definitions.filePath("Terrain.xml")));
 
-    const Result result = check({"--terrain", Examples + "/terrain.bmp", "--altitude",
-                                 Examples + "/altitude.bmp", "--definitions", definitions.path(),
-                                 "--rect", "96,1,97,1"});
+    const Result result = check({ "--terrain", Examples + "/terrain.bmp", "--altitude",
+        Examples + "/altitude.bmp", "--definitions", definitions.path(), "--rect", "96,1,97,1" });
 
-    EXPECT_EQ(result.err, "Error while loading XML (Altitude) definitions!\nLoaded : 7 from Terrain.xml\n");
+    EXPECT_EQ(result.err,
+        "Error while loading XML (Altitude) definitions!\nLoaded : 7 from Terrain.xml\n");
     EXPECT_EQ(result.exitCode, 0) << "grass over land is still defined";
     EXPECT_EQ(log("critical_log.txt"), Header);
 }
 
 TEST_F(CliTest, HelpNamesEveryOption)
 {
-    const Result result = check({"--help"});
+    const Result result = check({ "--help" });
 
     EXPECT_EQ(result.exitCode, 0);
-    for (const char *option : {"--terrain", "--altitude", "--definitions", "--rect", "--preset",
-                               "--check-groups", "--rock-as-mountain", "--out", "Exit status",
-                               "map4.mul - Tokuno - 1448x1448"})
+    for (const char *option :
+        { "--terrain", "--altitude", "--definitions", "--rect", "--preset", "--check-groups",
+            "--rock-as-mountain", "--out", "Exit status", "map4.mul - Tokuno - 1448x1448" })
         EXPECT_TRUE(result.out.contains(option)) << option;
 }
 

@@ -18,7 +18,7 @@ const std::string RuleLine(62, '-');
 
 Lines withHeader(Lines lines)
 {
-    lines.insert(lines.begin(), {FormatLine, RuleLine});
+    lines.insert(lines.begin(), { FormatLine, RuleLine });
     return lines;
 }
 
@@ -60,10 +60,10 @@ TEST_F(CheckRunTest, ReportsTheDocumentedLinesAndPoints)
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
     EXPECT_EQ(host.critical.lines(),
-              withHeader({"12, 34 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35",
-                          "12, 34 - (255,0,0 ???) - (0,153,0 mountain)"}));
-    EXPECT_EQ(host.unmatched.lines(), withHeader({"3, 7 - (0,0,200 water) - (0,255,0 land)"}));
-    EXPECT_EQ(host.points(), Lines({"3,7,1", "12,34,2", "12,34,2"}));
+        withHeader({ "12, 34 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35",
+            "12, 34 - (255,0,0 ???) - (0,153,0 mountain)" }));
+    EXPECT_EQ(host.unmatched.lines(), withHeader({ "3, 7 - (0,0,200 water) - (0,255,0 land)" }));
+    EXPECT_EQ(host.points(), Lines({ "3,7,1", "12,34,2", "12,34,2" }));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(host.errors.empty());
 }
@@ -75,9 +75,9 @@ TEST_F(CheckRunTest, PositionsOutsideTheBitmapReadAsMinusOne)
 
     run();
 
-    EXPECT_EQ(host.critical.lines(),
-              withHeader({"-1, 5 - (255,255,255 ???) - (255,255,255 ???)"}));
-    EXPECT_EQ(host.points(), Lines({"-1,5,2"}));
+    EXPECT_EQ(
+        host.critical.lines(), withHeader({ "-1, 5 - (255,255,255 ???) - (255,255,255 ???)" }));
+    EXPECT_EQ(host.points(), Lines({ "-1,5,2" }));
     EXPECT_TRUE(host.controls.showErrorsEnabled);
 }
 
@@ -88,7 +88,7 @@ TEST_F(CheckRunTest, NegativeRowsHoldTheProgressAtZero)
 
     run();
 
-    EXPECT_EQ(host.positions, std::vector<int>({0, 0, 0, 0, 33, 66, 100}));
+    EXPECT_EQ(host.positions, std::vector<int>({ 0, 0, 0, 0, 33, 66, 100 }));
     EXPECT_EQ(host.critical.lineCount(), 2 + 4); // two rows of two outside pixels
 }
 
@@ -116,9 +116,9 @@ TEST_F(CheckRunTest, CoordinatesAreReadAtTheirMomentsOnly)
 
     run();
 
-    const Lines validation{"X1", "X2", "Y1", "Y2", "X2", "Y2"};
-    const Lines preparation{"Y1", "Y2"};
-    const Lines row{"X1", "X2", "Y2", "events"};
+    const Lines validation { "X1", "X2", "Y1", "Y2", "X2", "Y2" };
+    const Lines preparation { "Y1", "Y2" };
+    const Lines row { "X1", "X2", "Y2", "events" };
     Lines expected = validation;
     expected.insert(expected.end(), preparation.begin(), preparation.end());
     for (int i = 0; i < 2; ++i)
@@ -132,14 +132,14 @@ TEST_F(CheckRunTest, ColumnsAndY2ChangedDuringTheRunTakeEffectFromTheNextRow)
     host.setRect("-1", "0", "-1", "3");
     host.onProcessEvents = [this](int rowsDone) {
         if (rowsDone == 1)
-            host.coordinates = {"-2", "0", "-2", "1"}; // X1, X2 and Y2 change
+            host.coordinates = { "-2", "0", "-2", "1" }; // X1, X2 and Y2 change
     };
 
     run();
 
-    EXPECT_EQ(host.points(), Lines({"-1,0,2", "-2,1,2", "-2,2,2", "-2,3,2"}))
+    EXPECT_EQ(host.points(), Lines({ "-1,0,2", "-2,1,2", "-2,2,2", "-2,3,2" }))
         << "rows stay 0..3 as fixed";
-    EXPECT_EQ(host.positions, std::vector<int>({0, 0, 100, 100, 100}));
+    EXPECT_EQ(host.positions, std::vector<int>({ 0, 0, 100, 100, 100 }));
 }
 
 TEST_F(CheckRunTest, EmptyColumnRangeStillAdvancesTheProgress)
@@ -151,7 +151,7 @@ TEST_F(CheckRunTest, EmptyColumnRangeStillAdvancesTheProgress)
 
     EXPECT_EQ(host.critical.lines(), withHeader({}));
     EXPECT_EQ(host.unmatched.lines(), withHeader({}));
-    EXPECT_EQ(host.percents, std::vector<QString>({"0%", "50%", "100%", ""}));
+    EXPECT_EQ(host.percents, std::vector<QString>({ "0%", "50%", "100%", "" }));
 }
 
 TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
@@ -167,7 +167,7 @@ TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
     EXPECT_EQ(host.unmatched.lines(), withHeader({}));
     EXPECT_TRUE(host.points().empty());
     EXPECT_FALSE(host.controls.showErrorsEnabled);
-    EXPECT_EQ(host.positions, std::vector<int>({0}));
+    EXPECT_EQ(host.positions, std::vector<int>({ 0 }));
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "events"), 0);
 }
 
@@ -180,9 +180,9 @@ TEST_F(CheckRunTest, ControlsDuringAndAfterTheScan)
 
     run();
 
-    const Controls scanning{false, true, true, false, false, false};
+    const Controls scanning { false, true, true, false, false, false };
     EXPECT_EQ(seen, std::vector<Controls>(2, scanning));
-    const Controls finished{true, false, true, true, true, false};
+    const Controls finished { true, false, true, true, true, false };
     EXPECT_EQ(host.controls, finished);
     EXPECT_FALSE(host.logsMerged);
     EXPECT_FALSE(host.cancel);
@@ -240,21 +240,23 @@ const std::string WaterOverLand = "1, 1 - (0,0,200 water) - (0,255,0 land)";
 const std::string RockOverMountain = "1, 1 - (100,100,100 rock) - (128,128,128 mountain)";
 const std::string RockOverReserved = "1, 1 - (100,100,100 rock) - (0,153,0 ???)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PixelStepTest,
-    ::testing::Values(
-        PixelCase{"Clean", TerrainLand, AltitudeLand, true, false, {}, {}, {}},
-        PixelCase{"UnmatchedGroups", TerrainWater, AltitudeLand, true, false, {}, {WaterOverLand}, {"1,1,1"}},
-        PixelCase{"GroupsNotChecked", TerrainWater, AltitudeLand, false, false, {}, {}, {}},
-        PixelCase{"RockAsMountain", TerrainRock, AltitudeMountain, true, true, {}, {}, {}},
-        PixelCase{"RockNotMountain", TerrainRock, AltitudeMountain, true, false, {}, {RockOverMountain}, {"1,1,1"}},
-        PixelCase{"RockNotMountainGroupsOff", TerrainRock, AltitudeMountain, false, false, {}, {}, {}},
-        PixelCase{"UndefinedTerrain", Undefined, AltitudeMountain, false, true,
-                  {"1, 1 - (255,0,0 ???) - (128,128,128 mountain)"}, {}, {"1,1,2"}},
-        PixelCase{"UndefinedAltitude", TerrainOther, Undefined, true, false,
-                  {"1, 1 - (200,200,200 other) - (255,0,0 ???)"}, {}, {"1,1,2"}},
-        PixelCase{"ReservedUndefinedGivesTwoCriticalLines", TerrainRock, AltitudeReserved, true, true,
-                  {RockOverReserved + " - Wrong Z 35", RockOverReserved}, {}, {"1,1,2", "1,1,2"}}),
+INSTANTIATE_TEST_SUITE_P(Cases, PixelStepTest,
+    ::testing::Values(PixelCase { "Clean", TerrainLand, AltitudeLand, true, false, {}, {}, {} },
+        PixelCase { "UnmatchedGroups", TerrainWater, AltitudeLand, true, false, {},
+            { WaterOverLand }, { "1,1,1" } },
+        PixelCase { "GroupsNotChecked", TerrainWater, AltitudeLand, false, false, {}, {}, {} },
+        PixelCase { "RockAsMountain", TerrainRock, AltitudeMountain, true, true, {}, {}, {} },
+        PixelCase { "RockNotMountain", TerrainRock, AltitudeMountain, true, false, {},
+            { RockOverMountain }, { "1,1,1" } },
+        PixelCase {
+            "RockNotMountainGroupsOff", TerrainRock, AltitudeMountain, false, false, {}, {}, {} },
+        PixelCase { "UndefinedTerrain", Undefined, AltitudeMountain, false, true,
+            { "1, 1 - (255,0,0 ???) - (128,128,128 mountain)" }, {}, { "1,1,2" } },
+        PixelCase { "UndefinedAltitude", TerrainOther, Undefined, true, false,
+            { "1, 1 - (200,200,200 other) - (255,0,0 ???)" }, {}, { "1,1,2" } },
+        PixelCase { "ReservedUndefinedGivesTwoCriticalLines", TerrainRock, AltitudeReserved, true,
+            true, { RockOverReserved + " - Wrong Z 35", RockOverReserved }, {},
+            { "1,1,2", "1,1,2" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CheckRunTest, ReservedColourStillComesFirstForRockOverMountain)
@@ -270,7 +272,7 @@ TEST_F(CheckRunTest, ReservedColourStillComesFirstForRockOverMountain)
     run();
 
     EXPECT_EQ(host.critical.lines(),
-              withHeader({"1, 1 - (100,100,100 rock) - (0,153,0 mountain) - Wrong Z 35"}));
+        withHeader({ "1, 1 - (100,100,100 rock) - (0,153,0 mountain) - Wrong Z 35" }));
     EXPECT_EQ(host.unmatched.lines(), withHeader({}));
 }
 
@@ -297,11 +299,11 @@ TEST_P(ValidationTest, RefusesWithItsMessageAndKeepsTheLastResults)
 
     EXPECT_EQ(run(), CheckRun::Outcome::ValidationFailed);
 
-    EXPECT_EQ(host.messages, std::vector<QString>({GetParam().message}));
+    EXPECT_EQ(host.messages, std::vector<QString>({ GetParam().message }));
     EXPECT_TRUE(host.errors.empty());
-    EXPECT_EQ(host.unmatched.lines(), Lines({"last run"}));
-    EXPECT_EQ(host.points(), Lines({"1,2,1"}));
-    EXPECT_EQ(host.controls, (Controls{true, false, true, true, false, true}));
+    EXPECT_EQ(host.unmatched.lines(), Lines({ "last run" }));
+    EXPECT_EQ(host.points(), Lines({ "1,2,1" }));
+    EXPECT_EQ(host.controls, (Controls { true, false, true, true, false, true }));
     EXPECT_FALSE(host.logsMerged);
     EXPECT_TRUE(host.positions.empty());
 }
@@ -312,30 +314,40 @@ const char *const XMessage = "One or both X coordinates is higher than Bitmap si
 const char *const YMessage = "One or both Y coordinates is higher than Bitmap size!";
 const char *const ZeroMessage = "X2 and Y2 cannot be 0!";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ValidationTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ValidationTest,
     ::testing::Values(
-        ValidationCase{"TerrainPath", [](FakeCheckHost &h, MapFixture &) { h.terrainValid = false; }, PathsMessage},
-        ValidationCase{"AltitudePath", [](FakeCheckHost &h, MapFixture &) { h.altitudeValid = false; }, PathsMessage},
-        ValidationCase{"BothPathsBeforeFolder",
-                       [](FakeCheckHost &h, MapFixture &) { h.terrainValid = h.folderValid = false; }, PathsMessage},
-        ValidationCase{"Folder", [](FakeCheckHost &h, MapFixture &) { h.folderValid = false; },
-                       "Please set right path to XML files!"},
-        ValidationCase{"Height",
-                       [](FakeCheckHost &, MapFixture &f) { f.writeAltitude(MapPixels(4, 4, AltitudeLand)); },
-                       SizeMessage},
-        ValidationCase{"Width",
-                       [](FakeCheckHost &, MapFixture &f) { f.writeTerrain(MapPixels(5, 3, TerrainLand)); },
-                       SizeMessage},
-        ValidationCase{"X1", [](FakeCheckHost &h, MapFixture &) { h.setRect("4", "0", "3", "2"); }, XMessage},
-        ValidationCase{"X2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "2"); }, XMessage},
-        ValidationCase{"XBeforeY", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "3"); }, XMessage},
-        ValidationCase{"Y1", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "3", "3", "2"); }, YMessage},
-        ValidationCase{"Y2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "3"); }, YMessage},
-        ValidationCase{"X2Zero", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "0", "2"); }, ZeroMessage},
-        ValidationCase{"Y2Zero", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "0"); }, ZeroMessage},
-        ValidationCase{"Y2ZeroWithHexText",
-                       [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "$3", " 0x0"); }, ZeroMessage}),
+        ValidationCase { "TerrainPath",
+            [](FakeCheckHost &h, MapFixture &) { h.terrainValid = false; }, PathsMessage },
+        ValidationCase { "AltitudePath",
+            [](FakeCheckHost &h, MapFixture &) { h.altitudeValid = false; }, PathsMessage },
+        ValidationCase { "BothPathsBeforeFolder",
+            [](FakeCheckHost &h, MapFixture &) { h.terrainValid = h.folderValid = false; },
+            PathsMessage },
+        ValidationCase { "Folder", [](FakeCheckHost &h, MapFixture &) { h.folderValid = false; },
+            "Please set right path to XML files!" },
+        ValidationCase { "Height",
+            [](FakeCheckHost &, MapFixture &f) { f.writeAltitude(MapPixels(4, 4, AltitudeLand)); },
+            SizeMessage },
+        ValidationCase { "Width",
+            [](FakeCheckHost &, MapFixture &f) { f.writeTerrain(MapPixels(5, 3, TerrainLand)); },
+            SizeMessage },
+        ValidationCase {
+            "X1", [](FakeCheckHost &h, MapFixture &) { h.setRect("4", "0", "3", "2"); }, XMessage },
+        ValidationCase {
+            "X2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "2"); }, XMessage },
+        ValidationCase { "XBeforeY",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "3"); }, XMessage },
+        ValidationCase {
+            "Y1", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "3", "3", "2"); }, YMessage },
+        ValidationCase {
+            "Y2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "3"); }, YMessage },
+        ValidationCase { "X2Zero",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "0", "2"); }, ZeroMessage },
+        ValidationCase { "Y2Zero",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "0"); }, ZeroMessage },
+        ValidationCase { "Y2ZeroWithHexText",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "$3", " 0x0"); },
+            ZeroMessage }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CheckRunTest, FarCornerOfTheBitmapIsAccepted)
@@ -361,12 +373,12 @@ TEST_F(CheckRunTest, CancelStopsAfterTheRowAndRunsTheEndSteps)
 
     EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
 
-    EXPECT_EQ(host.points(), Lines({"-1,0,2", "-1,1,2"}));
+    EXPECT_EQ(host.points(), Lines({ "-1,0,2", "-1,1,2" }));
     EXPECT_EQ(host.positions.back(), 25);
     EXPECT_EQ(host.merged, 2);
     EXPECT_FALSE(host.cancel);
     EXPECT_EQ(host.percent, "");
-    EXPECT_EQ(host.controls, (Controls{true, false, true, true, true, true}));
+    EXPECT_EQ(host.controls, (Controls { true, false, true, true, true, true }));
 }
 
 TEST_F(CheckRunTest, PointListReleasedDuringTheRunIsNotTouchedAgain)
@@ -392,8 +404,8 @@ TEST_F(CheckRunTest, MergeFailureIsShownAndTheEndStepsFinish)
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
-    EXPECT_EQ(host.errors, std::vector<QString>({"Cannot open temp_log2.txt"}));
-    EXPECT_EQ(host.controls, (Controls{true, false, true, true, true, false}));
+    EXPECT_EQ(host.errors, std::vector<QString>({ "Cannot open temp_log2.txt" }));
+    EXPECT_EQ(host.controls, (Controls { true, false, true, true, true, false }));
 }
 
 /** Errors that stop the run: shown, and the host can run again at once. */
@@ -444,34 +456,34 @@ TEST_P(StoppingErrorTest, IsShownAndLeavesTheHostAbleToRunAgain)
     EXPECT_EQ(host.points().size(), 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoppingErrorTest,
-    ::testing::Values(
-        StopCase{"BadCoordinateInValidation",
-                 [](FakeCheckHost &h, MapFixture &) { h.coordinates[0] = "1 "; },
-                 "'1 ' is not a valid integer value", false},
-        StopCase{"BadCoordinateDuringScan",
-                 [](FakeCheckHost &h, MapFixture &) {
-                     h.onProcessEvents = [&h](int) { h.coordinates[2] = "abc"; };
-                 },
-                 "'abc' is not a valid integer value", true},
-        StopCase{"Y2BecomesZero",
-                 [](FakeCheckHost &h, MapFixture &) {
-                     h.onProcessEvents = [&h](int) { h.coordinates[3] = "0"; };
-                 },
-                 "Division by zero", true},
-        StopCase{"BitmapGone",
-                 [](FakeCheckHost &, MapFixture &f) { QFile::remove(f.altitudePath()); },
-                 "Cannot load", false},
-        StopCase{"BitmapUnreadable",
-                 [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
-                 "Cannot load", false},
-        StopCase{"DefinitionsUnparsable",
-                 [](FakeCheckHost &, MapFixture &f) { f.writeFile("Terrain.xml", "<Terrains><Terrain"); },
-                 "Cannot load", false},
-        StopCase{"SpillFails",
-                 [](FakeCheckHost &h, MapFixture &) { h.spillError = "Cannot create temp_log1.txt"; },
-                 "Cannot create temp_log1.txt", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
+    ::testing::Values(StopCase { "BadCoordinateInValidation",
+                          [](FakeCheckHost &h, MapFixture &) { h.coordinates[0] = "1 "; },
+                          "'1 ' is not a valid integer value", false },
+        StopCase { "BadCoordinateDuringScan",
+            [](FakeCheckHost &h, MapFixture &) {
+                h.onProcessEvents = [&h](int) { h.coordinates[2] = "abc"; };
+            },
+            "'abc' is not a valid integer value", true },
+        StopCase { "Y2BecomesZero",
+            [](FakeCheckHost &h, MapFixture &) {
+                h.onProcessEvents = [&h](int) { h.coordinates[3] = "0"; };
+            },
+            "Division by zero", true },
+        StopCase { "BitmapGone",
+            [](FakeCheckHost &, MapFixture &f) { QFile::remove(f.altitudePath()); }, "Cannot load",
+            false },
+        StopCase { "BitmapUnreadable",
+            [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
+            "Cannot load", false },
+        StopCase { "DefinitionsUnparsable",
+            [](FakeCheckHost &, MapFixture &f) {
+                f.writeFile("Terrain.xml", "<Terrains><Terrain");
+            },
+            "Cannot load", false },
+        StopCase { "SpillFails",
+            [](FakeCheckHost &h, MapFixture &) { h.spillError = "Cannot create temp_log1.txt"; },
+            "Cannot create temp_log1.txt", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -25,18 +25,18 @@ std::vector<std::string> TrackedList::lines() const
     return result;
 }
 
-void FakeCheckHost::useFiles(const QString &terrainFile, const QString &altitudeFile,
-                             const QString &definitions)
+void FakeCheckHost::useFiles(
+    const QString &terrainFile, const QString &altitudeFile, const QString &definitions)
 {
     terrain = terrainFile;
     altitude = altitudeFile;
     folder = definitions;
 }
 
-void FakeCheckHost::setRect(const QString &x1, const QString &y1, const QString &x2,
-                            const QString &y2)
+void FakeCheckHost::setRect(
+    const QString &x1, const QString &y1, const QString &x2, const QString &y2)
 {
-    coordinates = {x1, y1, x2, y2};
+    coordinates = { x1, y1, x2, y2 };
 }
 
 std::vector<std::string> FakeCheckHost::points() const
@@ -55,7 +55,7 @@ void FakeCheckHost::showMessage(const QString &text)
 
 QString FakeCheckHost::coordinateText(Coordinate which)
 {
-    static const char *const names[] = {"X1", "Y1", "X2", "Y2"};
+    static const char *const names[] = { "X1", "Y1", "X2", "Y2" };
     calls.push_back(names[static_cast<int>(which)]);
     return coordinates[static_cast<std::size_t>(which)];
 }

@@ -57,7 +57,7 @@ public:
     QString terrain;
     QString altitude;
     QString folder;
-    std::array<QString, 4> coordinates{"0", "0", "0", "0"};
+    std::array<QString, 4> coordinates { "0", "0", "0", "0" };
     bool groups = true;
     bool rockMountain = false;
     bool cancel = false;
@@ -88,7 +88,7 @@ public:
     QString definitionsFolder() override { return folder; }
     void appendUnmatchedLine(std::string_view line) override { unmatched.appendText(line); }
     void showMessage(const QString &text) override;
-    void setBusyCursor(bool) override {}
+    void setBusyCursor(bool) override { }
     bool terrainPathValid() override { return terrainValid; }
     bool altitudePathValid() override { return altitudeValid; }
     bool definitionsFolderValid() override { return folderValid; }

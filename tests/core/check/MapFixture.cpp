@@ -37,18 +37,17 @@ void MapFixture::writeCleanMaps(int width, int height) const
 void MapFixture::writeAltitudeDefinitions(const std::string &extraElements) const
 {
     writeFile(QStringLiteral("Altitude.xml"),
-              "<?xml version=\"1.0\"?>\n<Altitudes>\n" + altitudeElement("Water", AltitudeWater)
-                  + altitudeElement("land", AltitudeLand)
-                  + altitudeElement("mountain", AltitudeMountain) + extraElements
-                  + "</Altitudes>\n");
+        "<?xml version=\"1.0\"?>\n<Altitudes>\n" + altitudeElement("Water", AltitudeWater)
+            + altitudeElement("land", AltitudeLand) + altitudeElement("mountain", AltitudeMountain)
+            + extraElements + "</Altitudes>\n");
 }
 
 void MapFixture::writeTerrainDefinitions(const std::string &extraElements) const
 {
     writeFile(QStringLiteral("Terrain.xml"),
-              "<?xml version=\"1.0\"?>\n<Terrains>\n" + terrainElement("24", TerrainWater)
-                  + terrainElement("88", TerrainLand) + terrainElement("152", TerrainRock)
-                  + terrainElement("216", TerrainOther) + extraElements + "</Terrains>\n");
+        "<?xml version=\"1.0\"?>\n<Terrains>\n" + terrainElement("24", TerrainWater)
+            + terrainElement("88", TerrainLand) + terrainElement("152", TerrainRock)
+            + terrainElement("216", TerrainOther) + extraElements + "</Terrains>\n");
 }
 
 void MapFixture::writeFile(const QString &name, const std::string &content) const
@@ -74,8 +73,7 @@ void MapFixture::writeBitmap(const QString &path, const MapPixels &map)
 
 std::string MapFixture::altitudeElement(const std::string &type, std::int32_t colour)
 {
-    return "  <Altitude id=\"1\" type=\"" + type + "\" z=\"0\"" + colourAttributes(colour)
-        + "/>\n";
+    return "  <Altitude id=\"1\" type=\"" + type + "\" z=\"0\"" + colourAttributes(colour) + "/>\n";
 }
 
 std::string MapFixture::terrainElement(const std::string &code, std::int32_t colour)

@@ -35,7 +35,12 @@ struct MapPixels
     int height = 0;
     std::vector<std::int32_t> pixels;
 
-    MapPixels(int w, int h, std::int32_t fill) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+    MapPixels(int w, int h, std::int32_t fill)
+        : width(w)
+        , height(h)
+        , pixels(std::size_t(w) * h, fill)
+    {
+    }
     std::int32_t &at(int x, int y) { return pixels[std::size_t(y) * width + x]; }
 };
 

@@ -1,5 +1,5 @@
-#include "check/CheckRun.h"
 #include "check/PixelClassifier.h"
+#include "check/CheckRun.h"
 #include "definitions/Definitions.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 /** The pixel step written out with the text lookups, one pixel at a time. */
 std::uint8_t referenceVerdict(const DefinitionTables &tables, std::int32_t terrain,
-                              std::int32_t altitude, PixelOptions options)
+    std::int32_t altitude, PixelOptions options)
 {
     const std::string group = TerrainGroupOf(tables, terrain);
     const std::string type = AltitudeTypeOf(tables, altitude);
@@ -26,7 +26,8 @@ std::uint8_t referenceVerdict(const DefinitionTables &tables, std::int32_t terra
     return verdict;
 }
 
-std::string referenceText(const DefinitionTables &tables, std::int32_t terrain, std::int32_t altitude)
+std::string referenceText(
+    const DefinitionTables &tables, std::int32_t terrain, std::int32_t altitude)
 {
     const auto components = [](std::int32_t c) {
         return std::to_string(c & 0xFF) + ',' + std::to_string((c >> 8) & 0xFF) + ','
@@ -42,12 +43,13 @@ std::string referenceText(const DefinitionTables &tables, std::int32_t terrain, 
  */
 DefinitionTables trickyTables()
 {
-    DefinitionTables tables{std::make_unique<THashTable>(256), std::make_unique<THashTable>(256)};
-    const std::pair<std::int32_t, const char *> terrain[] = {
-        {1, "water"}, {2, "land"}, {3, "rock"}, {4, "other"}, {5, ""}, {6, "mountain"}, {0x009900, "land"}};
-    const std::pair<std::int32_t, const char *> altitude[] = {
-        {1, "water"}, {2, "land"}, {3, "mountain"}, {4, "rock"}, {5, "???"}, {6, ""}, {7, "Water"},
-        {0x009900, "mountain"}, {8, "other"}};
+    DefinitionTables tables { std::make_unique<THashTable>(256),
+        std::make_unique<THashTable>(256) };
+    const std::pair<std::int32_t, const char *> terrain[] = { { 1, "water" }, { 2, "land" },
+        { 3, "rock" }, { 4, "other" }, { 5, "" }, { 6, "mountain" }, { 0x009900, "land" } };
+    const std::pair<std::int32_t, const char *> altitude[]
+        = { { 1, "water" }, { 2, "land" }, { 3, "mountain" }, { 4, "rock" }, { 5, "???" },
+              { 6, "" }, { 7, "Water" }, { 0x009900, "mountain" }, { 8, "other" } };
     for (const auto &[colour, name] : terrain)
         tables.TerrainTable->Insert(ColourKey(colour), name);
     for (const auto &[colour, name] : altitude)
@@ -65,9 +67,9 @@ TEST(PixelClassifierTest, AgreesWithTheTextLookupsOverRandomColours)
     const auto colour = [&] {
         const int choice = pick(random);
         if (choice <= 8)
-            return std::int32_t{choice};
+            return std::int32_t { choice };
         if (choice == 9)
-            return std::int32_t{-1};
+            return std::int32_t { -1 };
         if (choice == 10)
             return CheckRun::ReservedAltitudeColour;
         return anyColour(random);
@@ -76,11 +78,12 @@ TEST(PixelClassifierTest, AgreesWithTheTextLookupsOverRandomColours)
     for (int i = 0; i < 200000; ++i) {
         const std::int32_t terrain = colour();
         const std::int32_t altitude = colour();
-        const PixelOptions options{(i & 1) != 0, (i & 2) != 0};
+        const PixelOptions options { (i & 1) != 0, (i & 2) != 0 };
         const std::uint32_t pair = classifier.pairOf(terrain, altitude);
-        ASSERT_EQ(classifier.verdict(pair, options), referenceVerdict(tables, terrain, altitude, options))
-            << "terrain " << terrain << " altitude " << altitude << " groups " << options.checkGroups
-            << " rock " << options.rockAsMountain;
+        ASSERT_EQ(
+            classifier.verdict(pair, options), referenceVerdict(tables, terrain, altitude, options))
+            << "terrain " << terrain << " altitude " << altitude << " groups "
+            << options.checkGroups << " rock " << options.rockAsMountain;
         if (i % 97 == 0) {
             ASSERT_EQ(classifier.reported(pair).text, referenceText(tables, terrain, altitude));
         }

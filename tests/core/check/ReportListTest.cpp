@@ -1,5 +1,5 @@
-#include "check/ReportCatalog.h"
 #include "check/ReportList.h"
+#include "check/ReportCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST_F(ReportListTest, TellsTheObserverOncePerUpdate)
     list.endUpdate();
     list.clear();
 
-    EXPECT_EQ(observer.events, std::vector<std::string>({"0+1", "1+2", "cleared"}));
+    EXPECT_EQ(observer.events, std::vector<std::string>({ "0+1", "1+2", "cleared" }));
 }
 
 TEST_F(ReportListTest, ClearInsideAnUpdateReportsTheLinesAfterIt)
@@ -95,7 +95,7 @@ TEST_F(ReportListTest, ClearInsideAnUpdateReportsTheLinesAfterIt)
     list.appendText("new");
     list.endUpdate();
 
-    EXPECT_EQ(observer.events, std::vector<std::string>({"0+1", "cleared", "0+1"}));
+    EXPECT_EQ(observer.events, std::vector<std::string>({ "0+1", "cleared", "0+1" }));
     EXPECT_EQ(list.line(0), "new");
 }
 
@@ -108,7 +108,8 @@ TEST_F(ReportListTest, HoldsLinesAcrossManyStorageChunks)
 
     ASSERT_EQ(list.lineCount(), 200000);
     EXPECT_EQ(list.line(131072), "131072, -131072 - (255,0,0 ???) - (0,153,0 mountain)");
-    EXPECT_EQ(list.line(199998), "199998, -199998 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35");
+    EXPECT_EQ(
+        list.line(199998), "199998, -199998 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35");
 }
 
 } // namespace
