@@ -1,0 +1,544 @@
+#include "FakeErrorsSource.h"
+#include "ViewerFixtures.h"
+#include "shell/FakeDialogs.h"
+#include "viewer/ErrorsForm.h"
+#include "viewer/ImageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStyle>
+#include <QTest>
+
+#include <memory>
+
+using namespace mapvet;
+using namespace mapvet::testing;
+
+namespace {
+
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr std::int32_t RedValue = 0x0000FF;
+constexpr std::int32_t BlueValue = 0xFF0000;
+constexpr std::int32_t LimeValue = 0x00FF00;
+const QString Caption = QStringLiteral("Mapvet Checker - Errors");
+
+/** An errors window opened on a source, with spies on its painting; deleted with the helper. */
+class OpenedWindow
+{
+public:
+    explicit OpenedWindow(ErrorsSource &source)
+        : form(TErrorsForm::open(source, nullptr))
+        , finished(form.data(), &TErrorsForm::paintingFinished)
+        , passes(form.data(), &TErrorsForm::paintingPass)
+    {
+    }
+    ~OpenedWindow() { delete form.data(); }
+    OpenedWindow(const OpenedWindow &) = delete;
+    OpenedWindow &operator=(const OpenedWindow &) = delete;
+
+    bool waitPainted() { return !finished.isEmpty() || finished.wait(30000); }
+    bool activate()
+    {
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form);
+    }
+    ImageBox *box() const { return form->findChild<ImageBox *>(QStringLiteral("Obrazek")); }
+    QSlider *trackBar() const { return form->findChild<QSlider *>(QStringLiteral("TrackBar")); }
+    QProgressBar *progress() const { return form->findChild<QProgressBar *>(QStringLiteral("Ukazatel")); }
+    QRgb pixel(int x, int y) const { return box()->picture().image().pixel(x, y); }
+    QList<qsizetype> passIndices() const
+    {
+        QList<qsizetype> indices;
+        for (const QList<QVariant> &pass : passes)
+            indices << pass.constFirst().value<qsizetype>();
+        return indices;
+    }
+    /** Gives the picture box the focus by a click, as a person would. */
+    void clickPicture() { QTest::mouseClick(box()->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); }
+    void pressCtrlS() { QTest::keyClick(form->windowHandle(), Qt::Key_S, Qt::ControlModifier); }
+
+    QPointer<TErrorsForm> form;
+    QSignalSpy finished;
+    QSignalSpy passes;
+};
+
+void addPoints(ErrorPointList &points, const QList<std::tuple<int, int, int>> &entries)
+{
+    for (const auto &[x, y, kind] : entries)
+        points.append(x, y, static_cast<PointKind>(kind));
+}
+
+} // namespace
+
+/** The errors window driven as a person would, on the offscreen platform. */
+class TestErrorsForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void opensEmptyWithTrackBarFocused();
+    void controlsFollowResize_data();
+    void controlsFollowResize();
+    void paintsPointsInColourOfKind_data();
+    void paintsPointsInColourOfKind();
+    void coloursAreReadForEveryPoint();
+    void passesThroughEventLoopByPacingRule_data();
+    void passesThroughEventLoopByPacingRule();
+    void paintsFromCopyOfPoints();
+    void captionAndZoomFollowTrackBar_data();
+    void captionAndZoomFollowTrackBar();
+    void clickOnThumbSetsCaption();
+    void savesPictureAtOwnSize();
+    void saveShortcutNeedsPictureFocus();
+    void contextMenuSaves();
+    void savesPaletteBitmapAsPalette();
+    void failedSaveKeepsWindowUsable();
+    void missingTerrainShowsErrorAndEmptyPicture();
+    void twoWindowsZoomAndSaveIndependently();
+    void secondWindowPaintsInsideFirstsPass();
+    void closingDuringPaintingHidesAtOnceAndDeletesAfter();
+    void closingBeforePaintingPaintsNothing();
+
+private:
+    QString terrain(const QImage &image, const QString &name = QStringLiteral("terrain.bmp"))
+    {
+        return bitmapFile(m_dir, name, image);
+    }
+
+    QTemporaryDir m_dir;
+    FakeErrorsSource m_source;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+};
+
+void TestErrorsForm::init()
+{
+    m_source = FakeErrorsSource();
+    m_source.path = terrain(colourPicture({4, 3}, White));
+    m_dialogs.reset(); // the old fake puts back what it replaced before the new one installs
+    m_dialogs = std::make_unique<FakeDialogs>();
+}
+
+void TestErrorsForm::opensEmptyWithTrackBarFocused()
+{
+    const QPointer<TErrorsForm> form = new TErrorsForm(m_source);
+    QSignalSpy finished(form.data(), &TErrorsForm::paintingFinished);
+    form->show();
+    QCOMPARE(form->objectName(), QStringLiteral("ErrorsForm"));
+    QVERIFY(form->isWindow());
+    QCOMPARE(form->parentWidget(), nullptr);
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(form->size(), QSize(641, 480));
+    QCOMPARE(form->windowTitle(), Caption);
+    QCOMPARE(form->focusWidget(), form->findChild<QSlider *>(QStringLiteral("TrackBar")));
+    QVERIFY(form->findChild<ImageBox *>(QStringLiteral("Obrazek"))->picture().isNull());
+    QVERIFY(finished.isEmpty()); // the painting waits for the event loop
+    QVERIFY(finished.wait());
+    QCOMPARE(form->windowTitle(), Caption);
+    form->close();
+    QTRY_VERIFY(form.isNull());
+}
+
+void TestErrorsForm::controlsFollowResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("designed") << QSize(641, 480);
+    QTest::addRow("larger") << QSize(900, 700);
+    QTest::addRow("smaller") << QSize(300, 200);
+}
+
+void TestErrorsForm::controlsFollowResize()
+{
+    QFETCH(QSize, size);
+    OpenedWindow window(m_source);
+    window.form->resize(size);
+    QCOMPARE(window.box()->geometry(), QRect(0, 0, size.width(), size.height() - 62));
+    QCOMPARE(window.trackBar()->geometry(), QRect(0, size.height() - 56, size.width(), 34));
+    QCOMPARE(window.progress()->geometry(), QRect(0, size.height() - 16, size.width(), 16));
+    QVERIFY(window.waitPainted());
+}
+
+void TestErrorsForm::paintsPointsInColourOfKind_data()
+{
+    QTest::addColumn<std::int32_t>("unmatched");
+    QTest::addColumn<std::int32_t>("critical");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QRgb>("painted");
+    QTest::addRow("unmatched in black by default") << 0 << 0 << 1 << qRgb(0, 0, 0);
+    QTest::addRow("critical in black by default") << 0 << 0 << 2 << qRgb(0, 0, 0);
+    QTest::addRow("unmatched colour") << RedValue << BlueValue << 1 << qRgb(255, 0, 0);
+    QTest::addRow("critical colour") << RedValue << BlueValue << 2 << qRgb(0, 0, 255);
+    QTest::addRow("kind 7 is critical") << RedValue << BlueValue << 7 << qRgb(0, 0, 255);
+    QTest::addRow("kind 0 is critical") << RedValue << BlueValue << 0 << qRgb(0, 0, 255);
+    QTest::addRow("kind 11 is critical") << RedValue << BlueValue << 11 << qRgb(0, 0, 255);
+}
+
+void TestErrorsForm::paintsPointsInColourOfKind()
+{
+    QFETCH(std::int32_t, unmatched);
+    QFETCH(std::int32_t, critical);
+    QFETCH(int, kind);
+    QFETCH(QRgb, painted);
+    m_source.unmatched = unmatched;
+    m_source.critical = critical;
+    addPoints(m_source.points, {{2, 1, kind}, {-1, 0, kind}, {4, 0, kind}, {0, 3, kind}});
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.pixel(2, 1), painted);
+    int paintedPixels = 0;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            paintedPixels += window.pixel(x, y) != White;
+    QCOMPARE(paintedPixels, 1); // points outside the picture change nothing
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestErrorsForm::coloursAreReadForEveryPoint()
+{
+    m_source.unmatched = RedValue;
+    for (int i = 0; i < 12; ++i)
+        addPoints(m_source.points, {{i % 4, i / 4, 1}});
+    OpenedWindow window(m_source);
+    QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [this](qsizetype index) {
+        if (index == 5)
+            m_source.unmatched = LimeValue;
+    });
+    QVERIFY(window.waitPainted());
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(window.pixel(i % 4, i / 4), i <= 5 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+}
+
+void TestErrorsForm::passesThroughEventLoopByPacingRule_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<qsizetype>>("firstPasses");
+    QTest::addColumn<int>("passCount");
+    QList<qsizetype> firstTwenty;
+    for (qsizetype i = 0; i < 20; ++i)
+        firstTwenty << i;
+    QTest::addRow("one point") << 1 << QList<qsizetype>{0} << 1;
+    QTest::addRow("fifty points") << 50
+                                  << firstTwenty + QList<qsizetype>{21, 23, 25, 27, 29, 32, 35, 38, 42, 46} << 30;
+    QTest::addRow("a thousand points") << 1000 << firstTwenty + QList<qsizetype>{21, 23} << 60;
+    QTest::addRow("a million points") << 1000000 << firstTwenty << 125;
+}
+
+void TestErrorsForm::passesThroughEventLoopByPacingRule()
+{
+    QFETCH(int, count);
+    QFETCH(QList<qsizetype>, firstPasses);
+    QFETCH(int, passCount);
+    for (int i = 0; i < count; ++i)
+        addPoints(m_source.points, {{i % 4, (i / 4) % 3, 1 + i % 2}});
+    OpenedWindow window(m_source);
+    bool busyInEveryPass = true;
+    QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [&busyInEveryPass] {
+        busyInEveryPass = busyInEveryPass && QApplication::overrideCursor()
+            && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    QVERIFY(window.waitPainted());
+    const QList<qsizetype> passes = window.passIndices();
+    QCOMPARE(passes.size(), passCount);
+    QCOMPARE(passes.mid(0, firstPasses.size()), firstPasses);
+    QVERIFY(busyInEveryPass);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(window.progress()->maximum(), count - 1);
+    QCOMPARE(window.progress()->value(), count - 1);
+}
+
+void TestErrorsForm::paintsFromCopyOfPoints()
+{
+    m_source.critical = BlueValue;
+    for (int i = 0; i < 12; ++i)
+        addPoints(m_source.points, {{i % 4, i / 4, 2}});
+    OpenedWindow window(m_source);
+    QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [this](qsizetype index) {
+        if (index == 1) { // a new run empties the list, then the main window releases it
+            m_source.points.clear();
+            m_source.released = true;
+        }
+    });
+    QVERIFY(window.waitPainted());
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(window.pixel(i % 4, i / 4), qRgb(0, 0, 255));
+}
+
+void TestErrorsForm::captionAndZoomFollowTrackBar_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QSize>("shown");
+    QTest::addRow("right arrow at open") << int(Qt::Key_Right) << -1 << 101 << QSize(4, 3);
+    QTest::addRow("page down") << int(Qt::Key_PageDown) << -1 << 98 << QSize(4, 3);
+    QTest::addRow("end") << int(Qt::Key_End) << -1 << 500 << QSize(20, 15);
+    QTest::addRow("moved to 250") << 0 << 250 << 250 << QSize(10, 8);
+    QTest::addRow("moved to 0") << 0 << 0 << 0 << QSize(0, 0);
+}
+
+void TestErrorsForm::captionAndZoomFollowTrackBar()
+{
+    QFETCH(int, key);
+    QFETCH(int, value);
+    QFETCH(int, zoom);
+    QFETCH(QSize, shown);
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.form->windowTitle(), Caption);
+    if (key != 0)
+        QTest::keyClick(window.form->windowHandle(), static_cast<Qt::Key>(key));
+    else
+        window.trackBar()->setValue(value);
+    QCOMPARE(window.box()->zoom(), zoom);
+    QCOMPARE(window.box()->shownSize(), shown);
+    QCOMPARE(window.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (%1%)").arg(zoom));
+}
+
+void TestErrorsForm::clickOnThumbSetsCaption()
+{
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QSlider *slider = window.trackBar();
+    const int handle = slider->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, slider);
+    const int left = QStyle::sliderPositionFromValue(0, 500, 100, slider->width() - handle);
+    const QPoint thumb(left + handle / 2, slider->height() / 2);
+    QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, thumb);
+    QCOMPARE(slider->value(), 100);
+    QCOMPARE(window.box()->zoom(), 100);
+    QCOMPARE(window.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (100%)"));
+}
+
+void TestErrorsForm::savesPictureAtOwnSize()
+{
+    m_source.critical = BlueValue;
+    addPoints(m_source.points, {{3, 2, 2}});
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    window.trackBar()->setValue(300);
+    window.clickPicture();
+    QCOMPARE(window.form->focusWidget(), window.box());
+
+    const QString zoomed = m_dir.filePath(QStringLiteral("zoomed.bmp"));
+    m_dialogs->nextName = zoomed;
+    window.pressCtrlS();
+    QCOMPARE(m_dialogs->requests.size(), 1);
+    QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Save Bitmap with errors ..."));
+    QCOMPARE(m_dialogs->requests[0].filter, QStringLiteral("Bitmaps (*.bmp)"));
+    QCOMPARE(m_dialogs->requests[0].start, QStringLiteral("Errors.bmp"));
+    QImage saved(zoomed, "BMP");
+    QCOMPARE(saved.size(), QSize(4, 3));
+    QCOMPARE(saved.pixel(3, 2), qRgb(0, 0, 255));
+    QCOMPARE(filePixelFormat(zoomed).bitsPerPixel, 24);
+
+    const QString bare = m_dir.filePath(QStringLiteral("errors-no-extension"));
+    m_dialogs->nextName = bare;
+    window.pressCtrlS();
+    QCOMPARE(m_dialogs->requests[1].start, zoomed); // the chosen path comes back next time
+    QVERIFY(!QFile::exists(bare + QStringLiteral(".bmp")));
+    QCOMPARE(QImage(bare, "BMP").pixel(3, 2), qRgb(0, 0, 255));
+
+    m_dialogs->nextName.clear(); // cancelled
+    window.pressCtrlS();
+    QCOMPARE(m_dialogs->requests.size(), 3);
+    QCOMPARE(m_dialogs->requests[2].start, bare);
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestErrorsForm::saveShortcutNeedsPictureFocus()
+{
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    QCOMPARE(window.form->focusWidget(), window.trackBar());
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_Tab); // Tab never reaches the picture box
+    QCOMPARE(window.form->focusWidget(), window.trackBar());
+    m_dialogs->nextName = m_dir.filePath(QStringLiteral("unwanted.bmp"));
+    window.pressCtrlS();
+    QVERIFY(m_dialogs->requests.isEmpty());
+    window.clickPicture();
+    window.pressCtrlS();
+    QCOMPARE(m_dialogs->requests.size(), 1);
+}
+
+void TestErrorsForm::contextMenuSaves()
+{
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QWidget *view = window.box()->viewport();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 20), view->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(view, &rightClick);
+    auto *menu = window.form->findChild<QMenu *>(QStringLiteral("PravyStisk"));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().size(), 1);
+    QAction *saveAs = menu->actions().constFirst();
+    QCOMPARE(saveAs->text(), QStringLiteral("Save as"));
+    QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    const QString path = m_dir.filePath(QStringLiteral("from-menu.bmp"));
+    m_dialogs->nextName = path;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(saveAs).center());
+    QTRY_VERIFY(QFile::exists(path));
+    QCOMPARE(m_dialogs->requests.size(), 1);
+}
+
+void TestErrorsForm::savesPaletteBitmapAsPalette()
+{
+    QList<QRgb> palette;
+    for (int i = 0; i < 20; ++i)
+        palette << qRgb(10 * i, 10 * i, 10 * i);
+    palette << qRgb(200, 10, 10);
+    m_source.path = terrain(palettePicture({4, 3}, palette), QStringLiteral("palette.bmp"));
+    QCOMPARE(filePixelFormat(m_source.path).bitsPerPixel, 8);
+    m_source.unmatched = RedValue;
+    addPoints(m_source.points, {{1, 1, 1}, {2, 1, 2}});
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.box()->picture().image().format(), QImage::Format_Indexed8);
+    window.form->UlozitJakoClick();
+    QCOMPARE(m_dialogs->requests.size(), 1);
+
+    const QString path = m_dir.filePath(QStringLiteral("palette-errors.bmp"));
+    m_dialogs->nextName = path;
+    window.form->UlozitJakoClick();
+    QCOMPARE(filePixelFormat(path).bitsPerPixel, 8);
+    const QImage saved(path, "BMP");
+    QCOMPARE(saved.format(), QImage::Format_Indexed8);
+    QCOMPARE(saved.pixelIndex(1, 1), 20); // nearest to red
+    QCOMPARE(saved.pixelIndex(2, 1), 0); // black
+    QCOMPARE(saved.pixelIndex(0, 0), 0);
+}
+
+void TestErrorsForm::failedSaveKeepsWindowUsable()
+{
+    addPoints(m_source.points, {{0, 0, 1}});
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    const QImage before = window.box()->picture().image();
+    const QString path = m_dir.filePath(QStringLiteral("missing folder/Errors.bmp"));
+    m_dialogs->nextName = path;
+    window.form->UlozitJakoClick();
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot save %1: ").arg(path)),
+             qPrintable(m_dialogs->errors[0]));
+    QCOMPARE(window.box()->picture().image(), before);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    window.trackBar()->setValue(200);
+    QCOMPARE(window.box()->shownSize(), QSize(8, 6));
+}
+
+void TestErrorsForm::missingTerrainShowsErrorAndEmptyPicture()
+{
+    m_source.path = m_dir.filePath(QStringLiteral("moved away.bmp"));
+    addPoints(m_source.points, {{0, 0, 1}, {1, 0, 2}});
+    bool busyAtErrorBox = true;
+    m_dialogs->onBox = [&busyAtErrorBox] { busyAtErrorBox = QApplication::overrideCursor() != nullptr; };
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot load %1: ").arg(m_source.path)),
+             qPrintable(m_dialogs->errors[0]));
+    QVERIFY(!busyAtErrorBox);
+    QVERIFY(window.box()->picture().isNull());
+    QCOMPARE(window.box()->shownSize(), QSize(0, 0));
+    QCOMPARE(window.progress()->value(), 0);
+    QCOMPARE(window.progress()->maximum(), 100);
+    QVERIFY(window.passes.isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(window.form->isVisible());
+    window.trackBar()->setValue(300); // still usable
+    QCOMPARE(window.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (300%)"));
+}
+
+void TestErrorsForm::twoWindowsZoomAndSaveIndependently()
+{
+    addPoints(m_source.points, {{0, 0, 1}});
+    OpenedWindow first(m_source);
+    OpenedWindow second(m_source);
+    QVERIFY(first.waitPainted());
+    QVERIFY(second.waitPainted());
+    first.trackBar()->setValue(300);
+    second.trackBar()->setValue(50);
+    QCOMPARE(first.box()->zoom(), 300);
+    QCOMPARE(second.box()->zoom(), 50);
+    QCOMPARE(first.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (300%)"));
+    QCOMPARE(second.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (50%)"));
+
+    m_dialogs->nextName = m_dir.filePath(QStringLiteral("first.bmp"));
+    first.form->UlozitJakoClick();
+    m_dialogs->nextName = m_dir.filePath(QStringLiteral("second.bmp"));
+    second.form->UlozitJakoClick();
+    first.form->UlozitJakoClick();
+    QCOMPARE(m_dialogs->requests[0].start, QStringLiteral("Errors.bmp"));
+    QCOMPARE(m_dialogs->requests[1].start, QStringLiteral("Errors.bmp"));
+    QCOMPARE(m_dialogs->requests[2].start, m_dir.filePath(QStringLiteral("first.bmp")));
+    QCOMPARE(QImage(m_dir.filePath(QStringLiteral("second.bmp"))).size(), QSize(4, 3));
+}
+
+void TestErrorsForm::secondWindowPaintsInsideFirstsPass()
+{
+    for (int i = 0; i < 30; ++i)
+        addPoints(m_source.points, {{i % 4, (i / 4) % 3, 1}});
+    OpenedWindow first(m_source);
+    std::unique_ptr<OpenedWindow> second;
+    QStringList order;
+    QObject::connect(first.form, &TErrorsForm::paintingPass, first.form, [&](qsizetype index) {
+        if (index == 2 && !second) {
+            second = std::make_unique<OpenedWindow>(m_source);
+            QObject::connect(second->form, &TErrorsForm::paintingFinished, second->form,
+                             [&order] { order << QStringLiteral("second"); });
+        }
+    });
+    QObject::connect(first.form, &TErrorsForm::paintingFinished, first.form,
+                     [&order] { order << QStringLiteral("first"); });
+    QVERIFY(first.waitPainted());
+    QCOMPARE(order, QStringList({QStringLiteral("second"), QStringLiteral("first")}));
+    QCOMPARE(second->passes.size(), first.passes.size());
+}
+
+void TestErrorsForm::closingDuringPaintingHidesAtOnceAndDeletesAfter()
+{
+    for (int i = 0; i < 200; ++i)
+        addPoints(m_source.points, {{i % 4, (i / 4) % 3, 1}});
+    OpenedWindow window(m_source);
+    OpenedWindow other(m_source);
+    bool hiddenAtOnce = false;
+    bool aliveInPass = false;
+    QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [&](qsizetype index) {
+        if (index != 10)
+            return;
+        window.form->close();
+        hiddenAtOnce = !window.form->isVisible();
+        QCoreApplication::processEvents(); // the painting has not returned yet
+        aliveInPass = !window.form.isNull();
+    });
+    QTRY_VERIFY(window.form.isNull());
+    QVERIFY(hiddenAtOnce);
+    QVERIFY(aliveInPass);
+    QCOMPARE(window.finished.size(), 1);
+    QCOMPARE(window.passes.size(), 11); // no pass after the close
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(other.waitPainted());
+    other.trackBar()->setValue(200);
+    QCOMPARE(other.box()->shownSize(), QSize(8, 6));
+}
+
+void TestErrorsForm::closingBeforePaintingPaintsNothing()
+{
+    addPoints(m_source.points, {{0, 0, 1}});
+    OpenedWindow window(m_source);
+    window.form->close();
+    QTRY_VERIFY(window.form.isNull());
+    QVERIFY(window.passes.isEmpty());
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+QTEST_MAIN(TestErrorsForm)
+#include "tst_errorsform.moc"
