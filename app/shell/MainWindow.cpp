@@ -292,11 +292,10 @@ void TForm1::connectHandlers()
     connect(TlLoad2, &QPushButton::clicked, this, &TForm1::TlLoad2Click);
     connect(TlLoad3, &QPushButton::clicked, this, &TForm1::TlLoad3Click);
     connect(VyberMapy, &QComboBox::activated, this, &TForm1::VyberMapyClick);
-    for (ReportListModel *model : {m_unmatchedModel, m_criticalModel}) {
-        const auto change = model == m_unmatchedModel ? &TForm1::MemoChange : &TForm1::CritMemoChange;
-        connect(model, &QAbstractItemModel::rowsInserted, this, change);
-        connect(model, &QAbstractItemModel::modelReset, this, change);
-    }
+    connect(m_unmatchedModel, &QAbstractItemModel::rowsInserted, this, &TForm1::MemoChange);
+    connect(m_unmatchedModel, &QAbstractItemModel::modelReset, this, &TForm1::MemoChange);
+    connect(m_criticalModel, &QAbstractItemModel::rowsInserted, this, &TForm1::CritMemoChange);
+    connect(m_criticalModel, &QAbstractItemModel::modelReset, this, &TForm1::CritMemoChange);
     connect(TlStorno, &QPushButton::clicked, this, &TForm1::TlStornoClick);
     connect(TlZkontrolovat, &QPushButton::clicked, this, &TForm1::TlZkontrolovatClick);
     connect(TlLog, &QPushButton::clicked, this, &TForm1::TlLogClick);

@@ -114,6 +114,8 @@ private slots:
 private:
     /** Makes a map of width × height with the fixture and points the window at it. */
     void pointAtMaps(int width, int height);
+    /** Points the window at the two bitmaps of folder and its definitions, the whole map. */
+    void pointAt(const QString &folder, int width, int height);
     void setRectangle(const QString &x1, const QString &y1, const QString &x2, const QString &y2);
     void clickCheck();
     /** Runs action inside the run's first pass through the event loop. */
@@ -144,9 +146,14 @@ void TestMainWindow::cleanup()
 void TestMainWindow::pointAtMaps(int width, int height)
 {
     m_maps->writeCleanMaps(width, height);
-    m_window->Edit1->setText(m_maps->terrainPath());
-    m_window->Edit2->setText(m_maps->altitudePath());
-    m_window->Edit3->setText(m_maps->dir());
+    pointAt(m_maps->dir(), width, height);
+}
+
+void TestMainWindow::pointAt(const QString &folder, int width, int height)
+{
+    m_window->Edit1->setText(folder + QStringLiteral("/terrain.bmp"));
+    m_window->Edit2->setText(folder + QStringLiteral("/altitude.bmp"));
+    m_window->Edit3->setText(folder);
     setRectangle(QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1), QString::number(height - 1));
 }
 
@@ -659,10 +666,7 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
 
     MapFixture fresh;
     fresh.writeCleanMaps(4, 3);
-    m_window->Edit1->setText(fresh.terrainPath());
-    m_window->Edit2->setText(fresh.altitudePath());
-    m_window->Edit3->setText(fresh.dir());
-    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("2"));
+    pointAt(fresh.dir(), 4, 3);
     clickCheck();
     QCOMPARE(m_dialogs->errors.size(), 1);
     QCOMPARE(m_window->PBar->value(), 100);
@@ -708,10 +712,7 @@ void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
     if (!QFileInfo::exists(examples + QStringLiteral("/terrain.bmp")) || !QFileInfo(checker).isExecutable())
         QSKIP("the example maps or the headless checker are not there");
 
-    m_window->Edit1->setText(examples + QStringLiteral("/terrain.bmp"));
-    m_window->Edit2->setText(examples + QStringLiteral("/altitude.bmp"));
-    m_window->Edit3->setText(examples);
-    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("319"), QStringLiteral("239"));
+    pointAt(examples, 320, 240);
     m_window->CheckGroups->setChecked(checkGroups);
     m_window->RockAsMountain->setChecked(rockAsMountain);
     clickCheck();
