@@ -99,6 +99,7 @@ private slots:
     void typedPresetTextPicksNothing();
     void autoscrollFollowsTheListEnd();
     void reportLinesAreSelectedAndCopied();
+    void hugeSelectionIsNotCopied();
 
     void runDrivesTheControls();
     void cancelStopsAfterTheCurrentRow();
@@ -512,6 +513,22 @@ void TestMainWindow::reportLinesAreSelectedAndCopied()
     list.clear();
     QCOMPARE(view->rowCount(), 0);
     QVERIFY(view->selectedText().isEmpty());
+}
+
+void TestMainWindow::hugeSelectionIsNotCopied()
+{
+    ReportList &list = m_window->unmatchedReports();
+    list.beginUpdate();
+    for (int i = 0; i <= ReportListView::MaxCopiedLines; ++i)
+        list.appendText("line");
+    list.endUpdate();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QTest::keyClick(m_window->Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window->Memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages[0].startsWith(QStringLiteral("Too many lines selected to copy (1000001)")));
 }
 
 void TestMainWindow::runDrivesTheControls()
