@@ -71,6 +71,9 @@ QByteArray readDefinitionsFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         failLoading(path, file.errorString().toStdString());
+    // A device or a pipe has no size to check and may never end.
+    if (file.isSequential())
+        failLoading(path, "not a regular file");
     if (file.size() > MaxDefinitionsFileSize)
         failLoading(path, "the file is larger than 64 MB");
     QByteArray bytes = file.readAll();

@@ -476,6 +476,16 @@ TEST_F(DefinitionsTest, FolderInPlaceOfFileIsRefused)
     EXPECT_NE(loadFailure(), "");
 }
 
+TEST_F(DefinitionsTest, EndlessDeviceInPlaceOfFileIsRefused)
+{
+    if (!QFile::exists(QStringLiteral("/dev/zero")))
+        GTEST_SKIP() << "no /dev/zero on this system";
+    ASSERT_TRUE(QFile::remove(altitudePath()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), altitudePath()));
+    const std::string message = loadFailure();
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+}
+
 TEST_F(DefinitionsTest, OversizedFileIsRefusedBeforeReading)
 {
     QFile file(altitudePath());
