@@ -376,6 +376,8 @@ TEST_F(CheckRunTest, CancelStopsAfterTheRowAndRunsTheEndSteps)
     EXPECT_EQ(host.points(), Lines({ "-1,0,2", "-1,1,2" }));
     EXPECT_EQ(host.positions.back(), 25);
     EXPECT_EQ(host.merged, 2);
+    EXPECT_EQ(host.controlsAtMerge, (Controls { true, false, true, false, false, false }));
+    EXPECT_EQ(host.percentAtMerge, "");
     EXPECT_FALSE(host.cancel);
     EXPECT_EQ(host.percent, "");
     EXPECT_EQ(host.controls, (Controls { true, false, true, true, true, true }));

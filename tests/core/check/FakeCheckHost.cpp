@@ -97,6 +97,8 @@ void FakeCheckHost::spillStep(int &spillCount)
 void FakeCheckHost::mergeStep(int spillCount)
 {
     merged = spillCount;
+    controlsAtMerge = controls;
+    percentAtMerge = percent;
     calls.push_back("merge " + std::to_string(spillCount));
     if (!mergeError.empty())
         throw std::runtime_error(mergeError);

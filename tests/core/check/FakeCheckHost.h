@@ -76,6 +76,8 @@ public:
     std::vector<std::string> calls;
     bool logsMerged = true;
     int merged = 0;
+    Controls controlsAtMerge;
+    QString percentAtMerge;
 
     /** Called inside processEvents with the number of rows done so far (1 after the first). */
     std::function<void(int rowsDone)> onProcessEvents;
