@@ -3,6 +3,8 @@
 #include "check/CheckRun.h"
 #include "definitions/Definitions.h"
 
+#include <algorithm>
+
 namespace mapvet {
 
 namespace {
@@ -18,18 +20,20 @@ std::uint64_t pairKey(std::int32_t terrain, std::int32_t altitude)
 
 } // namespace
 
-PixelClassifier::PixelClassifier(const DefinitionTables &tables)
+PixelClassifier::PixelClassifier(const DefinitionTables &tables, std::size_t cacheLimit)
     : m_tables(tables)
+    , m_cacheLimit(std::max<std::size_t>(cacheLimit, 1))
 {
     m_unknownName = intern(UnknownName);
     m_rockName = intern("rock");
     m_mountainName = intern("mountain");
-    m_slots.resize(1024);
-    m_slotShift = 64 - 10;
+    forgetPairs();
 }
 
 std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitude)
 {
+    if (m_pairs.size() >= m_cacheLimit)
+        forgetPairs();
     const std::uint64_t key = pairKey(terrain, altitude);
     for (std::size_t i = slotIndex(key);; i = (i + 1) & (m_slots.size() - 1)) {
         Slot &slot = m_slots[i];
@@ -71,24 +75,26 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 
 std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitude)
 {
-    m_pairs.push_back({ terrain, altitude, terrainNameOf(terrain), altitudeNameOf(altitude) });
+    m_pairs.push_back({ terrain, altitude, nameOf(m_terrainNames, TerrainGroupOf, terrain),
+        nameOf(m_altitudeNames, AltitudeTypeOf, altitude) });
     return static_cast<std::uint32_t>(m_pairs.size() - 1);
 }
 
-std::uint32_t PixelClassifier::terrainNameOf(std::int32_t colour)
+std::uint32_t PixelClassifier::nameOf(NameCache &cache, Lookup lookup, std::int32_t colour)
 {
-    const auto [it, added] = m_terrainNames.try_emplace(colour, 0);
+    if (cache.size() >= m_cacheLimit)
+        cache.clear();
+    const auto [it, added] = cache.try_emplace(colour, 0);
     if (added)
-        it->second = intern(TerrainGroupOf(m_tables, colour));
+        it->second = intern(lookup(m_tables, colour));
     return it->second;
 }
 
-std::uint32_t PixelClassifier::altitudeNameOf(std::int32_t colour)
+void PixelClassifier::forgetPairs()
 {
-    const auto [it, added] = m_altitudeNames.try_emplace(colour, 0);
-    if (added)
-        it->second = intern(AltitudeTypeOf(m_tables, colour));
-    return it->second;
+    m_pairs.clear();
+    m_slots.assign(1024, Slot {});
+    m_slotShift = 64 - 10;
 }
 
 std::uint32_t PixelClassifier::intern(const std::string &name)

@@ -36,8 +36,16 @@ enum PixelVerdict : std::uint8_t {
 class PixelClassifier
 {
 public:
-    /** The tables must outlive the classifier. */
-    explicit PixelClassifier(const DefinitionTables &tables);
+    /** How many pairs and colours the caches keep before they start again. */
+    static constexpr std::size_t DefaultCacheLimit = std::size_t { 1 } << 20;
+
+    /**
+     * The tables must outlive the classifier. The caches are emptied whenever they reach
+     * cacheLimit entries, so that a map of countless colours (a photograph) costs time, not
+     * unbounded memory; pair ids from before that are not used again.
+     */
+    explicit PixelClassifier(
+        const DefinitionTables &tables, std::size_t cacheLimit = DefaultCacheLimit);
 
     /** The id of the pair (terrain, altitude), looked up on first sight. */
     std::uint32_t pairOf(std::int32_t terrain, std::int32_t altitude);
@@ -65,8 +73,10 @@ private:
     static constexpr std::uint32_t EmptySlot = UINT32_MAX;
 
     std::uint32_t addPair(std::int32_t terrain, std::int32_t altitude);
-    std::uint32_t terrainNameOf(std::int32_t colour);
-    std::uint32_t altitudeNameOf(std::int32_t colour);
+    using NameCache = std::unordered_map<std::int32_t, std::uint32_t>;
+    using Lookup = std::string (*)(const DefinitionTables &, std::int32_t);
+    std::uint32_t nameOf(NameCache &cache, Lookup lookup, std::int32_t colour);
+    void forgetPairs();
     std::uint32_t intern(const std::string &name);
     void growSlots();
     std::size_t slotIndex(std::uint64_t key) const;
@@ -74,8 +84,9 @@ private:
     const DefinitionTables &m_tables;
     std::vector<std::string> m_names;
     std::unordered_map<std::string, std::uint32_t> m_nameIds;
-    std::unordered_map<std::int32_t, std::uint32_t> m_terrainNames;
-    std::unordered_map<std::int32_t, std::uint32_t> m_altitudeNames;
+    const std::size_t m_cacheLimit;
+    NameCache m_terrainNames;
+    NameCache m_altitudeNames;
     std::uint32_t m_unknownName = 0;
     std::uint32_t m_rockName = 0;
     std::uint32_t m_mountainName = 0;

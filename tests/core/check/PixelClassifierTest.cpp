@@ -57,10 +57,15 @@ DefinitionTables trickyTables()
     return tables;
 }
 
-TEST(PixelClassifierTest, AgreesWithTheTextLookupsOverRandomColours)
+/** The cache limit: the default, and one so small that the caches start again many times. */
+class PixelClassifierCacheTest : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(PixelClassifierCacheTest, AgreesWithTheTextLookupsOverRandomColours)
 {
     const DefinitionTables tables = trickyTables();
-    PixelClassifier classifier(tables);
+    PixelClassifier classifier(tables, GetParam());
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> pick(0, 14);
     std::uniform_int_distribution<std::int32_t> anyColour(0, 0xFFFFFF);
@@ -89,6 +94,9 @@ TEST(PixelClassifierTest, AgreesWithTheTextLookupsOverRandomColours)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, PixelClassifierCacheTest,
+    ::testing::Values(PixelClassifier::DefaultCacheLimit, std::size_t { 16 }));
 
 TEST(PixelClassifierTest, MakesOneReportTextPerDistinctPair)
 {
