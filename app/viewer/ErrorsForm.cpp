@@ -197,7 +197,6 @@ void TErrorsForm::paintPoints(const ErrorPointList &points)
     DelimitedFields fields;
     qsizetype sincePass = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        Ukazatel->setValue(static_cast<int>(i));
         SplitDelimited(',', points.text(i), fields);
         paintPoint(fields);
         if (sincePass >= i / 10) {
@@ -208,6 +207,7 @@ void TErrorsForm::paintPoints(const ErrorPointList &points)
         }
         ++sincePass;
     }
+    Ukazatel->setValue(static_cast<int>(count - 1));
     Obrazek->viewport()->update();
 }
 
@@ -225,6 +225,9 @@ void TErrorsForm::paintPoint(const DelimitedFields &fields)
 
 void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
 {
+    // The bar shows only during passes, so it is set here rather than at every point: setting
+    // it costs more than painting the point.
+    Ukazatel->setValue(static_cast<int>(pointIndex));
     Obrazek->viewport()->update();
     emit paintingPass(pointIndex);
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace mapvet {
@@ -56,8 +57,12 @@ QImage sampleNearest(const QImage &picture, QSize shown, const QRect &area)
     const bool indexed = picture.format() == QImage::Format_Indexed8;
     const std::vector<QRgb> palette = indexed ? opaquePalette(picture) : std::vector<QRgb>();
     for (int y = 0; y < area.height(); ++y) {
-        const uchar *source = picture.constScanLine(rows[static_cast<std::size_t>(y)]);
         auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
+        if (y > 0 && rows[static_cast<std::size_t>(y)] == rows[static_cast<std::size_t>(y - 1)]) {
+            std::memcpy(target, out.constScanLine(y - 1), static_cast<std::size_t>(out.bytesPerLine()));
+            continue;
+        }
+        const uchar *source = picture.constScanLine(rows[static_cast<std::size_t>(y)]);
         if (indexed) {
             for (int x = 0; x < area.width(); ++x)
                 target[x] = palette[source[columns[static_cast<std::size_t>(x)]]];
@@ -132,8 +137,12 @@ void ImageBox::paintEvent(QPaintEvent *event)
     if (visible.isEmpty() || m_picture.isNull())
         return;
     QPainter painter(viewport());
-    painter.drawImage(visible.topLeft(),
-                      sampleNearest(m_picture.image(), m_shownSize, visible.translated(-shown.topLeft())));
+    const QRect area = visible.translated(-shown.topLeft());
+    const QImage &picture = m_picture.image();
+    if (m_shownSize == picture.size() && picture.format() == QImage::Format_RGB32)
+        painter.drawImage(visible.topLeft(), picture, area); // a plain copy at 100 %
+    else
+        painter.drawImage(visible.topLeft(), sampleNearest(picture, m_shownSize, area));
 }
 
 void ImageBox::resizeEvent(QResizeEvent *event)

@@ -62,7 +62,8 @@ private slots:
     void wheelScrolls_data();
     void wheelScrolls();
     void dragPansWithFourWayCursor();
-    void drawsZoomedPixelsAsSquares();
+    void drawsEveryShownPixelFromNearestPicturePixel_data();
+    void drawsEveryShownPixelFromNearestPicturePixel();
 
 private:
     QTemporaryDir m_dir;
@@ -230,22 +231,43 @@ void TestImageBox::dragPansWithFourWayCursor()
     QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestImageBox::drawsZoomedPixelsAsSquares()
+void TestImageBox::drawsEveryShownPixelFromNearestPicturePixel_data()
 {
-    QImage checker = colourPicture({2, 2}, qRgb(255, 0, 0));
-    checker.setPixel(1, 0, qRgb(0, 0, 255));
-    checker.setPixel(0, 1, qRgb(0, 255, 0));
-    LoadedBox loaded(m_dir, {2, 2}, {40, 40}, checker);
-    loaded.box.setZoom(1000);
-    const QImage shown = loaded.box.viewport()->grab().toImage();
-    // 20 x 20 picture centred at (10, 10): every screen pixel of a square has its colour.
-    for (const auto &[corner, colour] : {std::pair{QPoint(10, 10), qRgb(255, 0, 0)},
-                                         std::pair{QPoint(20, 10), qRgb(0, 0, 255)},
-                                         std::pair{QPoint(10, 20), qRgb(0, 255, 0)}}) {
-        for (const QPoint offset : {QPoint(0, 0), QPoint(9, 0), QPoint(0, 9), QPoint(9, 9)})
-            QCOMPARE(shown.pixel(corner + offset), colour);
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("palette");
+    for (const bool palette : {false, true}) {
+        for (const int zoom : {100, 1000, 250, 50}) {
+            QTest::addRow("%s at %d", palette ? "palette" : "colour", zoom) << zoom << palette;
+        }
     }
-    QVERIFY(shown.pixel(9, 9) != qRgb(255, 0, 0));
+}
+
+void TestImageBox::drawsEveryShownPixelFromNearestPicturePixel()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, palette);
+    QList<QRgb> colours;
+    for (int i = 0; i < 16; ++i)
+        colours << qRgb(16 * i, 255 - 16 * i, (64 * i) % 256);
+    QImage picture = palettePicture({4, 4}, colours);
+    for (int i = 0; i < 16; ++i)
+        picture.setPixel(i % 4, i / 4, static_cast<uint>(i));
+    if (!palette)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    LoadedBox loaded(m_dir, {4, 4}, {40, 40}, picture);
+    loaded.box.setZoom(zoom);
+    const QImage view = loaded.box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect shown(loaded.box.mapToView(QPointF(0, 0)).toPoint(), loaded.box.shownSize());
+    QVERIFY(!shown.isEmpty());
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const QPointF at = loaded.box.mapToImage(QPointF(x, y));
+            const QRgb expected = shown.contains(x, y) ? picture.pixel(int(at.x()), int(at.y()))
+                                                       : view.pixel(0, 0) /* background */;
+            if (view.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("screen pixel %1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(TestImageBox)

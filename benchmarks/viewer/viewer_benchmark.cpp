@@ -1,0 +1,184 @@
+// Prints how long the errors window takes on a 7168 x 4096 24-bit map: opening it (load,
+// announce, first drawing), painting a million points, and drawing frames at 500 % while
+// scrolling, with the memory in use before and after zooming.
+
+#include "check/ErrorPointList.h"
+#include "viewer/ErrorsForm.h"
+#include "viewer/ErrorsSource.h"
+#include "viewer/ImageBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace mapvet;
+
+constexpr QSize MapSize(7168, 4096);
+constexpr int PointCount = 1000000;
+constexpr int Runs = 3;
+constexpr int ScrollFrames = 100;
+
+class BenchSource final : public ErrorsSource
+{
+public:
+    QString path;
+    ErrorPointList points;
+
+    QString terrainPath() const override { return path; }
+    std::int32_t unmatchedColour() const override { return 0x0000FF; }
+    std::int32_t criticalColour() const override { return 0xFF0000; }
+    const ErrorPointList *errorPoints() const override { return &points; }
+};
+
+QString writeMap(const QTemporaryDir &dir)
+{
+    QImage map(MapSize, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(map.scanLine(y));
+        for (int x = 0; x < map.width(); ++x)
+            row[x] = qRgb((x / 64) % 256, (y / 32) % 256, (x ^ y) % 256);
+    }
+    const QString path = dir.filePath(QStringLiteral("terrain.bmp"));
+    return map.save(path, "BMP") ? path : QString();
+}
+
+ErrorPointList scatteredPoints(int count)
+{
+    ErrorPointList points;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < count; ++i) {
+        const auto x = static_cast<std::int32_t>(next() % MapSize.width());
+        const auto y = static_cast<std::int32_t>(next() % MapSize.height());
+        points.append(x, y, next() % 4 == 0 ? PointKind::Critical : PointKind::Unmatched);
+    }
+    return points;
+}
+
+/** The resident memory of this process in MiB, or -1 where the system does not tell. */
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+/**
+ * Opens a window and returns it once its painting has returned and its picture is drawn.
+ * paintingTime receives the time from the first pass (the picture is loaded by then) to the
+ * painting's return.
+ */
+TErrorsForm *openAndWait(BenchSource &source, double *paintingTime = nullptr)
+{
+    TErrorsForm *form = TErrorsForm::open(source, nullptr);
+    QElapsedTimer painting;
+    QObject::connect(form, &TErrorsForm::paintingPass, form, [&painting] {
+        if (!painting.isValid())
+            painting.start();
+    });
+    QEventLoop loop;
+    QObject::connect(form, &TErrorsForm::paintingFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (paintingTime && painting.isValid())
+        *paintingTime = static_cast<double>(painting.nsecsElapsed()) / 1e6;
+    form->findChild<ImageBox *>(QStringLiteral("Obrazek"))->viewport()->repaint();
+    return form;
+}
+
+double millisecondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+void printRuns(const char *what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%-58s best %8.1f ms   median %8.1f ms\n", what, times.front(), times[times.size() / 2]);
+}
+
+void measureOpening(BenchSource &source, const char *what)
+{
+    std::vector<double> times;
+    std::vector<double> paintingTimes;
+    for (int run = 0; run < Runs; ++run) {
+        double paintingTime = 0;
+        times.push_back(millisecondsOf([&source, &paintingTime] { delete openAndWait(source, &paintingTime); }));
+        paintingTimes.push_back(paintingTime);
+    }
+    printRuns(what, times);
+    if (!source.points.isEmpty())
+        printRuns("  of which painting the points, after the load", paintingTimes);
+}
+
+void measureZoomedFrames(BenchSource &source, QSize windowSize)
+{
+    source.points.clear();
+    TErrorsForm *form = openAndWait(source);
+    form->resize(windowSize);
+    auto *box = form->findChild<ImageBox *>(QStringLiteral("Obrazek"));
+    QApplication::processEvents();
+    box->viewport()->repaint();
+    const double before = residentMiB();
+    const double zoomTime = millisecondsOf([form, box] {
+        form->findChild<QSlider *>(QStringLiteral("TrackBar"))->setValue(500);
+        box->viewport()->repaint();
+    });
+    box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum() / 2);
+    const double scrollTime = millisecondsOf([box] {
+        for (int frame = 0; frame < ScrollFrames; ++frame) {
+            box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->value() + ImageBox::ScrollStep);
+            box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + ImageBox::ScrollStep);
+            box->viewport()->repaint();
+        }
+    });
+    const double after = residentMiB();
+    std::printf("window %4d x %4d: zoom 100 -> 500 and draw %8.1f ms   scrolled frame %6.2f ms\n",
+                windowSize.width(), windowSize.height(), zoomTime, scrollTime / ScrollFrames);
+    std::printf("                    resident memory at 100 %% %7.1f MiB, at 500 %% %7.1f MiB\n", before, after);
+    delete form;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir dir;
+    BenchSource source;
+    source.path = writeMap(dir);
+    if (source.path.isEmpty()) {
+        std::fprintf(stderr, "cannot write the benchmark map into %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    std::printf("map %d x %d, 24-bit BMP, %lld bytes\n", MapSize.width(), MapSize.height(),
+                static_cast<long long>(QFile(source.path).size()));
+
+    measureOpening(source, "open the window (load, announce, first drawing)");
+    source.points = scatteredPoints(PointCount);
+    measureOpening(source, "open the window and paint 1,000,000 points");
+    measureZoomedFrames(source, {641, 480});
+    measureZoomedFrames(source, {1920, 1080});
+    return 0;
+}
