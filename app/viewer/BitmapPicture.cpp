@@ -54,7 +54,7 @@ QRgb rgbOfColourValue(std::int32_t colourValue)
 {
     const auto value = static_cast<std::uint32_t>(colourValue);
     return qRgb(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
-                static_cast<int>((value >> 16) & 0xFFu));
+        static_cast<int>((value >> 16) & 0xFFu));
 }
 
 bool BitmapPicture::load(const QString &path, QString &error)
@@ -101,7 +101,8 @@ bool BitmapPicture::save(const QString &path, QString &error) const
     QString reason;
     if (m_image.isNull())
         reason = QStringLiteral("there is no picture");
-    else if (!file.open(QIODevice::WriteOnly) || !writeBmp(m_image, m_fileFormat, file) || !file.commit())
+    else if (!file.open(QIODevice::WriteOnly) || !writeBmp(m_image, m_fileFormat, file)
+        || !file.commit())
         reason = file.errorString();
     if (reason.isEmpty())
         return true;
@@ -123,7 +124,7 @@ void BitmapPicture::setPixel(int x, int y, std::int32_t colourValue)
 int BitmapPicture::paletteIndexOf(QRgb colour)
 {
     const auto known = std::find_if(m_paletteIndices.begin(), m_paletteIndices.end(),
-                                    [colour](const auto &entry) { return entry.first == colour; });
+        [colour](const auto &entry) { return entry.first == colour; });
     if (known != m_paletteIndices.end())
         return known->second;
     const int index = nearestPaletteIndex(m_image, colour);

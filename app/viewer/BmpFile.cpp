@@ -41,7 +41,8 @@ int rowBytes(int width, int bitsPerPixel)
 
 int indexedBitsFor(const QImage &image, int bitsPerPixel)
 {
-    const bool fits = (bitsPerPixel == 1 || bitsPerPixel == 4) && image.colorCount() <= (1 << bitsPerPixel);
+    const bool fits
+        = (bitsPerPixel == 1 || bitsPerPixel == 4) && image.colorCount() <= (1 << bitsPerPixel);
     return fits ? bitsPerPixel : 8;
 }
 
@@ -54,9 +55,9 @@ int colourBitsFor(int bitsPerPixel)
 BmpPixelFormat writtenFormat(const QImage &image, BmpPixelFormat format)
 {
     if (image.format() == QImage::Format_Indexed8)
-        return {indexedBitsFor(image, format.bitsPerPixel), false};
+        return { indexedBitsFor(image, format.bitsPerPixel), false };
     const int bits = colourBitsFor(format.bitsPerPixel);
-    return {bits, bits == 16 && format.green6};
+    return { bits, bits == 16 && format.green6 };
 }
 
 QByteArray headers(const QImage &image, BmpPixelFormat format, int paletteSize)
@@ -64,7 +65,8 @@ QByteArray headers(const QImage &image, BmpPixelFormat format, int paletteSize)
     const int bitsPerPixel = format.bitsPerPixel;
     const int masksSize = format.green6 ? MaskBytes : 0;
     const int dataOffset = FileHeaderSize + InfoHeaderSize + masksSize + 4 * paletteSize;
-    const qint64 imageSize = static_cast<qint64>(rowBytes(image.width(), bitsPerPixel)) * image.height();
+    const qint64 imageSize
+        = static_cast<qint64>(rowBytes(image.width(), bitsPerPixel)) * image.height();
     QByteArray out;
     out.append("BM");
     appendLittleEndian(out, static_cast<std::uint32_t>(dataOffset + imageSize), 4);
@@ -88,8 +90,8 @@ QByteArray headers(const QImage &image, BmpPixelFormat format, int paletteSize)
     }
     for (int i = 0; i < paletteSize; ++i) {
         const QRgb colour = image.color(i);
-        const char entry[4] = {static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)),
-                               static_cast<char>(qRed(colour)), 0};
+        const char entry[4] = { static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)),
+            static_cast<char>(qRed(colour)), 0 };
         out.append(entry, 4);
     }
     return out;
@@ -111,7 +113,8 @@ void packIndexedRow(const uchar *indices, int width, int bitsPerPixel, uchar *ro
 
 uint packed16(QRgb colour, bool green6)
 {
-    const uint green = green6 ? static_cast<uint>(qGreen(colour)) >> 2 : static_cast<uint>(qGreen(colour)) >> 3;
+    const uint green
+        = green6 ? static_cast<uint>(qGreen(colour)) >> 2 : static_cast<uint>(qGreen(colour)) >> 3;
     const int greenBits = green6 ? 6 : 5;
     return ((static_cast<uint>(qRed(colour)) >> 3) << (5 + greenBits)) | (green << 5)
         | (static_cast<uint>(qBlue(colour)) >> 3);
@@ -148,12 +151,12 @@ BmpPixelFormat bmpPixelFormat(QByteArrayView header)
         return {};
     const std::uint32_t infoSize = readLittleEndian(header, FileHeaderSize, 4);
     if (infoSize == CoreHeaderSize)
-        return {static_cast<int>(readLittleEndian(header, 24, 2)), false};
+        return { static_cast<int>(readLittleEndian(header, 24, 2)), false };
     const int bits = static_cast<int>(readLittleEndian(header, BitsOffset, 2));
     const bool green6 = bits == 16 && header.size() >= GreenMaskOffset + 4
         && readLittleEndian(header, CompressionOffset, 4) == BitFields
         && readLittleEndian(header, GreenMaskOffset, 4) == Green6Mask;
-    return {bits, green6};
+    return { bits, green6 };
 }
 
 bool writeBmp(const QImage &image, BmpPixelFormat format, QIODevice &device)
@@ -171,7 +174,8 @@ bool writeBmp(const QImage &image, BmpPixelFormat format, QIODevice &device)
         if (indexed)
             packIndexedRow(image.constScanLine(y), image.width(), bits, rowData);
         else
-            packColourRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(), written, rowData);
+            packColourRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(),
+                written, rowData);
         if (device.write(row) != row.size())
             return false;
     }

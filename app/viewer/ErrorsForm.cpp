@@ -43,7 +43,7 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     setWindowTitle(Caption);
     createControls();
     resize(ClientSize);
-    const QRect over = centreOver ? centreOver->geometry() : screen()->availableGeometry();
+    const QRect over = centreOver ? centreOver->frameGeometry() : screen()->availableGeometry();
     move(over.center() - rect().center());
     TrackBar->setFocus();
     FormCreate();
@@ -141,8 +141,9 @@ void TErrorsForm::TrackBarChange()
 
 void TErrorsForm::UlozitJakoClick()
 {
-    const QString path = Dialogs::current().saveFile(this, QStringLiteral("Save Bitmap with errors ..."),
-                                                     QStringLiteral("Bitmaps (*.bmp)"), m_saveName);
+    const QString path
+        = Dialogs::current().saveFile(this, QStringLiteral("Save Bitmap with errors ..."),
+            QStringLiteral("Bitmaps (*.bmp)"), m_saveName);
     if (path.isEmpty())
         return;
     m_saveName = path;
@@ -219,7 +220,8 @@ void TErrorsForm::paintPoint(const DelimitedFields &fields)
     const std::optional<std::int32_t> y = parseInteger(fields.fields[1]);
     if (!x || !y)
         return;
-    const std::int32_t colour = fields.fields[2] == "1" ? m_source.unmatchedColour() : m_source.criticalColour();
+    const std::int32_t colour
+        = fields.fields[2] == "1" ? m_source.unmatchedColour() : m_source.criticalColour();
     Obrazek->picture().setPixel(*x, *y, colour);
 }
 
@@ -236,8 +238,8 @@ void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
 void TErrorsForm::showZoomTip(int position)
 {
     const int handle = TrackBar->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, TrackBar);
-    const int handleLeft = QStyle::sliderPositionFromValue(TrackBar->minimum(), TrackBar->maximum(), position,
-                                                           TrackBar->width() - handle);
+    const int handleLeft = QStyle::sliderPositionFromValue(
+        TrackBar->minimum(), TrackBar->maximum(), position, TrackBar->width() - handle);
     const QPoint rightOfHandle(handleLeft + handle, TrackBar->height() / 2);
     QToolTip::showText(TrackBar->mapToGlobal(rightOfHandle), QString::number(position), TrackBar);
 }

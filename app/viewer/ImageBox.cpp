@@ -21,6 +21,16 @@ int shownExtent(int extent, int zoom)
     return static_cast<int>((static_cast<qint64>(extent) * zoom + 50) / 100);
 }
 
+/** Moves bar by step, or to the end that step points at; always true, for key handling. */
+bool scrollBarBy(QScrollBar *bar, int step, bool toEdge)
+{
+    if (toEdge)
+        bar->setValue(step < 0 ? bar->minimum() : bar->maximum());
+    else
+        bar->setValue(bar->value() + step);
+    return true;
+}
+
 /** Position of the picture's first shown pixel along one axis of the viewport. */
 int originAlong(int shown, int view, int scrolled)
 {
@@ -32,7 +42,8 @@ std::vector<int> sourceIndices(int areaStart, int areaLength, int extent, int sh
 {
     std::vector<int> indices(static_cast<std::size_t>(areaLength));
     for (int i = 0; i < areaLength; ++i)
-        indices[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<qint64>(areaStart + i) * extent / shown);
+        indices[static_cast<std::size_t>(i)]
+            = static_cast<int>(static_cast<qint64>(areaStart + i) * extent / shown);
     return indices;
 }
 
@@ -52,14 +63,17 @@ std::vector<QRgb> opaquePalette(const QImage &picture)
 QImage sampleNearest(const QImage &picture, QSize shown, const QRect &area)
 {
     QImage out(area.size(), QImage::Format_RGB32);
-    const std::vector<int> columns = sourceIndices(area.x(), area.width(), picture.width(), shown.width());
-    const std::vector<int> rows = sourceIndices(area.y(), area.height(), picture.height(), shown.height());
+    const std::vector<int> columns
+        = sourceIndices(area.x(), area.width(), picture.width(), shown.width());
+    const std::vector<int> rows
+        = sourceIndices(area.y(), area.height(), picture.height(), shown.height());
     const bool indexed = picture.format() == QImage::Format_Indexed8;
     const std::vector<QRgb> palette = indexed ? opaquePalette(picture) : std::vector<QRgb>();
     for (int y = 0; y < area.height(); ++y) {
         auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
         if (y > 0 && rows[static_cast<std::size_t>(y)] == rows[static_cast<std::size_t>(y - 1)]) {
-            std::memcpy(target, out.constScanLine(y - 1), static_cast<std::size_t>(out.bytesPerLine()));
+            std::memcpy(
+                target, out.constScanLine(y - 1), static_cast<std::size_t>(out.bytesPerLine()));
             continue;
         }
         const uchar *source = picture.constScanLine(rows[static_cast<std::size_t>(y)]);
@@ -100,7 +114,8 @@ void ImageBox::setZoom(int percent)
         return;
     const QPointF centre = mapToImage(QRectF(viewport()->rect()).center());
     m_zoom = percent;
-    m_shownSize = QSize(shownExtent(m_picture.size().width(), percent), shownExtent(m_picture.size().height(), percent));
+    m_shownSize = QSize(shownExtent(m_picture.size().width(), percent),
+        shownExtent(m_picture.size().height(), percent));
     updateScrollRanges();
     centreOn(centre);
     viewport()->update();
@@ -112,7 +127,8 @@ QPointF ImageBox::mapToImage(const QPointF &viewPoint) const
     if (m_shownSize.isEmpty())
         return QRectF(QPointF(), QSizeF(size)).center();
     const QPointF offset = viewPoint - QPointF(pictureOrigin());
-    return {offset.x() * size.width() / m_shownSize.width(), offset.y() * size.height() / m_shownSize.height()};
+    return { offset.x() * size.width() / m_shownSize.width(),
+        offset.y() * size.height() / m_shownSize.height() };
 }
 
 QPointF ImageBox::mapToView(const QPointF &imagePoint) const
@@ -122,7 +138,7 @@ QPointF ImageBox::mapToView(const QPointF &imagePoint) const
         return QPointF(pictureOrigin());
     return QPointF(pictureOrigin())
         + QPointF(imagePoint.x() * m_shownSize.width() / size.width(),
-                  imagePoint.y() * m_shownSize.height() / size.height());
+            imagePoint.y() * m_shownSize.height() / size.height());
 }
 
 int ImageBox::pageStep(int visibleExtent)
@@ -204,47 +220,36 @@ void ImageBox::keyPressEvent(QKeyEvent *event)
 
 bool ImageBox::scrollByKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    QScrollBar *bar = nullptr;
-    int step = 0;
-    bool arrow = true;
+    const bool toEdge = modifiers.testFlag(Qt::ControlModifier);
+    const int across = pageStep(viewport()->width());
+    const int down = pageStep(viewport()->height());
     switch (key) {
     case Qt::Key_Left:
+        return scrollBarBy(horizontalScrollBar(), -ScrollStep, toEdge);
     case Qt::Key_Right:
-        bar = horizontalScrollBar();
-        step = key == Qt::Key_Left ? -ScrollStep : ScrollStep;
-        break;
+        return scrollBarBy(horizontalScrollBar(), ScrollStep, toEdge);
     case Qt::Key_Up:
+        return scrollBarBy(verticalScrollBar(), -ScrollStep, toEdge);
     case Qt::Key_Down:
-        bar = verticalScrollBar();
-        step = key == Qt::Key_Up ? -ScrollStep : ScrollStep;
-        break;
+        return scrollBarBy(verticalScrollBar(), ScrollStep, toEdge);
     case Qt::Key_PageUp:
+        return scrollBarBy(verticalScrollBar(), -down, false);
     case Qt::Key_PageDown:
-        bar = verticalScrollBar();
-        step = pageStep(viewport()->height()) * (key == Qt::Key_PageUp ? -1 : 1);
-        arrow = false;
-        break;
+        return scrollBarBy(verticalScrollBar(), down, false);
     case Qt::Key_Home:
+        return scrollBarBy(horizontalScrollBar(), -across, false);
     case Qt::Key_End:
-        bar = horizontalScrollBar();
-        step = pageStep(viewport()->width()) * (key == Qt::Key_Home ? -1 : 1);
-        arrow = false;
-        break;
+        return scrollBarBy(horizontalScrollBar(), across, false);
     default:
         return false;
     }
-    if (arrow && modifiers.testFlag(Qt::ControlModifier))
-        bar->setValue(step < 0 ? bar->minimum() : bar->maximum());
-    else
-        bar->setValue(bar->value() + step);
-    return true;
 }
 
 QPoint ImageBox::pictureOrigin() const
 {
     const QSize view = viewport()->size();
-    return {originAlong(m_shownSize.width(), view.width(), horizontalScrollBar()->value()),
-            originAlong(m_shownSize.height(), view.height(), verticalScrollBar()->value())};
+    return { originAlong(m_shownSize.width(), view.width(), horizontalScrollBar()->value()),
+        originAlong(m_shownSize.height(), view.height(), verticalScrollBar()->value()) };
 }
 
 void ImageBox::updateScrollRanges()

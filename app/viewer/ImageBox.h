@@ -30,7 +30,8 @@ public:
     BitmapPicture &picture() { return m_picture; }
     const BitmapPicture &picture() const { return m_picture; }
 
-    /** Takes the size of a newly loaded picture, sets the zoom to 100 and shows the top-left corner. */
+    /** Takes the size of a newly loaded picture, sets the zoom to 100 and shows the top-left
+     * corner. */
     void announcePicture();
 
     int zoom() const { return m_zoom; }

@@ -67,17 +67,15 @@ ErrorPointList scatteredPoints(int count)
     return points;
 }
 
-/** The resident memory of this process in MiB, or -1 where the system does not tell. */
+/** The resident memory of this process in MiB (Linux), or -1 where the system does not tell. */
 double residentMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    constexpr double PageMiB = 4096.0 / (1024 * 1024);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
-    }
-    return -1;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toDouble() * PageMiB : -1;
 }
 
 /**
@@ -113,7 +111,8 @@ double millisecondsOf(const std::function<void()> &work)
 void printRuns(const char *what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    std::printf("%-58s best %8.1f ms   median %8.1f ms\n", what, times.front(), times[times.size() / 2]);
+    std::printf(
+        "%-58s best %8.1f ms   median %8.1f ms\n", what, times.front(), times[times.size() / 2]);
 }
 
 void measureOpening(BenchSource &source, const char *what)
@@ -122,7 +121,8 @@ void measureOpening(BenchSource &source, const char *what)
     std::vector<double> paintingTimes;
     for (int run = 0; run < Runs; ++run) {
         double paintingTime = 0;
-        times.push_back(millisecondsOf([&source, &paintingTime] { delete openAndWait(source, &paintingTime); }));
+        times.push_back(millisecondsOf(
+            [&source, &paintingTime] { delete openAndWait(source, &paintingTime); }));
         paintingTimes.push_back(paintingTime);
     }
     printRuns(what, times);
@@ -146,15 +146,18 @@ void measureZoomedFrames(BenchSource &source, QSize windowSize)
     box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum() / 2);
     const double scrollTime = millisecondsOf([box] {
         for (int frame = 0; frame < ScrollFrames; ++frame) {
-            box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->value() + ImageBox::ScrollStep);
-            box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + ImageBox::ScrollStep);
+            box->horizontalScrollBar()->setValue(
+                box->horizontalScrollBar()->value() + ImageBox::ScrollStep);
+            box->verticalScrollBar()->setValue(
+                box->verticalScrollBar()->value() + ImageBox::ScrollStep);
             box->viewport()->repaint();
         }
     });
     const double after = residentMiB();
     std::printf("window %4d x %4d: zoom 100 -> 500 and draw %8.1f ms   scrolled frame %6.2f ms\n",
-                windowSize.width(), windowSize.height(), zoomTime, scrollTime / ScrollFrames);
-    std::printf("                    resident memory at 100 %% %7.1f MiB, at 500 %% %7.1f MiB\n", before, after);
+        windowSize.width(), windowSize.height(), zoomTime, scrollTime / ScrollFrames);
+    std::printf("                    resident memory at 100 %% %7.1f MiB, at 500 %% %7.1f MiB\n",
+        before, after);
     delete form;
 }
 
@@ -173,12 +176,12 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("map %d x %d, 24-bit BMP, %lld bytes\n", MapSize.width(), MapSize.height(),
-                static_cast<long long>(QFile(source.path).size()));
+        static_cast<long long>(QFile(source.path).size()));
 
     measureOpening(source, "open the window (load, announce, first drawing)");
     source.points = scatteredPoints(PointCount);
     measureOpening(source, "open the window and paint 1,000,000 points");
-    measureZoomedFrames(source, {641, 480});
-    measureZoomedFrames(source, {1920, 1080});
+    measureZoomedFrames(source, { 641, 480 });
+    measureZoomedFrames(source, { 1920, 1080 });
     return 0;
 }

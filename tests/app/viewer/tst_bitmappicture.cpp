@@ -12,7 +12,8 @@ namespace mapvet {
 
 char *toString(const BmpPixelFormat &format)
 {
-    return QTest::toString(QStringLiteral("%1 bits%2").arg(format.bitsPerPixel).arg(format.green6 ? " 5-6-5" : ""));
+    return QTest::toString(
+        QStringLiteral("%1 bits%2").arg(format.bitsPerPixel).arg(format.green6 ? " 5-6-5" : ""));
 }
 
 } // namespace mapvet
@@ -36,11 +37,13 @@ QImage patternPicture(int bitsPerPixel)
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(8 * (x + 1), 8 * (y + 10), 8 * (x + y + 20))); // exact in 5 bits too
+            image.setPixel(
+                x, y, qRgb(8 * (x + 1), 8 * (y + 10), 8 * (x + y + 20))); // exact in 5 bits too
     return image;
 }
 
-QString writeWithFormat(const QTemporaryDir &dir, const QString &name, const QImage &image, BmpPixelFormat format)
+QString writeWithFormat(
+    const QTemporaryDir &dir, const QString &name, const QImage &image, BmpPixelFormat format)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -48,7 +51,6 @@ QString writeWithFormat(const QTemporaryDir &dir, const QString &name, const QIm
         return {};
     return path;
 }
-
 
 /** Index of the first pixel that differs in colour, or -1. */
 int firstDifference(const QImage &a, const QImage &b)
@@ -92,7 +94,7 @@ void TestBitmapPicture::roundTripKeepsPixelFormat_data()
 {
     QTest::addColumn<int>("bits");
     QTest::addColumn<bool>("green6");
-    for (int bits : {1, 4, 8, 16, 24, 32})
+    for (int bits : { 1, 4, 8, 16, 24, 32 })
         QTest::addRow("%d-bit", bits) << bits << false;
     QTest::addRow("16-bit 5-6-5") << 16 << true;
 }
@@ -101,7 +103,7 @@ void TestBitmapPicture::roundTripKeepsPixelFormat()
 {
     QFETCH(int, bits);
     QFETCH(bool, green6);
-    const BmpPixelFormat format{bits, green6};
+    const BmpPixelFormat format { bits, green6 };
     const QImage original = patternPicture(bits);
     const QString source = writeWithFormat(m_dir, QStringLiteral("source.bmp"), original, format);
     QVERIFY(!source.isEmpty());
@@ -134,8 +136,9 @@ void TestBitmapPicture::paletteTakesNearestColour()
 {
     QFETCH(std::int32_t, colour);
     QFETCH(int, index);
-    const QImage three = palettePicture({4, 2}, {qRgb(0, 0, 0), qRgb(200, 0, 0), qRgb(0, 0, 250)});
-    const QString path = writeWithFormat(m_dir, QStringLiteral("three.bmp"), three, {8});
+    const QImage three
+        = palettePicture({ 4, 2 }, { qRgb(0, 0, 0), qRgb(200, 0, 0), qRgb(0, 0, 250) });
+    const QString path = writeWithFormat(m_dir, QStringLiteral("three.bmp"), three, { 8 });
     BitmapPicture picture;
     QString error;
     QVERIFY2(picture.load(path, error), qPrintable(error));
@@ -155,7 +158,8 @@ void TestBitmapPicture::paletteTakesNearestColour()
 
 void TestBitmapPicture::colourValueIsRedGreenBlue()
 {
-    const QString path = bitmapFile(m_dir, QStringLiteral("white.bmp"), colourPicture({3, 1}, qRgb(255, 255, 255)));
+    const QString path = bitmapFile(
+        m_dir, QStringLiteral("white.bmp"), colourPicture({ 3, 1 }, qRgb(255, 255, 255)));
     BitmapPicture picture;
     QString error;
     QVERIFY2(picture.load(path, error), qPrintable(error));
@@ -180,7 +184,7 @@ void TestBitmapPicture::pixelOutsideChangesNothing_data()
 void TestBitmapPicture::pixelOutsideChangesNothing()
 {
     QFETCH(QPoint, position);
-    const QImage white = colourPicture({3, 2}, qRgb(255, 255, 255));
+    const QImage white = colourPicture({ 3, 2 }, qRgb(255, 255, 255));
     const QString path = bitmapFile(m_dir, QStringLiteral("outside.bmp"), white);
     BitmapPicture picture;
     QString error;
@@ -194,7 +198,8 @@ void TestBitmapPicture::failedLoadEmptiesPicture_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
     QTest::addRow("missing file") << QByteArray() << QStringLiteral("No such file");
-    QTest::addRow("text file") << QByteArray("x,y,kind\n1,2,1\n") << QStringLiteral("not a BMP file");
+    QTest::addRow("text file") << QByteArray("x,y,kind\n1,2,1\n")
+                               << QStringLiteral("not a BMP file");
     QTest::addRow("header only") << QByteArray("BM").append(40, '\x28') << QString();
 }
 
@@ -202,7 +207,8 @@ void TestBitmapPicture::failedLoadEmptiesPicture()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    const QString path = m_dir.filePath(QStringLiteral("broken %1.bmp").arg(QTest::currentDataTag()));
+    const QString path
+        = m_dir.filePath(QStringLiteral("broken %1.bmp").arg(QTest::currentDataTag()));
     if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -210,10 +216,12 @@ void TestBitmapPicture::failedLoadEmptiesPicture()
     }
     BitmapPicture picture;
     QString error;
-    QVERIFY(picture.load(bitmapFile(m_dir, QStringLiteral("good.bmp"), colourPicture({2, 2}, 0)), error));
+    QVERIFY(picture.load(
+        bitmapFile(m_dir, QStringLiteral("good.bmp"), colourPicture({ 2, 2 }, 0)), error));
     QVERIFY(!picture.load(path, error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot load %1: ").arg(path)), qPrintable(error));
-    QVERIFY2(error.length() > QStringLiteral("Cannot load %1: ").arg(path).length(), qPrintable(error));
+    QVERIFY2(
+        error.length() > QStringLiteral("Cannot load %1: ").arg(path).length(), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(picture.isNull());
     QCOMPARE(picture.fileFormat().bitsPerPixel, 0);
@@ -228,17 +236,19 @@ void TestBitmapPicture::failedSaveNamesFileAndReason()
     QCOMPARE(error, QStringLiteral("Cannot save %1: there is no picture").arg(empty));
     QVERIFY(!QFile::exists(empty));
 
-    QVERIFY(picture.load(bitmapFile(m_dir, QStringLiteral("small.bmp"), colourPicture({2, 2}, 0)), error));
+    QVERIFY(picture.load(
+        bitmapFile(m_dir, QStringLiteral("small.bmp"), colourPicture({ 2, 2 }, 0)), error));
     const QString noFolder = m_dir.filePath(QStringLiteral("no such folder/Errors.bmp"));
     QVERIFY(!picture.save(noFolder, error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot save %1: ").arg(noFolder)), qPrintable(error));
-    QVERIFY2(error.length() > QStringLiteral("Cannot save %1: ").arg(noFolder).length(), qPrintable(error));
+    QVERIFY2(error.length() > QStringLiteral("Cannot save %1: ").arg(noFolder).length(),
+        qPrintable(error));
     QCOMPARE(picture.size(), QSize(2, 2));
 }
 
 void TestBitmapPicture::saveReplacesFileUnderExactName()
 {
-    const QImage red = colourPicture({4, 3}, qRgb(255, 0, 0));
+    const QImage red = colourPicture({ 4, 3 }, qRgb(255, 0, 0));
     BitmapPicture picture;
     QString error;
     QVERIFY(picture.load(bitmapFile(m_dir, QStringLiteral("red.bmp"), red), error));
@@ -260,7 +270,7 @@ void TestBitmapPicture::conformanceSuiteSurvivesRoundTrip_data()
     const QDir good(QStringLiteral(MAPVET_SHARED_TESTDATA "/bmpsuite/g"));
     if (!good.exists())
         QSKIP("the shared BMP conformance suite is absent");
-    for (const QString &name : good.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+    for (const QString &name : good.entryList({ QStringLiteral("*.bmp") }, QDir::Files))
         QTest::newRow(qPrintable(name)) << good.filePath(name);
 }
 

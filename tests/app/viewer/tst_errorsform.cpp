@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -50,7 +51,10 @@ public:
     }
     ImageBox *box() const { return form->findChild<ImageBox *>(QStringLiteral("Obrazek")); }
     QSlider *trackBar() const { return form->findChild<QSlider *>(QStringLiteral("TrackBar")); }
-    QProgressBar *progress() const { return form->findChild<QProgressBar *>(QStringLiteral("Ukazatel")); }
+    QProgressBar *progress() const
+    {
+        return form->findChild<QProgressBar *>(QStringLiteral("Ukazatel"));
+    }
     QRgb pixel(int x, int y) const { return box()->picture().image().pixel(x, y); }
     QList<qsizetype> passIndices() const
     {
@@ -94,7 +98,7 @@ private slots:
     void paintsFromCopyOfPoints();
     void captionAndZoomFollowTrackBar_data();
     void captionAndZoomFollowTrackBar();
-    void clickOnThumbSetsCaption();
+    void thumbClickSetsCaptionAndDragShowsTip();
     void savesPictureAtOwnSize();
     void saveShortcutNeedsPictureFocus();
     void contextMenuSaves();
@@ -105,6 +109,7 @@ private slots:
     void secondWindowPaintsInsideFirstsPass();
     void closingDuringPaintingHidesAtOnceAndDeletesAfter();
     void closingBeforePaintingPaintsNothing();
+    void closeAllEndsEveryWindow();
 
 private:
     QString terrain(const QImage &image, const QString &name = QStringLiteral("terrain.bmp"))
@@ -120,16 +125,19 @@ private:
 void TestErrorsForm::init()
 {
     m_source = FakeErrorsSource();
-    m_source.path = terrain(colourPicture({4, 3}, White));
+    m_source.path = terrain(colourPicture({ 4, 3 }, White));
     m_dialogs.reset(); // the old fake puts back what it replaced before the new one installs
     m_dialogs = std::make_unique<FakeDialogs>();
 }
 
 void TestErrorsForm::opensEmptyWithTrackBarFocused()
 {
-    const QPointer<TErrorsForm> form = new TErrorsForm(m_source);
+    QWidget mainWindow;
+    mainWindow.setGeometry(200, 150, 900, 700);
+    const QPointer<TErrorsForm> form = TErrorsForm::open(m_source, &mainWindow);
     QSignalSpy finished(form.data(), &TErrorsForm::paintingFinished);
-    form->show();
+    const QPoint offCentre = form->frameGeometry().center() - mainWindow.frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 4, "centred but for the window frame");
     QCOMPARE(form->objectName(), QStringLiteral("ErrorsForm"));
     QVERIFY(form->isWindow());
     QCOMPARE(form->parentWidget(), nullptr);
@@ -187,7 +195,7 @@ void TestErrorsForm::paintsPointsInColourOfKind()
     QFETCH(QRgb, painted);
     m_source.unmatched = unmatched;
     m_source.critical = critical;
-    addPoints(m_source.points, {{2, 1, kind}, {-1, 0, kind}, {4, 0, kind}, {0, 3, kind}});
+    addPoints(m_source.points, { { 2, 1, kind }, { -1, 0, kind }, { 4, 0, kind }, { 0, 3, kind } });
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QCOMPARE(window.pixel(2, 1), painted);
@@ -203,7 +211,7 @@ void TestErrorsForm::coloursAreReadForEveryPoint()
 {
     m_source.unmatched = RedValue;
     for (int i = 0; i < 12; ++i)
-        addPoints(m_source.points, {{i % 4, i / 4, 1}});
+        addPoints(m_source.points, { { i % 4, i / 4, 1 } });
     OpenedWindow window(m_source);
     QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [this](qsizetype index) {
         if (index == 5)
@@ -222,10 +230,12 @@ void TestErrorsForm::passesThroughEventLoopByPacingRule_data()
     QList<qsizetype> firstTwenty;
     for (qsizetype i = 0; i < 20; ++i)
         firstTwenty << i;
-    QTest::addRow("one point") << 1 << QList<qsizetype>{0} << 1;
+    QTest::addRow("one point") << 1 << QList<qsizetype> { 0 } << 1;
     QTest::addRow("fifty points") << 50
-                                  << firstTwenty + QList<qsizetype>{21, 23, 25, 27, 29, 32, 35, 38, 42, 46} << 30;
-    QTest::addRow("a thousand points") << 1000 << firstTwenty + QList<qsizetype>{21, 23} << 60;
+                                  << firstTwenty
+            + QList<qsizetype> { 21, 23, 25, 27, 29, 32, 35, 38, 42, 46 }
+                                  << 30;
+    QTest::addRow("a thousand points") << 1000 << firstTwenty + QList<qsizetype> { 21, 23 } << 60;
     QTest::addRow("a million points") << 1000000 << firstTwenty << 125;
 }
 
@@ -235,7 +245,7 @@ void TestErrorsForm::passesThroughEventLoopByPacingRule()
     QFETCH(QList<qsizetype>, firstPasses);
     QFETCH(int, passCount);
     for (int i = 0; i < count; ++i)
-        addPoints(m_source.points, {{i % 4, (i / 4) % 3, 1 + i % 2}});
+        addPoints(m_source.points, { { i % 4, (i / 4) % 3, 1 + i % 2 } });
     OpenedWindow window(m_source);
     bool busyInEveryPass = true;
     QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [&busyInEveryPass] {
@@ -256,7 +266,7 @@ void TestErrorsForm::paintsFromCopyOfPoints()
 {
     m_source.critical = BlueValue;
     for (int i = 0; i < 12; ++i)
-        addPoints(m_source.points, {{i % 4, i / 4, 2}});
+        addPoints(m_source.points, { { i % 4, i / 4, 2 } });
     OpenedWindow window(m_source);
     QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [this](qsizetype index) {
         if (index == 1) { // a new run empties the list, then the main window releases it
@@ -300,7 +310,7 @@ void TestErrorsForm::captionAndZoomFollowTrackBar()
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (%1%)").arg(zoom));
 }
 
-void TestErrorsForm::clickOnThumbSetsCaption()
+void TestErrorsForm::thumbClickSetsCaptionAndDragShowsTip()
 {
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
@@ -313,12 +323,24 @@ void TestErrorsForm::clickOnThumbSetsCaption()
     QCOMPARE(slider->value(), 100);
     QCOMPARE(window.box()->zoom(), 100);
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (100%)"));
+
+    QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
+    const QPoint dragged = thumb + QPoint(60, 0);
+    QMouseEvent move(QEvent::MouseMove, dragged, slider->mapToGlobal(dragged), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    QVERIFY(slider->value() > 100);
+    QCOMPARE(QToolTip::text(), QString::number(slider->value()));
+    QCOMPARE(window.box()->zoom(), slider->value());
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, dragged);
+    QCOMPARE(window.form->windowTitle(),
+        QStringLiteral("Mapvet Checker - Errors (%1%)").arg(slider->value()));
 }
 
 void TestErrorsForm::savesPictureAtOwnSize()
 {
     m_source.critical = BlueValue;
-    addPoints(m_source.points, {{3, 2, 2}});
+    addPoints(m_source.points, { { 3, 2, 2 } });
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QVERIFY(window.activate());
@@ -374,7 +396,8 @@ void TestErrorsForm::contextMenuSaves()
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QWidget *view = window.box()->viewport();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 20), view->mapToGlobal(QPoint(20, 20)));
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, QPoint(20, 20), view->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(view, &rightClick);
     auto *menu = window.form->findChild<QMenu *>(QStringLiteral("PravyStisk"));
     QTRY_VERIFY(menu->isVisible());
@@ -395,10 +418,10 @@ void TestErrorsForm::savesPaletteBitmapAsPalette()
     for (int i = 0; i < 20; ++i)
         palette << qRgb(10 * i, 10 * i, 10 * i);
     palette << qRgb(200, 10, 10);
-    m_source.path = terrain(palettePicture({4, 3}, palette), QStringLiteral("palette.bmp"));
+    m_source.path = terrain(palettePicture({ 4, 3 }, palette), QStringLiteral("palette.bmp"));
     QCOMPARE(filePixelFormat(m_source.path).bitsPerPixel, 8);
     m_source.unmatched = RedValue;
-    addPoints(m_source.points, {{1, 1, 1}, {2, 1, 2}});
+    addPoints(m_source.points, { { 1, 1, 1 }, { 2, 1, 2 } });
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QCOMPARE(window.box()->picture().image().format(), QImage::Format_Indexed8);
@@ -418,7 +441,7 @@ void TestErrorsForm::savesPaletteBitmapAsPalette()
 
 void TestErrorsForm::failedSaveKeepsWindowUsable()
 {
-    addPoints(m_source.points, {{0, 0, 1}});
+    addPoints(m_source.points, { { 0, 0, 1 } });
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     const QImage before = window.box()->picture().image();
@@ -427,7 +450,7 @@ void TestErrorsForm::failedSaveKeepsWindowUsable()
     window.form->UlozitJakoClick();
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot save %1: ").arg(path)),
-             qPrintable(m_dialogs->errors[0]));
+        qPrintable(m_dialogs->errors[0]));
     QCOMPARE(window.box()->picture().image(), before);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     window.trackBar()->setValue(200);
@@ -437,14 +460,15 @@ void TestErrorsForm::failedSaveKeepsWindowUsable()
 void TestErrorsForm::missingTerrainShowsErrorAndEmptyPicture()
 {
     m_source.path = m_dir.filePath(QStringLiteral("moved away.bmp"));
-    addPoints(m_source.points, {{0, 0, 1}, {1, 0, 2}});
+    addPoints(m_source.points, { { 0, 0, 1 }, { 1, 0, 2 } });
     bool busyAtErrorBox = true;
-    m_dialogs->onBox = [&busyAtErrorBox] { busyAtErrorBox = QApplication::overrideCursor() != nullptr; };
+    m_dialogs->onBox
+        = [&busyAtErrorBox] { busyAtErrorBox = QApplication::overrideCursor() != nullptr; };
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot load %1: ").arg(m_source.path)),
-             qPrintable(m_dialogs->errors[0]));
+        qPrintable(m_dialogs->errors[0]));
     QVERIFY(!busyAtErrorBox);
     QVERIFY(window.box()->picture().isNull());
     QCOMPARE(window.box()->shownSize(), QSize(0, 0));
@@ -459,7 +483,7 @@ void TestErrorsForm::missingTerrainShowsErrorAndEmptyPicture()
 
 void TestErrorsForm::twoWindowsZoomAndSaveIndependently()
 {
-    addPoints(m_source.points, {{0, 0, 1}});
+    addPoints(m_source.points, { { 0, 0, 1 } });
     OpenedWindow first(m_source);
     OpenedWindow second(m_source);
     QVERIFY(first.waitPainted());
@@ -485,7 +509,7 @@ void TestErrorsForm::twoWindowsZoomAndSaveIndependently()
 void TestErrorsForm::secondWindowPaintsInsideFirstsPass()
 {
     for (int i = 0; i < 30; ++i)
-        addPoints(m_source.points, {{i % 4, (i / 4) % 3, 1}});
+        addPoints(m_source.points, { { i % 4, (i / 4) % 3, 1 } });
     OpenedWindow first(m_source);
     std::unique_ptr<OpenedWindow> second;
     QStringList order;
@@ -493,20 +517,20 @@ void TestErrorsForm::secondWindowPaintsInsideFirstsPass()
         if (index == 2 && !second) {
             second = std::make_unique<OpenedWindow>(m_source);
             QObject::connect(second->form, &TErrorsForm::paintingFinished, second->form,
-                             [&order] { order << QStringLiteral("second"); });
+                [&order] { order << QStringLiteral("second"); });
         }
     });
     QObject::connect(first.form, &TErrorsForm::paintingFinished, first.form,
-                     [&order] { order << QStringLiteral("first"); });
+        [&order] { order << QStringLiteral("first"); });
     QVERIFY(first.waitPainted());
-    QCOMPARE(order, QStringList({QStringLiteral("second"), QStringLiteral("first")}));
+    QCOMPARE(order, QStringList({ QStringLiteral("second"), QStringLiteral("first") }));
     QCOMPARE(second->passes.size(), first.passes.size());
 }
 
 void TestErrorsForm::closingDuringPaintingHidesAtOnceAndDeletesAfter()
 {
     for (int i = 0; i < 200; ++i)
-        addPoints(m_source.points, {{i % 4, (i / 4) % 3, 1}});
+        addPoints(m_source.points, { { i % 4, (i / 4) % 3, 1 } });
     OpenedWindow window(m_source);
     OpenedWindow other(m_source);
     bool hiddenAtOnce = false;
@@ -532,12 +556,27 @@ void TestErrorsForm::closingDuringPaintingHidesAtOnceAndDeletesAfter()
 
 void TestErrorsForm::closingBeforePaintingPaintsNothing()
 {
-    addPoints(m_source.points, {{0, 0, 1}});
+    addPoints(m_source.points, { { 0, 0, 1 } });
     OpenedWindow window(m_source);
     window.form->close();
     QTRY_VERIFY(window.form.isNull());
     QVERIFY(window.passes.isEmpty());
     QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void TestErrorsForm::closeAllEndsEveryWindow()
+{
+    for (int i = 0; i < 100; ++i)
+        addPoints(m_source.points, { { i % 4, (i / 4) % 3, 1 } });
+    OpenedWindow idle(m_source);
+    QVERIFY(idle.waitPainted());
+    OpenedWindow painting(m_source);
+    QObject::connect(painting.form, &TErrorsForm::paintingPass, painting.form, [](qsizetype index) {
+        if (index == 3)
+            TErrorsForm::closeAll();
+    });
+    QTRY_VERIFY(idle.form.isNull() && painting.form.isNull());
+    QCOMPARE(painting.passes.size(), 4);
 }
 
 QTEST_MAIN(TestErrorsForm)

@@ -30,7 +30,10 @@ public:
     }
 
     bool loaded() const { return m_loaded; }
-    QPoint scroll() const { return {box.horizontalScrollBar()->value(), box.verticalScrollBar()->value()}; }
+    QPoint scroll() const
+    {
+        return { box.horizontalScrollBar()->value(), box.verticalScrollBar()->value() };
+    }
     void scrollTo(QPoint position)
     {
         box.horizontalScrollBar()->setValue(position.x());
@@ -86,7 +89,7 @@ void TestImageBox::shownSizeFollowsZoom()
 {
     QFETCH(int, zoom);
     QFETCH(QSize, shown);
-    LoadedBox loaded(m_dir, {7, 3}, {100, 100});
+    LoadedBox loaded(m_dir, { 7, 3 }, { 100, 100 });
     QVERIFY(loaded.loaded());
     loaded.box.setZoom(zoom);
     QCOMPARE(loaded.box.zoom(), std::max(zoom, 0));
@@ -101,12 +104,15 @@ void TestImageBox::mapsBetweenViewAndPicture_data()
     QTest::addColumn<QPointF>("image");
     // Picture 40 x 20 in a 100 x 50 view: smaller pictures sit in the middle.
     QTest::addRow("100 centred") << 100 << QPoint() << QPointF(30, 15) << QPointF(0, 0);
-    QTest::addRow("100 centred, far corner") << 100 << QPoint() << QPointF(70, 35) << QPointF(40, 20);
+    QTest::addRow("100 centred, far corner")
+        << 100 << QPoint() << QPointF(70, 35) << QPointF(40, 20);
     QTest::addRow("50 centred") << 50 << QPoint() << QPointF(45, 25) << QPointF(10, 10);
     QTest::addRow("400 at top-left") << 400 << QPoint() << QPointF(8, 12) << QPointF(2, 3);
     QTest::addRow("400 scrolled") << 400 << QPoint(60, 30) << QPointF(0, 0) << QPointF(15, 7.5);
-    QTest::addRow("400 scrolled to the end") << 400 << QPoint(60, 30) << QPointF(100, 50) << QPointF(40, 20);
-    QTest::addRow("250 fills the view exactly") << 250 << QPoint() << QPointF(50, 25) << QPointF(20, 10);
+    QTest::addRow("400 scrolled to the end")
+        << 400 << QPoint(60, 30) << QPointF(100, 50) << QPointF(40, 20);
+    QTest::addRow("250 fills the view exactly")
+        << 250 << QPoint() << QPointF(50, 25) << QPointF(20, 10);
 }
 
 void TestImageBox::mapsBetweenViewAndPicture()
@@ -115,7 +121,7 @@ void TestImageBox::mapsBetweenViewAndPicture()
     QFETCH(QPoint, scroll);
     QFETCH(QPointF, view);
     QFETCH(QPointF, image);
-    LoadedBox loaded(m_dir, {40, 20}, {100, 50});
+    LoadedBox loaded(m_dir, { 40, 20 }, { 100, 50 });
     loaded.box.setZoom(zoom);
     loaded.scrollTo(scroll);
     QCOMPARE(loaded.scroll(), scroll);
@@ -125,11 +131,11 @@ void TestImageBox::mapsBetweenViewAndPicture()
 
 void TestImageBox::zoomKeepsCentre()
 {
-    LoadedBox loaded(m_dir, {400, 300}, {100, 80});
-    loaded.scrollTo({150, 100});
+    LoadedBox loaded(m_dir, { 400, 300 }, { 100, 80 });
+    loaded.scrollTo({ 150, 100 });
     const QPointF centre = loaded.box.mapToImage(QPointF(50, 40));
     QCOMPARE(centre, QPointF(200, 140));
-    for (int zoom : {300, 250, 100}) {
+    for (int zoom : { 300, 250, 100 }) {
         loaded.box.setZoom(zoom);
         QCOMPARE(loaded.box.mapToImage(QPointF(50, 40)), centre);
     }
@@ -140,16 +146,16 @@ void TestImageBox::zoomKeepsCentre()
     QCOMPARE(loaded.scroll(), QPoint(0, 0));
     QCOMPARE(loaded.box.mapToView(QPointF(0, 0)), QPointF(10, 10));
     loaded.box.setZoom(500); // as far as the scroll range allows
-    loaded.scrollTo({1900, 1420});
+    loaded.scrollTo({ 1900, 1420 });
     loaded.box.setZoom(100);
     QCOMPARE(loaded.scroll(), QPoint(300, 220));
 }
 
 void TestImageBox::announceResetsZoomAndScroll()
 {
-    LoadedBox loaded(m_dir, {400, 300}, {100, 80});
+    LoadedBox loaded(m_dir, { 400, 300 }, { 100, 80 });
     loaded.box.setZoom(300);
-    loaded.scrollTo({500, 400});
+    loaded.scrollTo({ 500, 400 });
     loaded.box.announcePicture();
     QCOMPARE(loaded.box.zoom(), 100);
     QCOMPARE(loaded.box.shownSize(), QSize(400, 300));
@@ -167,13 +173,17 @@ void TestImageBox::keysScroll_data()
     QTest::addRow("right") << int(Qt::Key_Right) << Qt::KeyboardModifiers() << QPoint(450, 400);
     QTest::addRow("up") << int(Qt::Key_Up) << Qt::KeyboardModifiers() << QPoint(400, 350);
     QTest::addRow("down") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << QPoint(400, 450);
-    QTest::addRow("ctrl left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(0, 400);
+    QTest::addRow("ctrl left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                               << QPoint(0, 400);
     QTest::addRow("ctrl right") << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ControlModifier)
                                 << QPoint(700, 400);
-    QTest::addRow("ctrl up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(400, 0);
-    QTest::addRow("ctrl down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(400, 910);
+    QTest::addRow("ctrl up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                             << QPoint(400, 0);
+    QTest::addRow("ctrl down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                               << QPoint(400, 910);
     QTest::addRow("page up") << int(Qt::Key_PageUp) << Qt::KeyboardModifiers() << QPoint(400, 330);
-    QTest::addRow("page down") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers() << QPoint(400, 470);
+    QTest::addRow("page down") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers()
+                               << QPoint(400, 470);
     QTest::addRow("home") << int(Qt::Key_Home) << Qt::KeyboardModifiers() << QPoint(120, 400);
     QTest::addRow("end") << int(Qt::Key_End) << Qt::KeyboardModifiers() << QPoint(680, 400);
 }
@@ -183,8 +193,8 @@ void TestImageBox::keysScroll()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QPoint, scroll);
-    LoadedBox loaded(m_dir, {1000, 1000}, {300, 90});
-    loaded.scrollTo({400, 400});
+    LoadedBox loaded(m_dir, { 1000, 1000 }, { 300, 90 });
+    loaded.scrollTo({ 400, 400 });
     QTest::keyClick(&loaded.box, static_cast<Qt::Key>(key), modifiers);
     QCOMPARE(loaded.scroll(), scroll);
 }
@@ -194,12 +204,15 @@ void TestImageBox::wheelScrolls_data()
     QTest::addColumn<QPoint>("angle");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QPoint>("scroll");
-    QTest::addRow("one notch down") << QPoint(0, -120) << Qt::KeyboardModifiers() << QPoint(400, 450);
-    QTest::addRow("two notches up") << QPoint(0, 240) << Qt::KeyboardModifiers() << QPoint(400, 300);
+    QTest::addRow("one notch down")
+        << QPoint(0, -120) << Qt::KeyboardModifiers() << QPoint(400, 450);
+    QTest::addRow("two notches up")
+        << QPoint(0, 240) << Qt::KeyboardModifiers() << QPoint(400, 300);
     QTest::addRow("half a notch") << QPoint(0, -60) << Qt::KeyboardModifiers() << QPoint(400, 400);
-    QTest::addRow("shift scrolls sideways") << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                                            << QPoint(450, 400);
-    QTest::addRow("sideways wheel") << QPoint(120, 0) << Qt::KeyboardModifiers() << QPoint(350, 400);
+    QTest::addRow("shift scrolls sideways")
+        << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QPoint(450, 400);
+    QTest::addRow("sideways wheel")
+        << QPoint(120, 0) << Qt::KeyboardModifiers() << QPoint(350, 400);
 }
 
 void TestImageBox::wheelScrolls()
@@ -207,24 +220,24 @@ void TestImageBox::wheelScrolls()
     QFETCH(QPoint, angle);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QPoint, scroll);
-    LoadedBox loaded(m_dir, {1000, 1000}, {300, 90});
-    loaded.scrollTo({400, 400});
+    LoadedBox loaded(m_dir, { 1000, 1000 }, { 300, 90 });
+    loaded.scrollTo({ 400, 400 });
     const QPointF at(10, 10);
-    QWheelEvent wheel(at, loaded.box.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, loaded.box.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+        modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(loaded.box.viewport(), &wheel);
     QCOMPARE(loaded.scroll(), scroll);
 }
 
 void TestImageBox::dragPansWithFourWayCursor()
 {
-    LoadedBox loaded(m_dir, {1000, 1000}, {300, 200});
-    loaded.scrollTo({400, 400});
+    LoadedBox loaded(m_dir, { 1000, 1000 }, { 300, 200 });
+    loaded.scrollTo({ 400, 400 });
     QWidget *view = loaded.box.viewport();
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QCOMPARE(view->cursor().shape(), Qt::SizeAllCursor);
-    QMouseEvent move(QEvent::MouseMove, QPointF(130, 80), view->mapToGlobal(QPointF(130, 80)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 80), view->mapToGlobal(QPointF(130, 80)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     QCOMPARE(loaded.scroll(), QPoint(370, 420));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(130, 80));
@@ -235,8 +248,8 @@ void TestImageBox::drawsEveryShownPixelFromNearestPicturePixel_data()
 {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<bool>("palette");
-    for (const bool palette : {false, true}) {
-        for (const int zoom : {100, 1000, 250, 50}) {
+    for (const bool palette : { false, true }) {
+        for (const int zoom : { 100, 1000, 250, 50 }) {
             QTest::addRow("%s at %d", palette ? "palette" : "colour", zoom) << zoom << palette;
         }
     }
@@ -249,14 +262,15 @@ void TestImageBox::drawsEveryShownPixelFromNearestPicturePixel()
     QList<QRgb> colours;
     for (int i = 0; i < 16; ++i)
         colours << qRgb(16 * i, 255 - 16 * i, (64 * i) % 256);
-    QImage picture = palettePicture({4, 4}, colours);
+    QImage picture = palettePicture({ 4, 4 }, colours);
     for (int i = 0; i < 16; ++i)
         picture.setPixel(i % 4, i / 4, static_cast<uint>(i));
     if (!palette)
         picture = picture.convertToFormat(QImage::Format_RGB32);
-    LoadedBox loaded(m_dir, {4, 4}, {40, 40}, picture);
+    LoadedBox loaded(m_dir, { 4, 4 }, { 40, 40 }, picture);
     loaded.box.setZoom(zoom);
-    const QImage view = loaded.box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage view
+        = loaded.box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect shown(loaded.box.mapToView(QPointF(0, 0)).toPoint(), loaded.box.shownSize());
     QVERIFY(!shown.isEmpty());
     for (int y = 0; y < view.height(); ++y) {
