@@ -26,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -43,17 +42,17 @@ const QColor InvalidPathColour(255, 0, 0);
 const char *const PathStateProperty = "pathState";
 
 template<typename Control>
-Control *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+Control *place(QWidget *parent, const char *name, QRect geometry)
 {
     auto *control = new Control(parent);
     control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, height);
+    control->setGeometry(geometry);
     return control;
 }
 
 QLineEdit *placeEdit(QWidget *parent, const char *name, QRect geometry, const char *text)
 {
-    auto *edit = place<QLineEdit>(parent, name, geometry.left(), geometry.top(), geometry.width(), geometry.height());
+    auto *edit = place<QLineEdit>(parent, name, geometry);
     edit->setText(QString::fromUtf8(text));
     edit->setCursorPosition(0);
     return edit;
@@ -62,7 +61,7 @@ QLineEdit *placeEdit(QWidget *parent, const char *name, QRect geometry, const ch
 template<typename Control>
 Control *placeCaptioned(QWidget *parent, const char *name, QRect geometry, const char *caption)
 {
-    auto *control = place<Control>(parent, name, geometry.left(), geometry.top(), geometry.width(), geometry.height());
+    auto *control = place<Control>(parent, name, geometry);
     control->setText(QString::fromUtf8(caption));
     return control;
 }
@@ -157,7 +156,7 @@ void TForm1::createControls(QWidget *client)
     createOptionsAndCommands(client);
     createReportLists(client);
 
-    PBar = place<QProgressBar>(client, "PBar", 1, 404, 553, 16);
+    PBar = place<QProgressBar>(client, "PBar", {1, 404, 553, 16});
     PBar->setRange(0, 100);
     PBar->setValue(0);
     PBar->setTextVisible(false);
@@ -195,7 +194,7 @@ void TForm1::createRectangle(QWidget *client)
         separator->setFont(bold);
     }
 
-    VyberMapy = place<QComboBox>(client, "VyberMapy", 352, 98, 241, 21);
+    VyberMapy = place<QComboBox>(client, "VyberMapy", {352, 98, 241, 21});
     VyberMapy->setEditable(true);
     // Typed text must never pick or add an item: no insertion, no completion, no matching.
     VyberMapy->setInsertPolicy(QComboBox::NoInsert);
@@ -226,21 +225,21 @@ void TForm1::createOptionsAndCommands(QWidget *client)
 
 void TForm1::createReportLists(QWidget *client)
 {
-    GroupBox1 = place<QGroupBox>(client, "GroupBox1", 0, 118, 593, 138);
+    GroupBox1 = place<QGroupBox>(client, "GroupBox1", {0, 118, 593, 138});
     GroupBox1->setTitle(QStringLiteral(" Unmatched group types : "));
     Label7 = placeCaptioned<QLabel>(GroupBox1, "Label7", {439, 13, 32, 13}, "Color :");
-    ColorListBox1 = place<ColorListBox>(GroupBox1, "ColorListBox1", 439, 32, 148, 97);
-    GroupBox2 = place<QGroupBox>(client, "GroupBox2", 0, 262, 593, 136);
+    ColorListBox1 = place<ColorListBox>(GroupBox1, "ColorListBox1", {439, 32, 148, 97});
+    GroupBox2 = place<QGroupBox>(client, "GroupBox2", {0, 262, 593, 136});
     GroupBox2->setTitle(QStringLiteral(" Critical errors : "));
     Label8 = placeCaptioned<QLabel>(GroupBox2, "Label8", {439, 12, 32, 13}, "Color :");
-    ColorListBox2 = place<ColorListBox>(GroupBox2, "ColorListBox2", 439, 31, 148, 97);
+    ColorListBox2 = place<ColorListBox>(GroupBox2, "ColorListBox2", {439, 31, 148, 97});
 
-    m_unmatchedModel = new ReportListModel(m_unmatchedReports, this);
-    m_criticalModel = new ReportListModel(m_criticalReports, this);
-    Memo = place<ReportListView>(client, "Memo", 8, 134, 425, 113);
-    Memo->setModel(m_unmatchedModel);
-    CritMemo = place<ReportListView>(client, "CritMemo", 8, 277, 425, 113);
-    CritMemo->setModel(m_criticalModel);
+    m_unmatchedModel = std::make_unique<ReportListModel>(m_unmatchedReports);
+    m_criticalModel = std::make_unique<ReportListModel>(m_criticalReports);
+    Memo = place<ReportListView>(client, "Memo", {8, 134, 425, 113});
+    Memo->setModel(m_unmatchedModel.get());
+    CritMemo = place<ReportListView>(client, "CritMemo", {8, 277, 425, 113});
+    CritMemo->setModel(m_criticalModel.get());
 }
 
 void TForm1::createMenu()
@@ -292,10 +291,10 @@ void TForm1::connectHandlers()
     connect(TlLoad2, &QPushButton::clicked, this, &TForm1::TlLoad2Click);
     connect(TlLoad3, &QPushButton::clicked, this, &TForm1::TlLoad3Click);
     connect(VyberMapy, &QComboBox::activated, this, &TForm1::VyberMapyClick);
-    connect(m_unmatchedModel, &QAbstractItemModel::rowsInserted, this, &TForm1::MemoChange);
-    connect(m_unmatchedModel, &QAbstractItemModel::modelReset, this, &TForm1::MemoChange);
-    connect(m_criticalModel, &QAbstractItemModel::rowsInserted, this, &TForm1::CritMemoChange);
-    connect(m_criticalModel, &QAbstractItemModel::modelReset, this, &TForm1::CritMemoChange);
+    connect(m_unmatchedModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::MemoChange);
+    connect(m_unmatchedModel.get(), &QAbstractItemModel::modelReset, this, &TForm1::MemoChange);
+    connect(m_criticalModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::CritMemoChange);
+    connect(m_criticalModel.get(), &QAbstractItemModel::modelReset, this, &TForm1::CritMemoChange);
     connect(TlStorno, &QPushButton::clicked, this, &TForm1::TlStornoClick);
     connect(TlZkontrolovat, &QPushButton::clicked, this, &TForm1::TlZkontrolovatClick);
     connect(TlLog, &QPushButton::clicked, this, &TForm1::TlLogClick);

@@ -182,8 +182,9 @@ private:
 
     ReportList m_unmatchedReports;
     ReportList m_criticalReports;
-    ReportListModel *m_unmatchedModel = nullptr;
-    ReportListModel *m_criticalModel = nullptr;
+    // Declared after the lists so that they stop observing before the lists go.
+    std::unique_ptr<ReportListModel> m_unmatchedModel;
+    std::unique_ptr<ReportListModel> m_criticalModel;
     std::unique_ptr<ErrorPointList> ErrorPoints;
     bool CancelRequested = false;
     bool m_running = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 class QItemSelectionModel;
 
@@ -62,7 +63,8 @@ private:
     bool isSelected(int row) const;
     int keyTargetRow(int key) const;
 
-    ReportListModel *m_model = nullptr;
+    // The window may let the model go before its views.
+    QPointer<ReportListModel> m_model;
     QItemSelectionModel *m_selection = nullptr;
     int m_current = -1;
     int m_anchor = -1;

@@ -1,3 +1,4 @@
+#include "accessories/ApplicationIcon.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(mapvet::ApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(mapvet::ApplicationTitle));
+    QApplication::setWindowIcon(mapvet::applicationIcon());
     // The program ends with its main window, also while errors windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
 
