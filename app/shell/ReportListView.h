@@ -26,7 +26,6 @@ public:
     explicit ReportListView(QWidget *parent = nullptr);
 
     void setModel(ReportListModel *model);
-    ReportListModel *model() const { return m_model; }
     QItemSelectionModel *selectionModel() const { return m_selection; }
 
     int rowCount() const;
