@@ -34,6 +34,9 @@ using mapvet::test::MapPixels;
 
 namespace {
 
+/** Spoils one input of a run on a clean 4 × 3 map. */
+using Spoil = std::function<void(mapvet::TForm1 &, mapvet::test::MapFixture &)>;
+
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
 
@@ -119,6 +122,8 @@ private:
     void pointAt(const QString &folder, int width, int height);
     void setRectangle(const QString &x1, const QString &y1, const QString &x2, const QString &y2);
     void clickCheck();
+    /** Checks a clean 4 × 3 map with one input spoiled. */
+    void checkSpoiled(const Spoil &spoil);
     /** Runs action inside the run's first pass through the event loop. */
     void duringFirstRow(std::function<void()> action);
 
@@ -169,6 +174,13 @@ void TestMainWindow::setRectangle(const QString &x1, const QString &y1, const QS
 void TestMainWindow::clickCheck()
 {
     QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+}
+
+void TestMainWindow::checkSpoiled(const Spoil &spoil)
+{
+    pointAtMaps(4, 3);
+    spoil(*m_window, *m_maps);
+    clickCheck();
 }
 
 void TestMainWindow::duringFirstRow(std::function<void()> action)
@@ -590,10 +602,9 @@ void TestMainWindow::cancelStopsAfterTheCurrentRow()
 
 void TestMainWindow::validationRefusesWithItsMessage_data()
 {
-    QTest::addColumn<std::function<void(TForm1 &, MapFixture &)>>("spoil");
+    QTest::addColumn<Spoil>("spoil");
     QTest::addColumn<QString>("message");
 
-    using Spoil = std::function<void(TForm1 &, MapFixture &)>;
     QTest::newRow("terrain bitmap missing") << Spoil([](TForm1 &window, MapFixture &) {
         window.Edit1->setText(window.Edit1->text() + QLatin1Char('x'));
     }) << "Please set right paths to BMP files!";
@@ -620,12 +631,10 @@ void TestMainWindow::validationRefusesWithItsMessage_data()
 
 void TestMainWindow::validationRefusesWithItsMessage()
 {
-    QFETCH(std::function<void(TForm1 &, MapFixture &)>, spoil);
+    QFETCH(Spoil, spoil);
     QFETCH(QString, message);
 
-    pointAtMaps(4, 3);
-    spoil(*m_window, *m_maps);
-    clickCheck();
+    checkSpoiled(spoil);
 
     QCOMPARE(m_dialogs->messages, QStringList{message});
     QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
@@ -650,10 +659,9 @@ void TestMainWindow::failedValidationKeepsTheLastResults()
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
 {
-    QTest::addColumn<std::function<void(TForm1 &, MapFixture &)>>("spoil");
+    QTest::addColumn<Spoil>("spoil");
     QTest::addColumn<QString>("error");
 
-    using Spoil = std::function<void(TForm1 &, MapFixture &)>;
     QTest::newRow("coordinate not a number") << Spoil([](TForm1 &window, MapFixture &) {
         window.HodnotaX1->setText(QStringLiteral("abc"));
     }) << "'abc' is not a valid integer value";
@@ -667,12 +675,10 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
 {
-    QFETCH(std::function<void(TForm1 &, MapFixture &)>, spoil);
+    QFETCH(Spoil, spoil);
     QFETCH(QString, error);
 
-    pointAtMaps(4, 3);
-    spoil(*m_window, *m_maps);
-    clickCheck();
+    checkSpoiled(spoil);
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].contains(error), qPrintable(m_dialogs->errors[0]));
     QVERIFY(m_window->TlZkontrolovat->isVisible());
