@@ -208,7 +208,8 @@ void TErrorsForm::paintPoints(const ErrorPointList &points)
         }
         ++sincePass;
     }
-    Ukazatel->setValue(static_cast<int>(count - 1));
+    if (count > 0)
+        Ukazatel->setValue(static_cast<int>(count - 1));
     Obrazek->viewport()->update();
 }
 

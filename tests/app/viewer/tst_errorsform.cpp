@@ -230,6 +230,7 @@ void TestErrorsForm::passesThroughEventLoopByPacingRule_data()
     QList<qsizetype> firstTwenty;
     for (qsizetype i = 0; i < 20; ++i)
         firstTwenty << i;
+    QTest::addRow("no points") << 0 << QList<qsizetype>() << 0;
     QTest::addRow("one point") << 1 << QList<qsizetype> { 0 } << 1;
     QTest::addRow("fifty points") << 50
                                   << firstTwenty
@@ -258,8 +259,8 @@ void TestErrorsForm::passesThroughEventLoopByPacingRule()
     QCOMPARE(passes.mid(0, firstPasses.size()), firstPasses);
     QVERIFY(busyInEveryPass);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QCOMPARE(window.progress()->maximum(), count - 1);
-    QCOMPARE(window.progress()->value(), count - 1);
+    QCOMPARE(window.progress()->maximum(), std::max(count - 1, 0));
+    QCOMPARE(window.progress()->value(), std::max(count - 1, 0));
 }
 
 void TestErrorsForm::paintsFromCopyOfPoints()
