@@ -1,5 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include "accessories/ConverterForm.h"
+#include "accessories/InfoForm.h"
+
 #include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
 #include "check/MapPresets.h"
@@ -10,6 +13,8 @@
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
 #include "shell/SafeCall.h"
+#include "viewer/ErrorsForm.h"
+#include "viewer/ErrorsSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,8 +117,31 @@ bool FileOpenDialog::execute(QWidget *parent)
     return true;
 }
 
+namespace {
+
+/** What an errors window reads of the main window: the terrain path, the colours, the points. */
+class MainWindowErrorsSource : public ErrorsSource
+{
+public:
+    explicit MainWindowErrorsSource(TForm1 &form)
+        : m_form(form)
+    {
+    }
+
+    QString terrainPath() const override { return m_form.Edit1->text(); }
+    std::int32_t unmatchedColour() const override { return m_form.ColorListBox1->selectedColour(); }
+    std::int32_t criticalColour() const override { return m_form.ColorListBox2->selectedColour(); }
+    const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
+
+private:
+    TForm1 &m_form;
+};
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
+    , m_errorsSource(std::make_unique<MainWindowErrorsSource>(*this))
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -432,17 +460,17 @@ void TForm1::TlLogClick()
 
 void TForm1::ShowErrorsTlClick()
 {
-    // Opening an errors window is wired here.
+    TErrorsForm::open(*m_errorsSource, this);
 }
 
 void TForm1::Info1Click()
 {
-    // Opening the about window is wired here.
+    TInfoForm::execute(this);
 }
 
 void TForm1::Prevod1Click()
 {
-    // Opening the converter is wired here.
+    TForm2::execute(this);
 }
 
 bool TForm1::terrainPathValid()

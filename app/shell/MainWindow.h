@@ -21,6 +21,7 @@ namespace mapvet {
 
 class ColorListBox;
 class ErrorPointList;
+class ErrorsSource;
 class ReportListModel;
 class ReportListView;
 
@@ -180,6 +181,7 @@ private:
     void showPathState(QLineEdit *field, PathState state);
     void followEnd(ReportListView *list);
 
+    std::unique_ptr<ErrorsSource> m_errorsSource;
     ReportList m_unmatchedReports;
     ReportList m_criticalReports;
     // Declared after the lists so that they stop observing before the lists go.
