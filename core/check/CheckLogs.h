@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace mapvet {
+
+class ReportList;
+
+/**
+ * The check logs of one folder: the temporary logs a run spills a long unmatched list into,
+ * their merge into unmatched_log.txt, and critical_log.txt and unmatched_log.txt saved from
+ * the lists. A log holds its list's 8-bit lines, each followed by CR LF, and replaces a file
+ * of the same name. Every failing file operation throws std::runtime_error with a text that
+ * names the file and the system's reason.
+ */
+class CheckLogs
+{
+public:
+    /** The unmatched list is spilled once it holds this many lines, header lines included. */
+    static constexpr qsizetype SpillThreshold = 50'000;
+
+    /** folder: where the logs lie, with or without a trailing separator. */
+    explicit CheckLogs(const QString &folder = programFolder());
+
+    /** The folder of the executable, with a trailing separator. */
+    static QString programFolder();
+
+    const QString &folder() const { return m_folder; }
+    /** "temp_log" + number + ".txt" in the folder. */
+    QString tempLogPath(int number) const;
+    QString unmatchedLogPath() const;
+    QString criticalLogPath() const;
+
+    qsizetype spillThreshold() const { return m_spillThreshold; }
+    /** Lets tests spill small lists. */
+    void setSpillThreshold(qsizetype lines) { m_spillThreshold = lines; }
+
+    /**
+     * The spill step after a row: a list of at least the threshold's lines is written to the
+     * next temporary log and emptied; returns whether it was. spillCount is raised only once
+     * that log is written, so a failed spill leaves the lines in the list and counts no log
+     * that is not there.
+     */
+    bool spill(ReportList &unmatched, int &spillCount) const;
+
+    /** Told the number of each temporary log once it has been copied and deleted. */
+    using MergeProgress = std::function<void(int number)>;
+
+    /**
+     * Joins temporary logs 1..count, in this order and line by line, into unmatched_log.txt,
+     * then appends the lines of trailing: the rows after the last spill, which no temporary
+     * log holds. A temporary log is deleted only once its lines are written out. A failure
+     * stops the merge there: the logs not yet copied stay, unmatched_log.txt keeps what was.
+     */
+    void merge(int count, const ReportList &trailing, const MergeProgress &afterEachLog) const;
+
+    /** Deletes temporary logs 1..count in ascending order; one that cannot go stays. */
+    void deleteTempLogs(int count) const;
+
+    void saveCriticalLog(const ReportList &critical) const;
+    void saveUnmatchedLog(const ReportList &unmatched) const;
+
+private:
+    QString m_folder;
+    qsizetype m_spillThreshold = SpillThreshold;
+};
+
+/** Writes the list to path; a file already there is replaced only once all is written. */
+void saveReportList(const ReportList &list, const QString &path);
+
+} // namespace mapvet

@@ -1,0 +1,294 @@
+#include "FullDiskForLogs.h"
+
+#include "check/CheckLogs.h"
+#include "check/ReportCatalog.h"
+#include "check/ReportList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace mapvet;
+using namespace mapvet::test;
+
+namespace {
+
+const std::string FormatLine = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)";
+const std::string RuleLine(62, '-');
+
+std::string fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
+}
+
+void writeBytes(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+}
+
+/** What a log holds for these lines: each one followed by CR LF. */
+std::string logOf(const std::vector<std::string> &lines)
+{
+    std::string bytes;
+    for (const std::string &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+/** A folder for the logs and an unmatched list that the run would fill. */
+class CheckLogsTest : public ::testing::Test
+{
+protected:
+    void addHeader()
+    {
+        list.appendText(FormatLine);
+        list.appendText(RuleLine);
+    }
+
+    /** Appends count report lines of row y: "0, y - ...", "1, y - ...". */
+    void addReports(int count, int y)
+    {
+        for (int x = 0; x < count; ++x)
+            list.appendReport(x, y, pair, false);
+    }
+
+    std::vector<std::string> listLines() const
+    {
+        std::vector<std::string> lines;
+        for (qsizetype i = 0; i < list.lineCount(); ++i)
+            lines.push_back(list.line(i));
+        return lines;
+    }
+
+    /** Spills three small temporary logs as a run would, then leaves two lines in the list. */
+    std::vector<std::string> spillThree()
+    {
+        logs.setSpillThreshold(4);
+        std::vector<std::string> spilled;
+        addHeader();
+        for (int y = 0; y < 6; ++y) {
+            addReports(2, y);
+            const std::vector<std::string> before = listLines();
+            if (logs.spill(list, spillCount))
+                spilled.insert(spilled.end(), before.begin(), before.end());
+        }
+        return spilled;
+    }
+
+    QTemporaryDir dir;
+    CheckLogs logs { dir.path() };
+    std::shared_ptr<ReportCatalog> catalogue = ReportCatalog::create();
+    const ReportedPair &pair = catalogue->add(0xFF, "???", 0x00C800, "land");
+    ReportList list;
+    int spillCount = 0;
+};
+
+TEST_F(CheckLogsTest, NamesTheFilesInTheFolderWithoutLeadingZeros)
+{
+    const QString folder = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(logs.folder(), folder);
+    EXPECT_EQ(CheckLogs(folder).folder(), folder);
+    EXPECT_EQ(logs.tempLogPath(1), folder + "temp_log1.txt");
+    EXPECT_EQ(logs.tempLogPath(10), folder + "temp_log10.txt");
+    EXPECT_EQ(logs.unmatchedLogPath(), folder + "unmatched_log.txt");
+    EXPECT_EQ(logs.criticalLogPath(), folder + "critical_log.txt");
+    EXPECT_EQ(logs.spillThreshold(), 50'000);
+}
+
+/** Lines in the list after a row, header lines included, and whether they are spilled. */
+struct ThresholdCase
+{
+    const char *name;
+    int reportLines;
+    bool spilled;
+};
+
+class SpillThresholdTest : public CheckLogsTest, public ::testing::WithParamInterface<ThresholdCase>
+{
+};
+
+TEST_P(SpillThresholdTest, SpillsAtFiftyThousandLinesCountingTheHeader)
+{
+    addHeader();
+    addReports(GetParam().reportLines, 7);
+    const std::string expected = logOf(listLines());
+
+    EXPECT_EQ(logs.spill(list, spillCount), GetParam().spilled);
+
+    if (GetParam().spilled) {
+        EXPECT_EQ(spillCount, 1);
+        EXPECT_EQ(list.lineCount(), 0);
+        EXPECT_EQ(fileBytes(logs.tempLogPath(1)), expected);
+    } else {
+        EXPECT_EQ(spillCount, 0);
+        EXPECT_EQ(list.lineCount(), 2 + GetParam().reportLines);
+        EXPECT_FALSE(QFile::exists(logs.tempLogPath(1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckLogs, SpillThresholdTest,
+    ::testing::Values(ThresholdCase { "OneShort", 49'997, false },
+        ThresholdCase { "Reached", 49'998, true }, ThresholdCase { "Passed", 50'400, true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CheckLogsTest, TenthSpillWritesTempLog10)
+{
+    spillCount = 9;
+    logs.setSpillThreshold(1);
+    addReports(1, 0);
+
+    ASSERT_TRUE(logs.spill(list, spillCount));
+    EXPECT_EQ(spillCount, 10);
+    EXPECT_EQ(fileBytes(logs.tempLogPath(10)), logOf({ "0, 0 - (255,0,0 ???) - (0,200,0 land)" }));
+}
+
+TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
+{
+    const std::vector<std::string> spilled = spillThree();
+    ASSERT_EQ(spillCount, 3);
+    const std::vector<std::string> trailing = listLines();
+    ASSERT_EQ(trailing.size(), 2u);
+
+    std::vector<int> copied;
+    logs.merge(spillCount, list, [&](int number) {
+        copied.push_back(number);
+        EXPECT_FALSE(QFile::exists(logs.tempLogPath(number)));
+    });
+
+    std::vector<std::string> expected = spilled;
+    expected.insert(expected.end(), trailing.begin(), trailing.end());
+    EXPECT_EQ(expected.front(), FormatLine);
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), logOf(expected));
+    EXPECT_EQ(copied, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "unmatched_log.txt" });
+    EXPECT_EQ(listLines(), trailing) << "the list keeps its lines";
+}
+
+TEST_F(CheckLogsTest, MergeCopiesLineByLine)
+{
+    writeBytes(logs.tempLogPath(1), "a\r\nb\nc");
+    writeBytes(logs.tempLogPath(2), "");
+    writeBytes(logs.tempLogPath(3), "d\r\n\r\ne\r\n");
+
+    logs.merge(3, list, [](int) {});
+
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
+}
+
+TEST_F(CheckLogsTest, MergeStopsAtAMissingTempLogAndKeepsTheRest)
+{
+    const std::vector<std::string> spilled = spillThree();
+    const std::string third = fileBytes(logs.tempLogPath(3));
+    const std::string first = fileBytes(logs.tempLogPath(1));
+    ASSERT_TRUE(QFile::remove(logs.tempLogPath(2)));
+
+    std::vector<int> copied;
+    try {
+        logs.merge(spillCount, list, [&](int number) { copied.push_back(number); });
+        FAIL() << "the merge went past a missing log";
+    } catch (const std::runtime_error &error) {
+        const std::string text = error.what();
+        EXPECT_EQ(text.rfind("File not found ", 0), 0u) << text;
+        EXPECT_NE(text.find(QDir::toNativeSeparators(logs.tempLogPath(2)).toStdString()),
+            std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(copied, std::vector<int> { 1 });
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), first);
+    EXPECT_FALSE(QFile::exists(logs.tempLogPath(1)));
+    EXPECT_EQ(fileBytes(logs.tempLogPath(3)), third);
+}
+
+TEST_F(CheckLogsTest, DeletesTheTempLogsOfTheRunOnly)
+{
+    for (int number = 1; number <= 4; ++number)
+        writeBytes(logs.tempLogPath(number), "x\r\n");
+
+    logs.deleteTempLogs(3);
+
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "temp_log4.txt" });
+}
+
+TEST_F(CheckLogsTest, SavingReplacesTheLogs)
+{
+    addHeader();
+    addReports(3, 1);
+    logs.saveCriticalLog(list);
+    list.clear();
+    addReports(1, 2);
+
+    logs.saveCriticalLog(list);
+    logs.saveUnmatchedLog(list);
+
+    EXPECT_EQ(
+        fileBytes(logs.criticalLogPath()), logOf({ "0, 2 - (255,0,0 ???) - (0,200,0 land)" }));
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), fileBytes(logs.criticalLogPath()));
+}
+
+TEST_F(CheckLogsTest, FolderThatCannotHoldFilesFailsNamingTheFile)
+{
+    writeBytes(dir.filePath("plain"), "a file, not a folder");
+    CheckLogs blocked(dir.filePath("plain"));
+    blocked.setSpillThreshold(1);
+    addReports(2, 0);
+
+    try {
+        blocked.spill(list, spillCount);
+        FAIL() << "a spill into a file's path succeeded";
+    } catch (const std::runtime_error &error) {
+        const std::string text = error.what();
+        EXPECT_EQ(text.rfind("Cannot create "
+                          + QDir::toNativeSeparators(blocked.tempLogPath(1)).toStdString() + ": ",
+                      0),
+            0u)
+            << text;
+    }
+    EXPECT_EQ(spillCount, 0) << "no log was written";
+    EXPECT_EQ(list.lineCount(), 2) << "the lines stay in the list";
+    EXPECT_THROW(blocked.saveCriticalLog(list), std::runtime_error);
+    EXPECT_THROW(blocked.merge(0, list, [](int) {}), std::runtime_error);
+}
+
+TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
+{
+    FullDiskFolder disk;
+    if (!disk.mount())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const CheckLogs logs(disk.path());
+    auto catalogue = ReportCatalog::create();
+    const ReportedPair &pair = catalogue->add(0xFF, "???", 0x00C800, "land");
+    ReportList list;
+    for (int x = 0; x < 200; ++x)
+        list.appendReport(x, 3, pair, false);
+    logs.saveCriticalLog(list);
+    writeBytes(logs.tempLogPath(1), "t1\r\n");
+    const std::string saved = fileBytes(logs.criticalLogPath());
+    disk.fill();
+
+    list.appendReport(1, 4, pair, false);
+    EXPECT_THROW(logs.saveCriticalLog(list), std::runtime_error);
+    EXPECT_EQ(fileBytes(logs.criticalLogPath()), saved) << "the good log was replaced";
+
+    try {
+        logs.merge(1, list, [](int) {});
+        FAIL() << "a merge onto a full disk succeeded";
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find("unmatched_log.txt"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(fileBytes(logs.tempLogPath(1)), "t1\r\n");
+
+    disk.release();
+    logs.saveCriticalLog(list);
+    EXPECT_EQ(fileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
+}
+
+} // namespace
