@@ -8,6 +8,7 @@ namespace mapvet {
 
 class ErrorPointList;
 class ReportSink;
+class RunSummary;
 
 /** The four coordinate fields of the rectangle. */
 enum class Coordinate { X1, Y1, X2, Y2 };
@@ -38,6 +39,8 @@ public:
     virtual ReportSink &criticalList() = 0;
     /** The point list, or nullptr once it has been released (the window is closing). */
     virtual ErrorPointList *errorPoints() = 0;
+    /** Where the run counts its reports by kind and colour pair; nullptr keeps no summary. */
+    virtual RunSummary *runSummary() { return nullptr; }
 
     // Progress.
     virtual void setProgressMaximum(int maximum) = 0;

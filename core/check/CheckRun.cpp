@@ -70,10 +70,12 @@ bool CheckRun::validate()
     if (!m_host.definitionsFolderValid())
         return refuse("Please set right path to XML files!");
 
-    m_terrain = BmpImage::load(m_host.terrainPath());
+    m_terrainPath = m_host.terrainPath();
+    m_terrain = BmpImage::load(m_terrainPath);
     const std::int64_t width = m_terrain->width();
     const std::int64_t height = m_terrain->height();
-    m_altitude = BmpImage::load(m_host.altitudePath());
+    m_altitudePath = m_host.altitudePath();
+    m_altitude = BmpImage::load(m_altitudePath);
     if (m_altitude->width() != width || m_altitude->height() != height)
         return refuse("Both bitmaps must have same size!");
     m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
@@ -115,6 +117,9 @@ void CheckRun::prepare()
     if (m_points)
         m_points->clear();
     m_host.setShowErrorsEnabled(false);
+    m_summary = m_host.runSummary();
+    if (m_summary)
+        m_summary->start(m_terrainPath, m_altitudePath);
 
     m_classifier = std::make_unique<PixelClassifier>(m_tables);
     m_terrainRow.resize(static_cast<std::size_t>(m_terrain->width()));
@@ -143,6 +148,7 @@ void CheckRun::scan()
         m_host.processEvents();
         // The events may have released the point list (the window is closing).
         m_points = m_host.errorPoints();
+        m_summary = m_host.runSummary();
     }
     m_outcome = Outcome::Finished;
 }
@@ -221,14 +227,23 @@ void CheckRun::report(
     if (verdict & VerdictWrongZ) {
         m_critical->appendReport(x, y, pair, true);
         addPoint(x, y, true);
+        tally(pair, SummaryKind::WrongZ, x, y);
     }
     if (verdict & VerdictCritical) {
         m_critical->appendReport(x, y, pair, false);
         addPoint(x, y, true);
+        tally(pair, SummaryKind::Critical, x, y);
     } else if (verdict & VerdictUnmatched) {
         m_unmatched->appendReport(x, y, pair, false);
         addPoint(x, y, false);
+        tally(pair, SummaryKind::Unmatched, x, y);
     }
+}
+
+void CheckRun::tally(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y)
+{
+    if (m_summary)
+        m_summary->count(pair, kind, x, y);
 }
 
 void CheckRun::addPoint(std::int32_t x, std::int32_t y, bool critical)

@@ -3,6 +3,7 @@
 #include "bitmap/BmpImage.h"
 #include "check/CheckHost.h"
 #include "check/PixelClassifier.h"
+#include "check/RunSummary.h"
 #include "definitions/Definitions.h"
 
 #include <QString>
@@ -56,6 +57,7 @@ private:
         const std::int32_t *altitude, std::ptrdiff_t step, PixelOptions options);
     void report(std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict);
     void addPoint(std::int32_t x, std::int32_t y, bool critical);
+    void tally(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y);
     void showProgress(std::int64_t y);
     void endSteps();
     void stop(const QString &error);
@@ -74,6 +76,9 @@ private:
     ReportSink *m_unmatched = nullptr;
     ReportSink *m_critical = nullptr;
     ErrorPointList *m_points = nullptr;
+    RunSummary *m_summary = nullptr;
+    QString m_terrainPath;
+    QString m_altitudePath;
     int m_spillCount = 0;
     bool m_listsCleared = false;
     bool m_updating = false;

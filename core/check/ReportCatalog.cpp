@@ -14,8 +14,17 @@ void appendDecimal(std::string &out, std::int32_t value)
     out.append(digits, result.ptr);
 }
 
-/** "R,G,B name" of a colour value; -1 splits into 255,255,255. */
+/** "R,G,B name" of a colour value. */
 void appendColour(std::string &out, std::int32_t colour, std::string_view name)
+{
+    appendColourComponents(out, colour);
+    out += ' ';
+    out += name;
+}
+
+} // namespace
+
+void appendColourComponents(std::string &out, std::int32_t colour)
 {
     const auto value = static_cast<std::uint32_t>(colour);
     appendDecimal(out, static_cast<std::int32_t>(value & 0xFFu));
@@ -23,11 +32,7 @@ void appendColour(std::string &out, std::int32_t colour, std::string_view name)
     appendDecimal(out, static_cast<std::int32_t>((value >> 8) & 0xFFu));
     out += ',';
     appendDecimal(out, static_cast<std::int32_t>((value >> 16) & 0xFFu));
-    out += ' ';
-    out += name;
 }
-
-} // namespace
 
 std::shared_ptr<ReportCatalog> ReportCatalog::create()
 {
@@ -42,6 +47,8 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
     pair.index = static_cast<std::uint32_t>(m_pairs.size() - 1);
     pair.terrainColour = terrainColour;
     pair.altitudeColour = altitudeColour;
+    pair.terrainGroup = terrainGroup;
+    pair.altitudeType = altitudeType;
     pair.text = " - (";
     appendColour(pair.text, terrainColour, terrainGroup);
     pair.text += ") - (";
@@ -77,6 +84,41 @@ std::string reportLine(std::int32_t x, std::int32_t y, const ReportedPair &pair,
     line.reserve(pair.text.size() + 40);
     appendReportLine(line, x, y, pair, wrongZ);
     return line;
+}
+
+namespace {
+
+/** Reads a decimal number at the front of text, moving text past it. */
+std::optional<std::int32_t> takeDecimal(std::string_view &text)
+{
+    std::int32_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr == text.data())
+        return std::nullopt;
+    text.remove_prefix(std::size_t(result.ptr - text.data()));
+    return value;
+}
+
+bool takePrefix(std::string_view &text, std::string_view prefix)
+{
+    if (!text.starts_with(prefix))
+        return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+} // namespace
+
+std::optional<ReportPixel> reportLinePixel(std::string_view line)
+{
+    const std::optional<std::int32_t> x = takeDecimal(line);
+    if (!x || !takePrefix(line, ", "))
+        return std::nullopt;
+    const std::optional<std::int32_t> y = takeDecimal(line);
+    if (!y || !takePrefix(line, " - (")
+        || (!line.ends_with(PlainEnding) && !line.ends_with(WrongZEnding)))
+        return std::nullopt;
+    return ReportPixel { *x, *y };
 }
 
 } // namespace mapvet

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ struct ReportedPair
     std::int32_t terrainColour = 0;
     std::int32_t altitudeColour = 0;
     std::string text;
+    std::string terrainGroup;
+    std::string altitudeType;
 };
 
 /**
@@ -44,6 +47,9 @@ private:
     std::deque<ReportedPair> m_pairs;
 };
 
+/** Appends "R,G,B" of a colour value, each component in decimal; -1 gives 255,255,255. */
+void appendColourComponents(std::string &out, std::int32_t colour);
+
 /** The ending of a "Wrong Z 35" line and of every other report line. */
 inline constexpr std::string_view WrongZEnding = ") - Wrong Z 35";
 inline constexpr std::string_view PlainEnding = ")";
@@ -65,5 +71,20 @@ void appendReportLine(
     std::string &out, std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
 /** The report line of pixel (x, y). */
 std::string reportLine(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ);
+
+/** A pixel position named by a report line. */
+struct ReportPixel
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    bool operator==(const ReportPixel &) const = default;
+};
+
+/**
+ * The pixel of a report line ("x, y - (...) - (...)"), or nothing for any other line: the
+ * header lines, the definitions' count lines.
+ */
+std::optional<ReportPixel> reportLinePixel(std::string_view line);
 
 } // namespace mapvet

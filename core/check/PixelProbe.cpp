@@ -1,0 +1,71 @@
+#include "check/PixelProbe.h"
+
+#include "check/RunSummary.h"
+
+#include <string>
+
+namespace mapvet {
+
+namespace {
+
+QString colourLine(const char *label, std::int32_t colour, const std::string *name)
+{
+    std::string line = label;
+    line += ' ';
+    appendColourComponents(line, colour);
+    if (name) {
+        line += ' ';
+        line += *name;
+    }
+    return QString::fromUtf8(line.data(), qsizetype(line.size()));
+}
+
+} // namespace
+
+PixelProbe::PixelProbe() = default;
+
+PixelProbe::~PixelProbe() = default;
+
+QString PixelProbe::describe(const RunSummary *summary, int x, int y)
+{
+    QString text = QStringLiteral("%1, %2").arg(x).arg(y);
+    if (!summary || !open(*summary))
+        return text;
+    const std::int32_t terrain = m_terrain->pixel(x, y);
+    const std::int32_t altitude = m_altitude->pixel(x, y);
+    const ReportedPair *pair = summary->reportedPair(terrain, altitude);
+    text += '\n' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr);
+    if (pair)
+        text += '\n' + colourLine("altitude", altitude, &pair->altitudeType);
+    return text;
+}
+
+void PixelProbe::release()
+{
+    m_terrain.reset();
+    m_altitude.reset();
+    m_tried = false;
+}
+
+bool PixelProbe::open(const RunSummary &summary)
+{
+    if (summary.terrainPath() != m_terrainPath || summary.altitudePath() != m_altitudePath) {
+        release();
+        m_terrainPath = summary.terrainPath();
+        m_altitudePath = summary.altitudePath();
+    }
+    if (!m_tried) {
+        m_tried = true;
+        try {
+            m_terrain = BmpImage::load(m_terrainPath);
+            m_altitude = BmpImage::load(m_altitudePath);
+        } catch (const std::exception &) {
+            // A bitmap moved or rewritten since the run: the position is all there is to say.
+            release();
+            m_tried = true;
+        }
+    }
+    return m_terrain && m_altitude;
+}
+
+} // namespace mapvet

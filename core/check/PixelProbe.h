@@ -1,0 +1,45 @@
+#pragma once
+
+#include "bitmap/BmpImage.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace mapvet {
+
+class RunSummary;
+
+/**
+ * Describes one pixel of a run for a tooltip: its position and terrain colour, and when the
+ * run reported the pixel's colour pair, its altitude colour and both names too. The colours
+ * come from the bitmaps the run checked (the errors window's picture has points painted over
+ * them); they are opened on first use and kept open until release(), so that moving the
+ * pointer costs a pixel read, not a load.
+ */
+class PixelProbe
+{
+public:
+    PixelProbe();
+    ~PixelProbe();
+
+    /**
+     * "x, y", then "terrain R,G,B" (with the group name for a reported pair) and, for a
+     * reported pair, "altitude R,G,B type", one per line. Without a run, or when the run's
+     * bitmaps cannot be read any more, the position alone.
+     */
+    QString describe(const RunSummary *summary, int x, int y);
+    /** Lets go of the bitmaps. */
+    void release();
+
+private:
+    bool open(const RunSummary &summary);
+
+    QString m_terrainPath;
+    QString m_altitudePath;
+    std::optional<BmpImage> m_terrain;
+    std::optional<BmpImage> m_altitude;
+    bool m_tried = false;
+};
+
+} // namespace mapvet

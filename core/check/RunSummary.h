@@ -1,0 +1,95 @@
+#pragma once
+
+#include "check/ReportCatalog.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace mapvet {
+
+/**
+ * The kind of a report line: a "Wrong Z 35" line, another critical line or an unmatched one.
+ * "Wrong Z 35" is a kind of its own: its pixels may also give a critical or unmatched line.
+ * In this order when two kinds first occur at the same pixel.
+ */
+enum class SummaryKind : std::uint8_t { WrongZ, Critical, Unmatched };
+
+/** "Wrong Z 35", "critical" or "unmatched". */
+std::string_view summaryKindName(SummaryKind kind);
+
+/** One distinct offence of a run: a kind and a colour pair, with its pixels. */
+struct SummaryRow
+{
+    SummaryKind kind = SummaryKind::Critical;
+    std::int32_t terrainColour = 0;
+    std::string terrainGroup;
+    std::int32_t altitudeColour = 0;
+    std::string altitudeType;
+    /** Report lines of this kind and pair: one per pixel. */
+    std::int64_t pixels = 0;
+    /** The pixel of the first such line, in scan order. */
+    ReportPixel first;
+};
+
+/**
+ * Counts the report lines of one run by kind and colour pair as the run writes them. A count
+ * is an increment in a table indexed by the pair's place in the run's catalogue, so that
+ * summing up costs the scan nothing measurable. Also keeps which bitmaps the run checked,
+ * so that a viewer can describe a pixel of the run afterwards.
+ */
+class RunSummary
+{
+public:
+    /** Forgets the last run and starts one over these bitmaps. */
+    void start(const QString &terrainPath, const QString &altitudePath);
+
+    /** Counts one report line of pair at pixel (x, y). */
+    void count(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y)
+    {
+        const std::size_t slot = std::size_t(pair.index) * KindCount + std::size_t(kind);
+        if (slot >= m_counters.size() || pair.catalogue != m_catalogue.get()) [[unlikely]]
+            makeRoom(pair, slot);
+        Counter &counter = m_counters[slot];
+        if (counter.pixels++ == 0)
+            counter.first = { x, y };
+    }
+
+    /**
+     * The distinct (kind, terrain colour, altitude colour) offences, most pixels first, ties
+     * in the order they first occurred.
+     */
+    std::vector<SummaryRow> rows() const;
+
+    /** A pair the run reported, or nullptr. */
+    const ReportedPair *reportedPair(std::int32_t terrainColour, std::int32_t altitudeColour) const;
+
+    QString terrainPath() const { return m_terrainPath; }
+    QString altitudePath() const { return m_altitudePath; }
+
+private:
+    static constexpr std::size_t KindCount = 3;
+
+    struct Counter
+    {
+        std::int64_t pixels = 0;
+        ReportPixel first;
+    };
+
+    void makeRoom(const ReportedPair &pair, std::size_t slot);
+
+    QString m_terrainPath;
+    QString m_altitudePath;
+    std::shared_ptr<const ReportCatalog> m_catalogue;
+    std::vector<Counter> m_counters;
+    /** Pair lookup by colours, built on demand for the pairs catalogued so far. */
+    mutable std::unordered_map<std::uint64_t, std::uint32_t> m_pairIndex;
+    mutable std::uint32_t m_indexedPairs = 0;
+};
+
+} // namespace mapvet
