@@ -10,6 +10,7 @@
 #include "shell/BusyCursor.h"
 #include "shell/ColorListBox.h"
 #include "shell/Dialogs.h"
+#include "shell/LogsBinding.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
 #include "shell/SafeCall.h"
@@ -155,6 +156,7 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(client);
     createMenu();
     createControls(client);
+    m_logs = std::make_unique<LogsBinding>(this, m_unmatchedReports, m_criticalReports, PBar, TlLog);
     useFittingFont();
     setTabOrder();
     connectHandlers();
@@ -455,7 +457,7 @@ void TForm1::TlZkontrolovatClick()
 
 void TForm1::TlLogClick()
 {
-    // Saving the logs is wired here.
+    m_logs->saveLogs();
 }
 
 void TForm1::ShowErrorsTlClick()
@@ -603,6 +605,21 @@ void TForm1::processEvents()
 void TForm1::showError(const QString &text)
 {
     Dialogs::current().showError(this, text);
+}
+
+void TForm1::spillStep(int &spillCount)
+{
+    m_logs->spillStep(spillCount);
+}
+
+void TForm1::mergeStep(int spillCount)
+{
+    m_logs->mergeStep(spillCount);
+}
+
+void TForm1::setLogsMerged(bool merged)
+{
+    m_logs->setLogsMerged(merged);
 }
 
 QString TForm1::definitionsFolder()

@@ -22,6 +22,7 @@ namespace mapvet {
 class ColorListBox;
 class ErrorPointList;
 class ErrorsSource;
+class LogsBinding;
 class ReportListModel;
 class ReportListView;
 
@@ -61,6 +62,8 @@ public:
     ReportList &criticalReports() { return m_criticalReports; }
     /** True from the "Check bitmaps" click until its run has returned. */
     bool isRunning() const { return m_running; }
+    /** The check logs: spill, merge and "Save log". */
+    LogsBinding &logs() { return *m_logs; }
 
     // CheckHost
     bool terrainPathValid() override;
@@ -87,6 +90,9 @@ public:
     void setShowErrorsEnabled(bool enabled) override;
     void processEvents() override;
     void showError(const QString &text) override;
+    void spillStep(int &spillCount) override;
+    void mergeStep(int spillCount) override;
+    void setLogsMerged(bool merged) override;
 
     // DefinitionsHost
     QString definitionsFolder() override;
@@ -187,6 +193,7 @@ private:
     // Declared after the lists so that they stop observing before the lists go.
     std::unique_ptr<ReportListModel> m_unmatchedModel;
     std::unique_ptr<ReportListModel> m_criticalModel;
+    std::unique_ptr<LogsBinding> m_logs;
     std::unique_ptr<ErrorPointList> ErrorPoints;
     bool CancelRequested = false;
     bool m_running = false;
