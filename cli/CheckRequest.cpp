@@ -18,7 +18,15 @@ Without --rect or --preset the whole bitmap is checked.
 Exit status: 0 no pixel reported, 1 pixels reported, 2 usage error, refused input
 (the message names the reason) or an error that stopped the check.
 A one-line summary goes to standard output; messages, the definitions' counts and,
-on a terminal, a progress bar go to standard error.)";
+on a terminal, a progress bar go to standard error.
+
+--summary (the same as --summary=table) adds, after the one-line summary, a table of the
+distinct offences: kind ("critical", "unmatched" or "Wrong Z 35"), terrain and altitude
+colour with their names, pixels and the first pixel, most pixels first. --summary=json
+prints instead of the one-line summary a JSON array of objects with kind,
+terrain {r,g,b,name}, altitude {r,g,b,name}, pixels and first {x,y}.)";
+
+const QString SummaryOption = QStringLiteral("--summary");
 
 struct Options
 {
@@ -38,7 +46,29 @@ struct Options
         "Let rock terrain over mountain altitude pass." };
     QCommandLineOption out { "out", "The folder for the two logs (default: the current folder).",
         "DIR" };
+    QCommandLineOption summary { "summary",
+        "The offences summed up on standard output as a table or as JSON (see above).",
+        "table|json" };
 };
+
+/** "--summary" alone stands for "--summary=table"; the parser knows only options with a value. */
+QStringList withSummaryValue(QStringList arguments)
+{
+    for (QString &argument : arguments) {
+        if (argument == SummaryOption)
+            argument = SummaryOption + QStringLiteral("=table");
+    }
+    return arguments;
+}
+
+std::optional<SummaryFormat> summaryFormat(const QString &text)
+{
+    if (text == QLatin1String("table"))
+        return SummaryFormat::Table;
+    if (text == QLatin1String("json"))
+        return SummaryFormat::Json;
+    return std::nullopt;
+}
 
 QString presetList()
 {
@@ -80,10 +110,11 @@ ParsedArguments parseArguments(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description) + presetList());
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({ options.terrain, options.altitude, options.definitions, options.rect,
-        options.preset, options.checkGroups, options.rockAsMountain, options.out });
+    parser.addOptions(
+        { options.terrain, options.altitude, options.definitions, options.rect, options.preset,
+            options.checkGroups, options.rockAsMountain, options.out, options.summary });
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(withSummaryValue(arguments)))
         return usageError(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         ParsedArguments parsed;
@@ -122,6 +153,13 @@ ParsedArguments parseArguments(const QStringList &arguments)
         if (!request.rectangle)
             return usageError(
                 "--preset needs a number from 0 to 5, not \"" + parser.value(options.preset) + '"');
+    }
+    if (parser.isSet(options.summary)) {
+        const std::optional<SummaryFormat> format = summaryFormat(parser.value(options.summary));
+        if (!format)
+            return usageError(
+                "--summary takes table or json, not \"" + parser.value(options.summary) + '"');
+        request.summary = *format;
     }
     ParsedArguments parsed;
     parsed.request = request;

@@ -8,6 +8,9 @@
 
 namespace mapvet {
 
+/** What standard output gets besides the logs. */
+enum class SummaryFormat { CountLine, Table, Json };
+
 /** What one mapvet-check call asks for, as read from its arguments. */
 struct CheckRequest
 {
@@ -19,6 +22,7 @@ struct CheckRequest
     bool checkGroups = false;
     bool rockAsMountain = false;
     QString outputFolder = QStringLiteral(".");
+    SummaryFormat summary = SummaryFormat::CountLine;
 };
 
 /** The outcome of reading the arguments: a request, the help, or a usage error. */

@@ -4,6 +4,7 @@
 #include "FileReportSink.h"
 
 #include "check/CheckHost.h"
+#include "check/RunSummary.h"
 
 #include <array>
 #include <cstdio>
@@ -22,6 +23,7 @@ public:
 
     FileReportSink &unmatchedLog() { return m_unmatched; }
     FileReportSink &criticalLog() { return m_critical; }
+    const RunSummary &summary() const { return m_summary; }
 
     QString definitionsFolder() override { return m_request.definitionsFolder; }
     void appendUnmatchedLine(std::string_view line) override;
@@ -40,6 +42,7 @@ public:
     ReportSink &unmatchedList() override { return m_unmatched; }
     ReportSink &criticalList() override { return m_critical; }
     ErrorPointList *errorPoints() override { return nullptr; }
+    RunSummary *runSummary() override { return &m_summary; }
     void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
@@ -61,6 +64,7 @@ private:
     std::array<QString, 4> m_rectangle { "0", "0", "0", "0" };
     FileReportSink m_unmatched;
     FileReportSink m_critical;
+    RunSummary m_summary;
     bool m_progressShown;
     bool m_progressDrawn = false;
     int m_progressMaximum = 100;

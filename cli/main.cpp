@@ -1,5 +1,6 @@
 #include "CheckRequest.h"
 #include "CliHost.h"
+#include "SummaryOutput.h"
 
 #include "check/CheckRun.h"
 
@@ -14,10 +15,14 @@ namespace {
 
 enum ExitCode { Clean = 0, Reported = 1, Failed = 2 };
 
+void print(std::FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
 void print(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    print(stream, text.toUtf8());
 }
 
 int check(const CheckRequest &request)
@@ -37,11 +42,17 @@ int check(const CheckRequest &request)
 
     const qint64 critical = host.criticalLog().reportCount();
     const qint64 unmatched = host.unmatchedLog().reportCount();
-    print(stdout,
-        QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
-            .arg(run.pixelsChecked())
-            .arg(critical)
-            .arg(unmatched));
+    if (request.summary == SummaryFormat::Json) {
+        print(stdout, summaryJson(host.summary().rows()));
+    } else {
+        print(stdout,
+            QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
+                .arg(run.pixelsChecked())
+                .arg(critical)
+                .arg(unmatched));
+    }
+    if (request.summary == SummaryFormat::Table)
+        print(stdout, summaryTable(host.summary().rows()));
     return critical + unmatched > 0 ? Reported : Clean;
 }
 

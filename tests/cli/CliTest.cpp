@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -185,6 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
         RefusalCase { "TrailingBlank",
             Files + QStringList { "--definitions", "EX", "--rect", "1 ,0,2,1" },
             "'1 ' is not a valid integer value" },
+        RefusalCase { "UnknownSummaryFormat",
+            Files + QStringList { "--definitions", "EX", "--summary=xml" },
+            "--summary takes table or json, not \"xml\"" },
         RefusalCase { "UnwritableOutput",
             Files + QStringList { "--definitions", "EX", "--out", "EX/terrain.bmp" },
             "Cannot create" }),
@@ -214,10 +220,73 @@ TEST_F(CliTest, HelpNamesEveryOption)
     const Result result = check({ "--help" });
 
     EXPECT_EQ(result.exitCode, 0);
-    for (const char *option :
-        { "--terrain", "--altitude", "--definitions", "--rect", "--preset", "--check-groups",
-            "--rock-as-mountain", "--out", "Exit status", "map4.mul - Tokuno - 1448x1448" })
+    for (const char *option : { "--terrain", "--altitude", "--definitions", "--rect", "--preset",
+             "--check-groups", "--rock-as-mountain", "--out", "--summary", "Exit status",
+             "map4.mul - Tokuno - 1448x1448" })
         EXPECT_TRUE(result.out.contains(option)) << option;
+}
+
+TEST_F(CliTest, SummaryTableFollowsTheCountLineAndTheLogsStayTheSame)
+{
+    const Result plain = checkExamples({ "--check-groups" });
+    const QByteArray plainLog = log("critical_log.txt");
+
+    const Result result = checkExamples({ "--check-groups", "--summary" });
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out,
+        plain.out
+            + "kind        terrain           altitude           pixels  first\n"
+              "unmatched   128,128,128 rock  96,96,96 mountain     600  240, 40\n"
+              "unmatched   0,0,128 water     160,128,64 land        30  150, 150\n"
+              "critical    255,0,255 ???     160,128,64 land         6  150, 60\n"
+              "Wrong Z 35  0,160,0 land      0,153,0 land            5  120, 100\n"
+              "critical    0,160,0 land      255,128,0 ???           4  200, 30\n"
+              "Wrong Z 35  255,0,255 ???     0,153,0 land            1  300, 200\n"
+              "critical    255,0,255 ???     0,153,0 land            1  300, 200\n");
+    EXPECT_EQ(log("critical_log.txt"), plainLog);
+}
+
+TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
+{
+    const Result result = checkExamples({ "--summary=json", "--rect", "0,0,319,100" });
+
+    EXPECT_EQ(result.exitCode, 1);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+    const QJsonArray rows = document.array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toObject(),
+        QJsonObject({ { "kind", "critical" },
+            { "terrain",
+                QJsonObject { { "r", 255 }, { "g", 0 }, { "b", 255 }, { "name", "???" } } },
+            { "altitude",
+                QJsonObject { { "r", 160 }, { "g", 128 }, { "b", 64 }, { "name", "land" } } },
+            { "pixels", 6 }, { "first", QJsonObject { { "x", 150 }, { "y", 60 } } } }));
+    const auto brief = [&rows](int i) {
+        const QJsonObject row = rows[i].toObject();
+        const QJsonObject first = row["first"].toObject();
+        return QStringLiteral("%1 %2 @ %3,%4")
+            .arg(row["kind"].toString())
+            .arg(row["pixels"].toInt())
+            .arg(first["x"].toInt())
+            .arg(first["y"].toInt())
+            .toStdString();
+    };
+    EXPECT_EQ(brief(1), "critical 4 @ 200,30");
+    EXPECT_EQ(brief(2), "Wrong Z 35 1 @ 120,100")
+        << "only the first of its rows lies in the rectangle";
+}
+
+TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
+{
+    const QStringList clean { "--rect", "0,0,79,239" };
+
+    EXPECT_EQ(checkExamples(clean + QStringList { "--summary=json" }).out.simplified(), "[ ]");
+    EXPECT_EQ(checkExamples(clean + QStringList { "--summary=table" }).out,
+        "19200 pixels checked, 0 critical lines, 0 unmatched lines\n"
+        "kind  terrain  altitude  pixels  first\n");
 }
 
 } // namespace
