@@ -13,8 +13,8 @@
 
 namespace mapvet {
 
-LogsBinding::LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical, QProgressBar *progress,
-                         QPushButton *saveLog)
+LogsBinding::LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical,
+    QProgressBar *progress, QPushButton *saveLog)
     : m_window(window)
     , m_unmatched(unmatched)
     , m_critical(critical)
@@ -30,8 +30,8 @@ void LogsBinding::spillStep(int &spillCount)
 
 void LogsBinding::mergeStep(int spillCount)
 {
-    const Dialogs::Answer answer = Dialogs::current().confirm(
-        m_window, QStringLiteral("Confirm"), QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+    const Dialogs::Answer answer = Dialogs::current().confirm(m_window, QStringLiteral("Confirm"),
+        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
     if (answer == Dialogs::Answer::Yes)
         joinTempLogs(spillCount);
     else if (answer == Dialogs::Answer::No)

@@ -19,8 +19,8 @@ class ReportList;
 class LogsBinding
 {
 public:
-    LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical, QProgressBar *progress,
-                QPushButton *saveLog);
+    LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical,
+        QProgressBar *progress, QPushButton *saveLog);
 
     /** The files: the executable's folder unless a test points them elsewhere. */
     CheckLogs &files() { return m_files; }

@@ -271,7 +271,7 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
     logs.saveCriticalLog(list);
     writeBytes(logs.tempLogPath(1), "t1\r\n");
     const std::string saved = fileBytes(logs.criticalLogPath());
-    disk.fill();
+    FullDiskFolder::fill(disk.path());
 
     list.appendReport(1, 4, pair, false);
     EXPECT_THROW(logs.saveCriticalLog(list), std::runtime_error);

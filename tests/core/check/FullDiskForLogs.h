@@ -48,10 +48,10 @@ public:
         return m_dir.path() + QLatin1Char('/');
     }
 
-    /** Takes up all room that is left with one file. */
-    void fill()
+    /** Takes up all room that is left on the file system of folder with one file. */
+    static void fill(const QString &folder)
     {
-        QFile filler(fillerPath());
+        QFile filler(QDir(folder).filePath(fillerName()));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return;
         const std::string block(4096, 'x');
@@ -62,13 +62,13 @@ public:
     /** Gives the room back. */
     void release()
     {
-        QFile::remove(fillerPath());
+        QFile::remove(path() + fillerName());
     }
 
 private:
-    QString fillerPath() const
+    static QString fillerName()
     {
-        return path() + QStringLiteral("filler");
+        return QStringLiteral("filler");
     }
 
     QTemporaryDir m_dir;

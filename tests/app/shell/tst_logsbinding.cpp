@@ -1,0 +1,540 @@
+#include "check/CheckLogs.h"
+#include "check/ErrorPointList.h"
+#include "shell/LogsBinding.h"
+#include "shell/MainWindow.h"
+
+#include "FakeDialogs.h"
+#include "FullDiskForLogs.h"
+#include "MapFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace mapvet;
+using mapvet::test::MapFixture;
+using mapvet::test::MapPixels;
+
+namespace {
+
+using Answer = Dialogs::Answer;
+
+const QString Prompt
+    = QStringLiteral("Confirm|Log is long. Split temp logs to unmatched_log.txt ?");
+const QString Saved = QStringLiteral("Logs saved to program directory.");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+/** The bytes a log holds for a list: every line followed by CR LF. */
+QByteArray logBytes(const ReportList &list)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < list.lineCount(); ++i)
+        bytes += QByteArray::fromStdString(list.line(i)) + "\r\n";
+    return bytes;
+}
+
+bool hourglassShown()
+{
+    return QApplication::overrideCursor()
+        && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+/** The files of folder that this process still holds open; Linux tells, elsewhere none. */
+QStringList openFilesIn(const QString &folder)
+{
+    QStringList open;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &name :
+        descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(name));
+        if (target.startsWith(QDir(folder).canonicalPath()))
+            open << target;
+    }
+    return open;
+}
+
+/** The states of the five controls that a run drives, as one comparable text. */
+QString commandStates(const TForm1 &window)
+{
+    auto state = [](const QWidget *control) {
+        return QString(control->isVisibleTo(control->window()) ? QStringLiteral("shown")
+                                                               : QStringLiteral("hidden"))
+            + (control->isEnabled() ? QString() : QStringLiteral(" disabled"));
+    };
+    return QStringList { state(window.TlZkontrolovat), state(window.TlStorno),
+        state(window.CheckGroups), state(window.TlLog), state(window.ShowErrorsTl) }
+        .join(QStringLiteral(", "));
+}
+
+const QString EndOfRun = QStringLiteral("shown, hidden, shown, shown, shown");
+
+/** Runs action inside the next box only: the merge prompt, where a test acts as a person would. */
+void atTheNextBox(testing::FakeDialogs &dialogs, std::function<void()> action)
+{
+    dialogs.onBox = [&dialogs, action] {
+        const std::function<void()> once = action;
+        dialogs.onBox = nullptr;
+        once();
+    };
+}
+
+/** Makes a run or "Save log" of the window meet a fault of the log files. */
+using Fault = std::function<void(TForm1 &, testing::FakeDialogs &, const CheckLogs &)>;
+/** Checks, after the fault, that nothing already written was lost; may give the disk room again. */
+using Kept = std::function<void(const CheckLogs &, test::FullDiskFolder &)>;
+
+} // namespace
+
+/** The check logs driven through the main window: spills, the merge prompt and "Save log". */
+class TestLogsBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void spillsAtFiftyThousandLinesWithTheHeader_data();
+    void spillsAtFiftyThousandLinesWithTheHeader();
+    void yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog();
+    void noDeletesTheTempLogsAndSaveLogWritesTheList();
+    void closedPromptLeavesTheTempLogsForALaterRun();
+    void cancelledRunThatSpilledStillAsks();
+    void saveLogTwiceReplacesTheFiles();
+    void fileFaultLeavesTheWindowUsable_data();
+    void fileFaultLeavesTheWindowUsable();
+    void checkBitmapsIsIgnoredDuringTheMerge();
+    void closingDuringTheMergeEndsCleanly();
+
+private:
+    /** Points the window at a map of width × height whose every pixel is an unmatched group. */
+    void useUnmatchedMap(int width, int height);
+    /** A run of the unmatched 3 × 6 map that spills three times (after rows 0, 2 and 4). */
+    void runWithThreeSpills(Answer answer);
+    /** What unmatched_log.txt must hold after a merge: the list of the same run without spills. */
+    QByteArray wholeUnmatchedLog();
+    void clickCheck();
+    void clickSaveLog();
+    QStringList tempLogs() const;
+    /** Runs action inside the merge's first pass through the event loop. */
+    void duringTheMerge(std::function<void()> action);
+
+    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<MapFixture> m_maps;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void TestLogsBinding::init()
+{
+    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_maps = std::make_unique<MapFixture>();
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<TForm1>();
+    QCOMPARE(m_window->logs().files().folder(),
+        QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    m_window->logs().files() = CheckLogs(m_folder->path());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestLogsBinding::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+    m_maps.reset();
+    m_dialogs.reset();
+}
+
+void TestLogsBinding::useUnmatchedMap(int width, int height)
+{
+    m_maps->writeTerrain(MapPixels(width, height, test::TerrainWater));
+    m_maps->writeAltitude(MapPixels(width, height, test::AltitudeLand));
+    m_maps->writeAltitudeDefinitions();
+    m_maps->writeTerrainDefinitions();
+    m_window->Edit1->setText(m_maps->terrainPath());
+    m_window->Edit2->setText(m_maps->altitudePath());
+    m_window->Edit3->setText(m_maps->dir());
+    m_window->HodnotaX1->setText(QStringLiteral("0"));
+    m_window->HodnotaY1->setText(QStringLiteral("0"));
+    m_window->HodnotaX2->setText(QString::number(width - 1));
+    m_window->HodnotaY2->setText(QString::number(height - 1));
+    m_window->CheckGroups->setChecked(true);
+}
+
+void TestLogsBinding::runWithThreeSpills(Answer answer)
+{
+    useUnmatchedMap(3, 6);
+    m_window->logs().files().setSpillThreshold(5);
+    m_dialogs->confirmAnswers = { answer };
+    clickCheck();
+    QCOMPARE(m_dialogs->confirmations, QStringList { Prompt });
+}
+
+QByteArray TestLogsBinding::wholeUnmatchedLog()
+{
+    CheckLogs &files = m_window->logs().files();
+    const qsizetype threshold = files.spillThreshold();
+    files.setSpillThreshold(CheckLogs::SpillThreshold);
+    clickCheck();
+    files.setSpillThreshold(threshold);
+    return logBytes(m_window->unmatchedReports());
+}
+
+void TestLogsBinding::clickCheck()
+{
+    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+}
+
+void TestLogsBinding::clickSaveLog()
+{
+    QTest::mouseClick(m_window->TlLog, Qt::LeftButton);
+}
+
+QStringList TestLogsBinding::tempLogs() const
+{
+    return QDir(m_folder->path())
+        .entryList({ QStringLiteral("temp_log*.txt") }, QDir::Files, QDir::Name);
+}
+
+void TestLogsBinding::duringTheMerge(std::function<void()> action)
+{
+    atTheNextBox(*m_dialogs, [this, action] { QTimer::singleShot(0, m_window.get(), action); });
+}
+
+void TestLogsBinding::spillsAtFiftyThousandLinesWithTheHeader_data()
+{
+    QTest::addColumn<int>("reportLines");
+    QTest::addColumn<bool>("spilled");
+
+    QTest::newRow("2 + 49,997 lines") << 49'997 << false;
+    QTest::newRow("2 + 49,998 lines") << 49'998 << true;
+}
+
+void TestLogsBinding::spillsAtFiftyThousandLinesWithTheHeader()
+{
+    QFETCH(int, reportLines);
+    QFETCH(bool, spilled);
+
+    // 78 rows of 641 pixels make 49,998 lines; a clean last row spills nothing more.
+    const int width = 641;
+    const int height = 79;
+    MapPixels terrain(width, height, test::TerrainWater);
+    for (int i = reportLines; i < width * height; ++i)
+        terrain.at(i % width, i / width) = test::TerrainLand;
+    useUnmatchedMap(width, height);
+    m_maps->writeTerrain(terrain);
+    m_dialogs->confirmAnswers = { Answer::Closed };
+    clickCheck();
+
+    QCOMPARE(m_dialogs->confirmations, spilled ? QStringList { Prompt } : QStringList {});
+    QCOMPARE(
+        tempLogs(), spilled ? QStringList { QStringLiteral("temp_log1.txt") } : QStringList {});
+    QCOMPARE(m_window->unmatchedReports().lineCount(), spilled ? 0 : 2 + reportLines);
+    if (spilled)
+        QCOMPARE(fileBytes(m_window->logs().files().tempLogPath(1)).count('\n'), 50'000);
+}
+
+void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
+{
+    useUnmatchedMap(3, 6);
+    const QByteArray whole = wholeUnmatchedLog();
+    const CheckLogs &files = m_window->logs().files();
+
+    QString inTheFirstPass;
+    duringTheMerge([&] {
+        inTheFirstPass = QStringLiteral("%1/%2 %3 %4 %5")
+                             .arg(m_window->PBar->value())
+                             .arg(m_window->PBar->maximum())
+                             .arg(hourglassShown() ? "busy" : "idle")
+                             .arg(tempLogs().join(QLatin1Char(',')))
+                             .arg(commandStates(*m_window));
+    });
+    runWithThreeSpills(Answer::Yes);
+
+    QCOMPARE(inTheFirstPass,
+        QStringLiteral("1/4 busy temp_log2.txt,temp_log3.txt shown, hidden, shown disabled, "
+                       "shown disabled, shown disabled"));
+    QVERIFY(
+        whole.startsWith("Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)\r\n---"));
+    QCOMPARE(fileBytes(files.unmatchedLogPath()), whole);
+    QCOMPARE(tempLogs(), QStringList {});
+    QCOMPARE(m_window->unmatchedReports().lineCount(), 3);
+    QVERIFY(m_window->logs().logsMerged());
+    QCOMPARE(m_window->PBar->value(), 0);
+    QCOMPARE(m_window->PBar->maximum(), 4);
+    QVERIFY(!hourglassShown());
+    QCOMPARE(commandStates(*m_window), EndOfRun);
+    QVERIFY(m_dialogs->errors.isEmpty());
+
+    writeBytes(files.unmatchedLogPath(), "joined\r\n");
+    bool busyAtMessage = false;
+    m_dialogs->onBox = [&] { busyAtMessage = hourglassShown(); };
+    clickSaveLog();
+    QCOMPARE(m_dialogs->messages, QStringList { Saved });
+    QVERIFY(busyAtMessage);
+    QVERIFY(!hourglassShown());
+    QVERIFY(m_window->TlLog->isEnabled());
+    QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
+    QCOMPARE(fileBytes(files.unmatchedLogPath()), QByteArray("joined\r\n"));
+}
+
+void TestLogsBinding::noDeletesTheTempLogsAndSaveLogWritesTheList()
+{
+    runWithThreeSpills(Answer::No);
+
+    QCOMPARE(tempLogs(), QStringList {});
+    QVERIFY(!QFile::exists(m_window->logs().files().unmatchedLogPath()));
+    QVERIFY(!m_window->logs().logsMerged());
+    clickSaveLog();
+    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()),
+        QByteArray("0, 5 - (0,0,200 water) - (0,255,0 land)\r\n"
+                   "1, 5 - (0,0,200 water) - (0,255,0 land)\r\n"
+                   "2, 5 - (0,0,200 water) - (0,255,0 land)\r\n"));
+    QCOMPARE(m_dialogs->messages, QStringList { Saved });
+}
+
+void TestLogsBinding::closedPromptLeavesTheTempLogsForALaterRun()
+{
+    runWithThreeSpills(Answer::Closed);
+    const QStringList left { QStringLiteral("temp_log1.txt"), QStringLiteral("temp_log2.txt"),
+        QStringLiteral("temp_log3.txt") };
+    QCOMPARE(tempLogs(), left);
+    QCOMPARE(m_window->unmatchedReports().lineCount(), 3);
+    QVERIFY(!m_window->logs().logsMerged());
+    const QByteArray third = fileBytes(m_window->logs().files().tempLogPath(3));
+
+    // A later run that spills once replaces and deletes temp_log1.txt only.
+    m_window->logs().files().setSpillThreshold(10);
+    m_dialogs->confirmAnswers = { Answer::No };
+    clickCheck();
+    QCOMPARE(m_dialogs->confirmations.size(), 2);
+    QCOMPARE(tempLogs(), left.mid(1));
+    QCOMPARE(fileBytes(m_window->logs().files().tempLogPath(3)), third);
+}
+
+void TestLogsBinding::cancelledRunThatSpilledStillAsks()
+{
+    useUnmatchedMap(3, 6);
+    m_window->logs().files().setSpillThreshold(5);
+    m_dialogs->confirmAnswers = { Answer::Yes };
+    QTimer::singleShot(
+        0, m_window.get(), [this] { QTest::mouseClick(m_window->TlStorno, Qt::LeftButton); });
+    clickCheck();
+
+    QCOMPARE(m_dialogs->confirmations, QStringList { Prompt });
+    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()).count('\n'), 5);
+    QCOMPARE(tempLogs(), QStringList {});
+}
+
+void TestLogsBinding::saveLogTwiceReplacesTheFiles()
+{
+    useUnmatchedMap(3, 2);
+    m_maps->writeAltitude(MapPixels(3, 2, test::Undefined));
+    clickCheck();
+    clickSaveLog();
+    const CheckLogs &files = m_window->logs().files();
+    QCOMPARE(fileBytes(files.criticalLogPath()).count('\n'), 2 + 6);
+
+    m_window->HodnotaY1->setText(QStringLiteral("1"));
+    clickCheck();
+    clickSaveLog();
+
+    QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
+    QCOMPARE(fileBytes(files.criticalLogPath()).count('\n'), 2 + 3);
+    QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
+    QCOMPARE(m_dialogs->messages, (QStringList { Saved, Saved }));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<bool>("onFullDisk");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Kept>("kept");
+
+    // A path below a regular file: nothing can be created there, whoever runs the test.
+    const Fault blockedFolder = [](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
+        writeBytes(files.folder() + QStringLiteral("plain"), "a file");
+        const qsizetype threshold = files.spillThreshold();
+        window.logs().files() = CheckLogs(files.folder() + QStringLiteral("plain"));
+        window.logs().files().setSpillThreshold(threshold);
+    };
+
+    QTest::newRow("folder not writable, Save log")
+        << false
+        << Fault([=](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+               window.logs().files().setSpillThreshold(CheckLogs::SpillThreshold);
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               blockedFolder(window, dialogs, files);
+               QTest::mouseClick(window.TlLog, Qt::LeftButton);
+           })
+        << "Cannot create "
+        << "plain/critical_log.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {});
+
+    QTest::newRow("folder not writable, spill")
+        << false
+        << Fault([=](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+               blockedFolder(window, dialogs, files);
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+           })
+        << "Cannot create "
+        << "plain/temp_log1.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {});
+
+    QTest::newRow("temporary log removed before the merge")
+        << false
+        << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+               atTheNextBox(dialogs, [files] {
+                   writeBytes(
+                       files.folder() + QStringLiteral("first"), fileBytes(files.tempLogPath(1)));
+                   writeBytes(
+                       files.folder() + QStringLiteral("third"), fileBytes(files.tempLogPath(3)));
+                   QFile::remove(files.tempLogPath(2));
+               });
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+           })
+        << "File not found "
+        << "/temp_log2.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
+               QCOMPARE(fileBytes(files.unmatchedLogPath()),
+                   fileBytes(files.folder() + QStringLiteral("first")));
+               QVERIFY(!QFile::exists(files.tempLogPath(1)));
+               QCOMPARE(fileBytes(files.tempLogPath(3)),
+                   fileBytes(files.folder() + QStringLiteral("third")));
+           });
+
+    QTest::newRow("temporary log removed during the merge")
+        << false
+        << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+               atTheNextBox(dialogs, [&window, files] {
+                   QTimer::singleShot(0, &window, [files] { QFile::remove(files.tempLogPath(3)); });
+               });
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+           })
+        << "File not found "
+        << "/temp_log3.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
+               QCOMPARE(fileBytes(files.unmatchedLogPath()).count('\n'), 5 + 6);
+               QCOMPARE(
+                   QDir(files.folder()).entryList({ QStringLiteral("temp_log*") }), QStringList {});
+           });
+
+    QTest::newRow("disk full at the merge")
+        << true << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+               atTheNextBox(dialogs, [files] {
+                   for (int number = 1; number <= 3; ++number)
+                       QFile::copy(
+                           files.tempLogPath(number), files.folder() + QString::number(number));
+                   test::FullDiskFolder::fill(files.folder());
+               });
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+           })
+        << "Cannot write "
+        << "/unmatched_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
+               for (int number = 1; number <= 3; ++number)
+                   QCOMPARE(fileBytes(files.tempLogPath(number)),
+                       fileBytes(files.folder() + QString::number(number)));
+               disk.release();
+           });
+}
+
+void TestLogsBinding::fileFaultLeavesTheWindowUsable()
+{
+    QFETCH(bool, onFullDisk);
+    QFETCH(Fault, fault);
+    QFETCH(QString, error);
+    QFETCH(QString, file);
+    QFETCH(Kept, kept);
+
+    test::FullDiskFolder disk;
+    if (onFullDisk) {
+        if (!disk.mount())
+            QSKIP("mounting a small file system needs root");
+        m_window->logs().files() = CheckLogs(disk.path());
+    }
+    useUnmatchedMap(3, 6);
+    m_window->logs().files().setSpillThreshold(5);
+    const CheckLogs files = m_window->logs().files();
+    fault(*m_window, *m_dialogs, files);
+
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    // The error's own text: what failed, the file, the system's reason.
+    const QString shown = m_dialogs->errors.value(0);
+    QVERIFY2(shown.startsWith(error)
+            && shown.contains(QDir::toNativeSeparators(file) + QStringLiteral(": "))
+            && !shown.endsWith(QStringLiteral(": ")),
+        qPrintable(shown));
+    QVERIFY(m_dialogs->messages.isEmpty());
+    kept(files, disk);
+    QCOMPARE(commandStates(*m_window), EndOfRun);
+    QVERIFY(!hourglassShown());
+    if (m_window->PBar->maximum() != 100)
+        QCOMPARE(m_window->PBar->value(), 0);
+    QCOMPARE(openFilesIn(files.folder()), QStringList {});
+
+    // A file the merge has deleted lives in unmatched_log.txt only now: "Save log" keeps it.
+    const QByteArray unmatchedLog = fileBytes(files.unmatchedLogPath());
+    m_window->logs().files() = files;
+    clickSaveLog();
+    QCOMPARE(m_dialogs->messages, QStringList { Saved });
+    if (m_window->logs().logsMerged())
+        QCOMPARE(fileBytes(files.unmatchedLogPath()), unmatchedLog);
+    else
+        QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
+}
+
+void TestLogsBinding::checkBitmapsIsIgnoredDuringTheMerge()
+{
+    useUnmatchedMap(3, 6);
+    const QByteArray whole = wholeUnmatchedLog();
+    duringTheMerge([this] { QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton); });
+    runWithThreeSpills(Answer::Yes);
+
+    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()), whole);
+    QCOMPARE(tempLogs(), QStringList {});
+    QVERIFY(m_window->logs().logsMerged());
+    QVERIFY(m_dialogs->errors.isEmpty() && m_dialogs->messages.isEmpty());
+    QCOMPARE(commandStates(*m_window), EndOfRun);
+}
+
+void TestLogsBinding::closingDuringTheMergeEndsCleanly()
+{
+    useUnmatchedMap(3, 6);
+    const QByteArray whole = wholeUnmatchedLog();
+    QSignalSpy closed(m_window.get(), &TForm1::closed);
+    duringTheMerge([this] { m_window->close(); });
+    runWithThreeSpills(Answer::Yes);
+
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!m_window->isRunning());
+    QCOMPARE(m_window->errorPoints(), nullptr);
+    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()), whole);
+    QCOMPARE(tempLogs(), QStringList {});
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(!hourglassShown());
+}
+
+QTEST_MAIN(TestLogsBinding)
+#include "tst_logsbinding.moc"
