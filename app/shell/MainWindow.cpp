@@ -11,8 +11,10 @@
 #include "shell/ColorListBox.h"
 #include "shell/Dialogs.h"
 #include "shell/LogsBinding.h"
+#include "shell/PathDrops.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
+#include "shell/ReportNavigation.h"
 #include "shell/SafeCall.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
@@ -133,6 +135,7 @@ public:
     std::int32_t unmatchedColour() const override { return m_form.ColorListBox1->selectedColour(); }
     std::int32_t criticalColour() const override { return m_form.ColorListBox2->selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
+    const RunSummary *runSummary() const override { return m_form.runSummary(); }
 
 private:
     TForm1 &m_form;
@@ -160,6 +163,8 @@ TForm1::TForm1(QWidget *parent)
     useFittingFont();
     setTabOrder();
     connectHandlers();
+    new ReportNavigation(*this, *m_errorsSource);
+    new PathDrops(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     Open1 = {QStringLiteral("Načtení obrázku TERRAIN.BMP"), QStringLiteral("Bitmaps (*.bmp)"), QString()};
@@ -548,6 +553,11 @@ ReportSink &TForm1::criticalList()
 ErrorPointList *TForm1::errorPoints()
 {
     return ErrorPoints.get();
+}
+
+RunSummary *TForm1::runSummary()
+{
+    return &m_runSummary;
 }
 
 void TForm1::setProgressMaximum(int maximum)

@@ -2,6 +2,7 @@
 
 #include "check/CheckHost.h"
 #include "check/ReportList.h"
+#include "check/RunSummary.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -79,6 +80,7 @@ public:
     ReportSink &unmatchedList() override;
     ReportSink &criticalList() override;
     ErrorPointList *errorPoints() override;
+    RunSummary *runSummary() override;
     void setProgressMaximum(int maximum) override;
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<ReportListModel> m_criticalModel;
     std::unique_ptr<LogsBinding> m_logs;
     std::unique_ptr<ErrorPointList> ErrorPoints;
+    RunSummary m_runSummary;
     bool CancelRequested = false;
     bool m_running = false;
 };

@@ -3,10 +3,14 @@
 #include "shell/Dialogs.h"
 #include "shell/ReportListModel.h"
 
+#include "check/ReportCatalog.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
@@ -30,6 +34,19 @@ ReportListView::ReportListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
+    createContextMenu();
+}
+
+void ReportListView::createContextMenu()
+{
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("ReportListMenu"));
+    m_showOnMap = m_contextMenu->addAction(QStringLiteral("Show on map"));
+    m_showOnMap->setObjectName(QStringLiteral("ShowOnMap"));
+    connect(m_showOnMap, &QAction::triggered, this, &ReportListView::showMenuRowOnMap);
+    QAction *summary = m_contextMenu->addAction(QStringLiteral("Summary\u2026"));
+    summary->setObjectName(QStringLiteral("Summary"));
+    connect(summary, &QAction::triggered, this, &ReportListView::summaryRequested);
 }
 
 void ReportListView::setModel(ReportListModel *model)
@@ -95,6 +112,42 @@ void ReportListView::copySelection()
         return;
     }
     QApplication::clipboard()->setText(selectedText());
+}
+
+std::optional<QPoint> ReportListView::pixelOfRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const std::optional<ReportPixel> pixel
+        = reportLinePixel(m_model->lineText(row).toUtf8().toStdString());
+    return pixel ? std::optional<QPoint>(QPoint(pixel->x, pixel->y)) : std::nullopt;
+}
+
+void ReportListView::requestPixelOfRow(int row)
+{
+    if (const std::optional<QPoint> pixel = pixelOfRow(row))
+        emit pixelRequested(*pixel);
+}
+
+void ReportListView::showMenuRowOnMap()
+{
+    requestPixelOfRow(m_menuRow);
+}
+
+void ReportListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        requestPixelOfRow(rowAt(event->position().toPoint().y()));
+}
+
+void ReportListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    m_menuRow = byMouse ? rowAt(viewport()->mapFrom(this, event->pos()).y()) : m_current;
+    if (byMouse && m_menuRow >= 0 && !isSelected(m_menuRow))
+        pickRow(m_menuRow, Qt::NoModifier);
+    m_showOnMap->setEnabled(pixelOfRow(m_menuRow).has_value());
+    m_contextMenu->popup(event->globalPos());
 }
 
 void ReportListView::paintEvent(QPaintEvent *)

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QPointer>
 
+#include <optional>
+
+class QAction;
 class QItemSelectionModel;
+class QMenu;
 
 namespace mapvet {
 
@@ -14,6 +19,8 @@ class ReportListModel;
  * one height, only the visible ones are laid out and painted, and the selection is held as
  * row ranges. Rows are picked by mouse and keyboard with the usual extended selection
  * (Shift for a range, Ctrl to toggle) and copied with Ctrl+C as newline-joined text.
+ * A double-click on a pixel's line, or "Show on map" in the context menu, asks for that pixel
+ * to be shown; "Summary…" asks for the run's summary.
  */
 class ReportListView : public QAbstractScrollArea
 {
@@ -41,6 +48,15 @@ public:
     QString selectedText() const;
     /** Puts the selected lines on the clipboard (Ctrl+C). */
     void copySelection();
+    /** The pixel that a row reports, or nothing for a header or count line. */
+    std::optional<QPoint> pixelOfRow(int row) const;
+
+    QMenu *contextMenu() const { return m_contextMenu; }
+
+signals:
+    /** The user asked to see the pixel of a report line. */
+    void pixelRequested(QPoint pixel);
+    void summaryRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +65,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void rowsChanged();
@@ -61,6 +79,9 @@ private:
     void selectRange(int from, int to);
     bool isSelected(int row) const;
     int keyTargetRow(int key) const;
+    void createContextMenu();
+    void showMenuRowOnMap();
+    void requestPixelOfRow(int row);
 
     // The window may let the model go before its views.
     QPointer<ReportListModel> m_model;
@@ -68,6 +89,10 @@ private:
     int m_current = -1;
     int m_anchor = -1;
     int m_widestLine = 0;
+    QMenu *m_contextMenu = nullptr;
+    QAction *m_showOnMap = nullptr;
+    /** The row the context menu was opened on. */
+    int m_menuRow = -1;
 };
 
 } // namespace mapvet

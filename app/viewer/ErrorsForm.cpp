@@ -12,12 +12,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace mapvet {
 
@@ -32,12 +37,19 @@ constexpr int ProgressHeight = 16;
 constexpr int MaximumZoom = 500;
 constexpr int ZoomTickInterval = 50;
 constexpr int ZoomPageStep = 2;
+/** Each notch of Ctrl+wheel zooms by this factor; the smallest zoom it reaches is 1. */
+constexpr double WheelZoomFactor = 1.25;
+constexpr int MinimumWheelZoom = 1;
+
+/** Windows opened so far, so that the newest open one can be told. */
+int windowsOpened = 0;
 
 } // namespace
 
 TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_source(source)
+    , m_serial(++windowsOpened)
 {
     setObjectName(QStringLiteral("ErrorsForm"));
     setWindowTitle(Caption);
@@ -47,6 +59,17 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     move(over.center() - rect().center());
     TrackBar->setFocus();
     FormCreate();
+}
+
+TErrorsForm *TErrorsForm::newest()
+{
+    TErrorsForm *newest = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<TErrorsForm *>(window);
+        if (form && !form->m_closed && (!newest || form->m_serial > newest->m_serial))
+            newest = form;
+    }
+    return newest;
 }
 
 TErrorsForm *TErrorsForm::open(ErrorsSource &source, const QWidget *mainWindow)
@@ -70,6 +93,8 @@ void TErrorsForm::createControls()
     Obrazek->setObjectName(QStringLiteral("Obrazek"));
     Obrazek->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Obrazek, &QWidget::customContextMenuRequested, this, &TErrorsForm::showContextMenu);
+    connect(Obrazek, &ImageBox::zoomWheelTurned, this, &TErrorsForm::zoomAtPoint);
+    Obrazek->viewport()->installEventFilter(this);
 
     UlozitJako = new QAction(QStringLiteral("Save as"), this);
     UlozitJako->setObjectName(QStringLiteral("UlozitJako"));
@@ -80,6 +105,11 @@ void TErrorsForm::createControls()
     PravyStisk = new QMenu(this);
     PravyStisk->setObjectName(QStringLiteral("PravyStisk"));
     PravyStisk->addAction(UlozitJako);
+    NextError = addShortcutCommand("NextError", QStringLiteral("Next error"), Qt::Key_F3);
+    connect(NextError, &QAction::triggered, this, &TErrorsForm::NextErrorClick);
+    PreviousError = addShortcutCommand(
+        "PreviousError", QStringLiteral("Previous error"), Qt::SHIFT | Qt::Key_F3);
+    connect(PreviousError, &QAction::triggered, this, &TErrorsForm::PreviousErrorClick);
 
     TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
@@ -102,6 +132,18 @@ void TErrorsForm::createControls()
     Ukazatel->setFocusPolicy(Qt::NoFocus);
 }
 
+/** A context menu command whose key works anywhere in the window. */
+QAction *TErrorsForm::addShortcutCommand(const char *name, const QString &caption, QKeySequence key)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    PravyStisk->addAction(action);
+    return action;
+}
+
 void TErrorsForm::FormCreate()
 {
     // Low priority lets the window's first drawing go before the painting starts.
@@ -114,6 +156,20 @@ bool TErrorsForm::event(QEvent *event)
         return QWidget::event(event);
     handleDrawErrors();
     return true;
+}
+
+bool TErrorsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Obrazek->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        showPixelTip(help->pos(), help->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Leave)
+        m_probe.release();
+    return false;
 }
 
 void TErrorsForm::closeEvent(QCloseEvent *event)
@@ -137,6 +193,91 @@ void TErrorsForm::TrackBarChange()
     const int position = TrackBar->value();
     Obrazek->setZoom(position);
     setWindowTitle(QStringLiteral("%1 (%2%)").arg(Caption).arg(position));
+}
+
+void TErrorsForm::showPixel(QPoint pixel)
+{
+    if (!m_pictureLoaded) {
+        m_pendingPixel = pixel;
+        return;
+    }
+    if (TrackBar->value() == PixelZoom)
+        TrackBarChange();
+    else
+        TrackBar->setValue(PixelZoom);
+    centreOnPixel(pixel);
+}
+
+void TErrorsForm::NextErrorClick()
+{
+    stepToPoint(1);
+}
+
+void TErrorsForm::PreviousErrorClick()
+{
+    stepToPoint(-1);
+}
+
+void TErrorsForm::centreOnPixel(QPoint pixel)
+{
+    Obrazek->centreOnPixel(pixel);
+    Obrazek->setMarker(pixel);
+}
+
+// Wraps around at either end. An entry at the same pixel as the one shown is passed over, so
+// that every step moves: a "Wrong Z 35" pixel has two entries in a row.
+void TErrorsForm::stepToPoint(int direction)
+{
+    const ErrorPointList *points = m_source.errorPoints();
+    if (!m_pictureLoaded || !points || points->isEmpty())
+        return;
+    const qsizetype count = points->count();
+    const auto pixelOf = [points](qsizetype index) {
+        const ErrorPoint &point = points->at(index);
+        return QPoint(point.x, point.y);
+    };
+    qsizetype index = std::min(m_pointIndex, count - 1);
+    const std::optional<QPoint> shown
+        = index >= 0 ? std::optional<QPoint>(pixelOf(index)) : std::nullopt;
+    if (index < 0)
+        index = direction > 0 ? count - 1 : 0;
+    for (qsizetype tried = 0; tried < count; ++tried) {
+        index = (index + direction + count) % count;
+        if (!shown || pixelOf(index) != *shown)
+            break;
+    }
+    m_pointIndex = index;
+    centreOnPixel(pixelOf(index));
+}
+
+/** Ctrl+wheel: the track bar moves by a factor, and the picture point under the pointer stays. */
+void TErrorsForm::zoomAtPoint(int notches, QPointF viewPoint)
+{
+    const int zoom = TrackBar->value();
+    if (notches < 0 && zoom <= MinimumWheelZoom)
+        return;
+    int next = int(std::lround(zoom * std::pow(WheelZoomFactor, notches)));
+    if (next == zoom)
+        next += notches > 0 ? 1 : -1;
+    const QPointF imagePoint = Obrazek->mapToImage(viewPoint);
+    TrackBar->setValue(std::clamp(next, MinimumWheelZoom, MaximumZoom));
+    Obrazek->placeImagePoint(imagePoint, viewPoint);
+}
+
+void TErrorsForm::showPixelTip(const QPoint &viewportPosition, const QPoint &globalPosition)
+{
+    const std::optional<QPoint> pixel = Obrazek->pixelAt(viewportPosition);
+    if (!pixel) {
+        QToolTip::hideText();
+        return;
+    }
+    // The tip goes when the pointer leaves the pixel, so the next pixel gets its own.
+    const QRect shownPixel = QRectF(
+        Obrazek->mapToView(QPointF(*pixel)), Obrazek->mapToView(QPointF(*pixel + QPoint(1, 1))))
+                                 .toAlignedRect();
+    QToolTip::showText(globalPosition,
+        m_probe.describe(m_source.runSummary(), pixel->x(), pixel->y()), Obrazek->viewport(),
+        shownPixel);
 }
 
 void TErrorsForm::UlozitJakoClick()
@@ -176,6 +317,9 @@ void TErrorsForm::drawErrors()
         Dialogs::current().showError(this, error);
         return;
     }
+    m_pictureLoaded = true;
+    if (m_pendingPixel)
+        showPixel(*std::exchange(m_pendingPixel, std::nullopt));
     // A run started or the main window closed during a pass may change or release the list.
     const ErrorPointList *livePoints = m_source.errorPoints();
     paintPoints(livePoints ? ErrorPointList(*livePoints) : ErrorPointList());

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "check/PixelProbe.h"
+
 #include <QEvent>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
+class QKeySequence;
 class QMenu;
 class QProgressBar;
 class QSlider;
@@ -26,6 +32,11 @@ inline constexpr QEvent::Type WM_DRAWERRORS = static_cast<QEvent::Type>(1325);
  * usable), and shows the picture in Obrazek, zoomed by TrackBar; "Save as" writes the
  * picture as a BMP file.
  *
+ * Beyond that, it helps find a point: the tooltip over a pixel describes it (from the last
+ * run's bitmaps and summary), Ctrl+wheel zooms around the pointer, "Next error" (F3) and
+ * "Previous error" (Shift+F3) centre the points in list order, and showPixel() centres one
+ * pixel for the report lists. Each outlines its pixel until the next click.
+ *
  * It paints from a copy of the points taken when the painting begins. The source must stay
  * alive while a window paints; closeAll() ends every painting at its next pass.
  * A closed window hides at once and deletes itself as soon as its painting has returned.
@@ -42,8 +53,23 @@ public:
     static TErrorsForm *open(ErrorsSource &source, const QWidget *mainWindow);
     /** Closes every errors window. */
     static void closeAll();
+    /** The errors window opened last of those still open, or nullptr. */
+    static TErrorsForm *newest();
+
+    /** The zoom at which showPixel() shows a pixel: the track bar's largest. */
+    static constexpr int PixelZoom = 500;
 
     bool isPainting() const { return m_painting; }
+
+    /**
+     * Centres the view on a pixel at PixelZoom, the track bar moved there too, and outlines
+     * the pixel until the next click. Before the picture is loaded, this happens as soon as
+     * it is.
+     */
+    void showPixel(QPoint pixel);
+    /** Centres the next (or previous) point of the list, in list order, at the present zoom. */
+    void NextErrorClick();
+    void PreviousErrorClick();
 
     void TrackBarChange();
     void UlozitJakoClick();
@@ -56,6 +82,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -70,6 +97,11 @@ private:
     void passThroughEventLoop(qsizetype pointIndex);
     void showZoomTip(int position);
     void showContextMenu(const QPoint &viewportPosition);
+    void centreOnPixel(QPoint pixel);
+    void stepToPoint(int direction);
+    void zoomAtPoint(int notches, QPointF viewPoint);
+    void showPixelTip(const QPoint &viewportPosition, const QPoint &globalPosition);
+    QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
 
     ErrorsSource &m_source;
     ImageBox *Obrazek = nullptr;
@@ -77,9 +109,17 @@ private:
     QProgressBar *Ukazatel = nullptr;
     QMenu *PravyStisk = nullptr;
     QAction *UlozitJako = nullptr;
+    QAction *NextError = nullptr;
+    QAction *PreviousError = nullptr;
     QString m_saveName = QStringLiteral("Errors.bmp");
     bool m_painting = false;
     bool m_closed = false;
+    bool m_pictureLoaded = false;
+    std::optional<QPoint> m_pendingPixel;
+    /** The point that stepping reached last; -1 before the first step. */
+    qsizetype m_pointIndex = -1;
+    int m_serial = 0;
+    PixelProbe m_probe;
 };
 
 } // namespace mapvet

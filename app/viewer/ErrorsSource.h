@@ -7,6 +7,7 @@
 namespace mapvet {
 
 class ErrorPointList;
+class RunSummary;
 
 /**
  * What an errors window reads from the main window: the terrain path, the two chosen point
@@ -26,6 +27,8 @@ public:
     virtual std::int32_t criticalColour() const = 0;
     /** The points of the last run, or nullptr once the list has been released. */
     virtual const ErrorPointList *errorPoints() const = 0;
+    /** The last run's summary, for describing a pixel; nullptr when there is none. */
+    virtual const RunSummary *runSummary() const { return nullptr; }
 };
 
 } // namespace mapvet

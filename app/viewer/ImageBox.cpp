@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace mapvet {
 namespace {
 
 constexpr int WheelNotch = 120;
+/** The marker's outline is at least this wide, so that it shows at any zoom. */
+constexpr int MarkerMinimumSize = 9;
 
 int shownExtent(int extent, int zoom)
 {
@@ -141,6 +144,35 @@ QPointF ImageBox::mapToView(const QPointF &imagePoint) const
             imagePoint.y() * m_shownSize.height() / size.height());
 }
 
+std::optional<QPoint> ImageBox::pixelAt(const QPointF &viewPoint) const
+{
+    if (m_shownSize.isEmpty() || !QRectF(pictureOrigin(), m_shownSize).contains(viewPoint))
+        return std::nullopt;
+    const QPointF imagePoint = mapToImage(viewPoint);
+    const QPoint pixel(int(std::floor(imagePoint.x())), int(std::floor(imagePoint.y())));
+    if (!QRect(QPoint(), m_picture.size()).contains(pixel))
+        return std::nullopt;
+    return pixel;
+}
+
+void ImageBox::placeImagePoint(const QPointF &imagePoint, const QPointF &viewPoint)
+{
+    const QPointF inPicture = mapToView(imagePoint) - QPointF(pictureOrigin());
+    horizontalScrollBar()->setValue(qRound(inPicture.x() - viewPoint.x()));
+    verticalScrollBar()->setValue(qRound(inPicture.y() - viewPoint.y()));
+}
+
+void ImageBox::centreOnPixel(QPoint pixel)
+{
+    centreOn(QPointF(pixel) + QPointF(0.5, 0.5));
+}
+
+void ImageBox::setMarker(std::optional<QPoint> pixel)
+{
+    m_marker = pixel;
+    viewport()->update();
+}
+
 int ImageBox::pageStep(int visibleExtent)
 {
     return std::max(visibleExtent - 20, visibleExtent / 3 * 2);
@@ -159,6 +191,27 @@ void ImageBox::paintEvent(QPaintEvent *event)
         painter.drawImage(visible.topLeft(), picture, area); // a plain copy at 100 %
     else
         painter.drawImage(visible.topLeft(), sampleNearest(picture, m_shownSize, area));
+    drawMarker(painter);
+}
+
+void ImageBox::drawMarker(QPainter &painter) const
+{
+    if (!m_marker)
+        return;
+    QRectF square(mapToView(QPointF(*m_marker)), mapToView(QPointF(*m_marker + QPoint(1, 1))));
+    square = square.adjusted(-2, -2, 2, 2);
+    if (square.width() < MarkerMinimumSize)
+        square.adjust(-(MarkerMinimumSize - square.width()) / 2, 0,
+            (MarkerMinimumSize - square.width()) / 2, 0);
+    if (square.height() < MarkerMinimumSize)
+        square.adjust(0, -(MarkerMinimumSize - square.height()) / 2, 0,
+            (MarkerMinimumSize - square.height()) / 2);
+    // Black around white shows on any colour of the map.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawRect(square);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(square);
 }
 
 void ImageBox::resizeEvent(QResizeEvent *event)
@@ -174,6 +227,8 @@ void ImageBox::scrollContentsBy(int, int)
 
 void ImageBox::mousePressEvent(QMouseEvent *event)
 {
+    if (m_marker)
+        setMarker(std::nullopt);
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -203,13 +258,25 @@ void ImageBox::mouseReleaseEvent(QMouseEvent *event)
 void ImageBox::wheelEvent(QWheelEvent *event)
 {
     const QPoint angle = event->angleDelta();
+    event->accept();
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        if (const int notches = takeWheelNotches(angle.y()))
+            emit zoomWheelTurned(notches, event->position());
+        return;
+    }
     const bool horizontal = event->modifiers().testFlag(Qt::ShiftModifier) || angle.y() == 0;
-    m_wheelAngle += angle.y() != 0 ? angle.y() : angle.x();
-    const int notches = m_wheelAngle / WheelNotch;
-    m_wheelAngle -= notches * WheelNotch;
+    const int notches = takeWheelNotches(angle.y() != 0 ? angle.y() : angle.x());
     QScrollBar *bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
     bar->setValue(bar->value() - notches * ScrollStep);
-    event->accept();
+}
+
+/** Whole notches of the wheel turned so far; high-resolution wheels send parts of one. */
+int ImageBox::takeWheelNotches(int angle)
+{
+    m_wheelAngle += angle;
+    const int notches = m_wheelAngle / WheelNotch;
+    m_wheelAngle -= notches * WheelNotch;
+    return notches;
 }
 
 void ImageBox::keyPressEvent(QKeyEvent *event)
@@ -266,9 +333,7 @@ void ImageBox::updateScrollRanges()
 
 void ImageBox::centreOn(const QPointF &imagePoint)
 {
-    const QPointF inPicture = mapToView(imagePoint) - QPointF(pictureOrigin());
-    horizontalScrollBar()->setValue(qRound(inPicture.x() - viewport()->width() / 2.0));
-    verticalScrollBar()->setValue(qRound(inPicture.y() - viewport()->height() / 2.0));
+    placeImagePoint(imagePoint, QRectF(viewport()->rect()).center());
 }
 
 } // namespace mapvet

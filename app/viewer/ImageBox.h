@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace mapvet {
 
 /**
@@ -16,7 +18,8 @@ namespace mapvet {
  * horizontally with Shift) and, with the focus in the box, by the keys: arrows 50 pixels,
  * Ctrl+arrow to that edge, Page Up/Down vertically and Home/End horizontally by a page.
  * Only the visible part is drawn, pixel by pixel from the picture, so zoomed pixels stay
- * crisp squares and memory does not grow with the zoom.
+ * crisp squares and memory does not grow with the zoom. The wheel with Ctrl held only asks
+ * for a zoom (zoomWheelTurned): the window that holds the zoom control decides it.
  */
 class ImageBox : public QAbstractScrollArea
 {
@@ -50,9 +53,28 @@ public:
     QPointF mapToImage(const QPointF &viewPoint) const;
     /** The viewport position of a picture position. */
     QPointF mapToView(const QPointF &imagePoint) const;
+    /** The picture pixel under a viewport position, or nothing outside the shown picture. */
+    std::optional<QPoint> pixelAt(const QPointF &viewPoint) const;
+
+    /** Scrolls so that the picture position lies at the viewport position, as far as the
+     * scroll range allows. */
+    void placeImagePoint(const QPointF &imagePoint, const QPointF &viewPoint);
+    /** Scrolls the middle of a pixel to the middle of the view. */
+    void centreOnPixel(QPoint pixel);
+
+    /**
+     * Outlines one pixel in the view (drawn over the picture, never into it) until the next
+     * mouse click in the box; nothing removes the outline.
+     */
+    void setMarker(std::optional<QPoint> pixel);
+    std::optional<QPoint> marker() const { return m_marker; }
 
     /** Scroll amount of Page Up/Down and Home/End for a visible extent. */
     static int pageStep(int visibleExtent);
+
+signals:
+    /** The wheel turned with Ctrl held, notches away from the user positive, at viewPoint. */
+    void zoomWheelTurned(int notches, QPointF viewPoint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,6 +90,8 @@ private:
     QPoint pictureOrigin() const;
     void updateScrollRanges();
     void centreOn(const QPointF &imagePoint);
+    void drawMarker(QPainter &painter) const;
+    int takeWheelNotches(int angle);
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
 
     BitmapPicture m_picture;
@@ -76,6 +100,7 @@ private:
     std::optional<QPoint> m_dragStart;
     QPoint m_dragScrollStart;
     int m_wheelAngle = 0;
+    std::optional<QPoint> m_marker;
 };
 
 } // namespace mapvet
