@@ -402,7 +402,7 @@ void TestErrorsForm::contextMenuSaves()
     QApplication::sendEvent(view, &rightClick);
     auto *menu = window.form->findChild<QMenu *>(QStringLiteral("PravyStisk"));
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().size(), 3); // "Save as", "Next error", "Previous error"
     QAction *saveAs = menu->actions().constFirst();
     QCOMPARE(saveAs->text(), QStringLiteral("Save as"));
     QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
