@@ -143,7 +143,8 @@ void ReportListView::mouseDoubleClickEvent(QMouseEvent *event)
 void ReportListView::contextMenuEvent(QContextMenuEvent *event)
 {
     const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
-    m_menuRow = byMouse ? rowAt(viewport()->mapFrom(this, event->pos()).y()) : m_current;
+    // Like the mouse events, a context menu event comes in viewport coordinates.
+    m_menuRow = byMouse ? rowAt(event->pos().y()) : m_current;
     if (byMouse && m_menuRow >= 0 && !isSelected(m_menuRow))
         pickRow(m_menuRow, Qt::NoModifier);
     m_showOnMap->setEnabled(pixelOfRow(m_menuRow).has_value());

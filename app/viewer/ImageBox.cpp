@@ -1,5 +1,6 @@
 #include "viewer/ImageBox.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -329,6 +330,9 @@ void ImageBox::updateScrollRanges()
     };
     fit(horizontalScrollBar(), m_shownSize.width(), view.width());
     fit(verticalScrollBar(), m_shownSize.height(), view.height());
+    // Qt shows or hides bars "as needed" through a queued call; making it now gives a centring
+    // that follows a zoom the view size the user will see (the view's resize comes back here).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void ImageBox::centreOn(const QPointF &imagePoint)

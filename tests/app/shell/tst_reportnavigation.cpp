@@ -1,0 +1,329 @@
+#include "shell/MainWindow.h"
+#include "shell/ReportListView.h"
+#include "shell/SummaryWindow.h"
+#include "viewer/ErrorsForm.h"
+#include "viewer/ImageBox.h"
+
+#include "FakeDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTableView>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace mapvet;
+
+namespace {
+
+const QString Examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
+
+/** The example run's offences, most pixels first, as the summary table's rows copy. */
+const QStringList ExampleRows {
+    "unmatched\t128,128,128\trock\t96,96,96\tmountain\t600\t240, 40",
+    "unmatched\t0,0,128\twater\t160,128,64\tland\t30\t150, 150",
+    "critical\t255,0,255\t???\t160,128,64\tland\t6\t150, 60",
+    "Wrong Z 35\t0,160,0\tland\t0,153,0\tland\t5\t120, 100",
+    "critical\t0,160,0\tland\t255,128,0\t???\t4\t200, 30",
+    "Wrong Z 35\t255,0,255\t???\t0,153,0\tland\t1\t300, 200",
+    "critical\t255,0,255\t???\t0,153,0\tland\t1\t300, 200",
+};
+
+QList<TErrorsForm *> openErrorsWindows()
+{
+    QList<TErrorsForm *> forms;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TErrorsForm *>(window); form && form->isVisible())
+            forms << form;
+    }
+    return forms;
+}
+
+ImageBox *pictureBox(const TErrorsForm *form)
+{
+    return form->findChild<ImageBox *>(QStringLiteral("Obrazek"));
+}
+
+/** Whether a bar can move further towards value. */
+bool canScrollTowards(const QScrollBar *bar, double offset)
+{
+    return offset < 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+}
+
+/**
+ * Whether form shows pixel outlined at the zoom where a pixel is 5 × 5, in the middle of the
+ * view as far as the scroll range allows.
+ */
+bool showsPixel(const TErrorsForm *form, QPoint pixel)
+{
+    const ImageBox *box = pictureBox(form);
+    if (box->zoom() != TErrorsForm::PixelZoom || box->marker() != pixel
+        || form->findChild<QSlider *>(QStringLiteral("TrackBar"))->value()
+            != TErrorsForm::PixelZoom)
+        return false;
+    const QPointF off = box->mapToView(QPointF(pixel) + QPointF(0.5, 0.5))
+        - QRectF(box->viewport()->rect()).center();
+    const bool centredAcross
+        = std::abs(off.x()) <= 2.5 || !canScrollTowards(box->horizontalScrollBar(), off.x());
+    const bool centredDown
+        = std::abs(off.y()) <= 2.5 || !canScrollTowards(box->verticalScrollBar(), off.y());
+    return centredAcross && centredDown;
+}
+
+} // namespace
+
+/**
+ * From the report lists to the pixels: the summary window of the example run, and report
+ * lines and summary rows shown in an errors window.
+ */
+class TestReportNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void summaryTableCountsTheExampleRun();
+    void summaryTableSortsByColumn_data();
+    void summaryTableSortsByColumn();
+    void summaryRowIsShownAtItsFirstPixel();
+    void doubleClickedLineIsShownOnTheMap_data();
+    void doubleClickedLineIsShownOnTheMap();
+    void showOnMapIsOfferedForPixelLinesOnly_data();
+    void showOnMapIsOfferedForPixelLinesOnly();
+    void newestErrorsWindowIsUsed();
+
+private:
+    QMenu *openContextMenu(ReportListView *list, int row);
+    void triggerMenuCommand(QMenu *menu, const char *name);
+    SummaryWindow *openSummary();
+    void doubleClickRow(ReportListView *list, int row);
+    TErrorsForm *waitForOneErrorsWindow();
+
+    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void TestReportNavigation::init()
+{
+    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_window = std::make_unique<TForm1>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->Edit1->setText(Examples + QStringLiteral("/terrain.bmp"));
+    m_window->Edit2->setText(Examples + QStringLiteral("/altitude.bmp"));
+    m_window->Edit3->setText(Examples);
+    m_window->HodnotaX2->setText(QStringLiteral("319"));
+    m_window->HodnotaY2->setText(QStringLiteral("239"));
+    m_window->CheckGroups->setChecked(true);
+    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_window->criticalReports().lineCount(), 2 + 17);
+}
+
+void TestReportNavigation::cleanup()
+{
+    TErrorsForm::closeAll();
+    QTRY_VERIFY(openErrorsWindows().isEmpty());
+    m_window.reset();
+    m_dialogs.reset();
+}
+
+QMenu *TestReportNavigation::openContextMenu(ReportListView *list, int row)
+{
+    const QPoint at(10, row * list->rowHeight() + list->rowHeight() / 2);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &rightClick);
+    QMenu *menu = list->contextMenu();
+    return QTest::qWaitFor([menu] { return menu->isVisible(); }) ? menu : nullptr;
+}
+
+void TestReportNavigation::triggerMenuCommand(QMenu *menu, const char *name)
+{
+    auto *action = menu->findChild<QAction *>(QLatin1String(name));
+    QVERIFY(action && action->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+SummaryWindow *TestReportNavigation::openSummary()
+{
+    QMenu *menu = openContextMenu(m_window->Memo, 0);
+    if (!menu)
+        return nullptr;
+    triggerMenuCommand(menu, "Summary");
+    return m_window->findChild<SummaryWindow *>();
+}
+
+void TestReportNavigation::doubleClickRow(ReportListView *list, int row)
+{
+    list->verticalScrollBar()->setValue(row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+        QPoint(10, (row - list->topRow()) * list->rowHeight() + list->rowHeight() / 2));
+}
+
+TErrorsForm *TestReportNavigation::waitForOneErrorsWindow()
+{
+    if (!QTest::qWaitFor([] { return openErrorsWindows().size() == 1; }))
+        return nullptr;
+    TErrorsForm *form = openErrorsWindows().constFirst();
+    return QTest::qWaitFor([form] { return !form->isPainting(); }) ? form : nullptr;
+}
+
+void TestReportNavigation::summaryTableCountsTheExampleRun()
+{
+    SummaryWindow *summary = openSummary();
+    QVERIFY(summary);
+    QVERIFY(!summary->windowModality());
+    QVERIFY(QTest::qWaitForWindowExposed(summary));
+
+    summary->table()->setFocus();
+    QTest::keyClick(summary->table(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(summary->table(), Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(QApplication::clipboard()->text(), ExampleRows.join(QLatin1Char('\n')));
+}
+
+void TestReportNavigation::summaryTableSortsByColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QList<int>>("order"); ///< rows of ExampleRows, top to bottom
+    QTest::newRow("pixels ascending, ties as they occurred")
+        << int(SummaryModel::Pixels) << 1 << QList<int> { 5, 6, 4, 3, 2, 1, 0 };
+    QTest::newRow("first pixel in scan order")
+        << int(SummaryModel::First) << 1 << QList<int> { 4, 0, 2, 3, 1, 5, 6 };
+    QTest::newRow("terrain colour descending by red, green, blue")
+        << int(SummaryModel::TerrainColour) << 2 << QList<int> { 2, 5, 6, 0, 3, 4, 1 };
+}
+
+void TestReportNavigation::summaryTableSortsByColumn()
+{
+    QFETCH(int, column);
+    QFETCH(int, clicks);
+    QFETCH(QList<int>, order);
+    SummaryWindow *summary = openSummary();
+    QVERIFY(summary);
+    QVERIFY(QTest::qWaitForWindowExposed(summary));
+    QHeaderView *header = summary->table()->horizontalHeader();
+    const QPoint heading(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+        header->height() / 2);
+
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    summary->table()->selectAll();
+
+    QStringList expected;
+    for (int row : order)
+        expected << ExampleRows[row];
+    QCOMPARE(summary->selectedRowsText(), expected.join(QLatin1Char('\n')));
+}
+
+void TestReportNavigation::summaryRowIsShownAtItsFirstPixel()
+{
+    SummaryWindow *summary = openSummary();
+    QVERIFY(summary);
+    QVERIFY(QTest::qWaitForWindowExposed(summary));
+    QTableView *table = summary->table();
+
+    const auto doubleClickRow = [table](int row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        // A person's double-click: the first click, then the second as a double-click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    doubleClickRow(1);
+    TErrorsForm *form = waitForOneErrorsWindow();
+    QVERIFY(form);
+    QTRY_VERIFY(showsPixel(form, QPoint(150, 150)));
+
+    doubleClickRow(4);
+    QTRY_VERIFY(showsPixel(form, QPoint(200, 30)));
+    QCOMPARE(openErrorsWindows().size(), 1);
+}
+
+void TestReportNavigation::doubleClickedLineIsShownOnTheMap_data()
+{
+    QTest::addColumn<bool>("critical");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("critical line") << true << 2 << QPoint(200, 30);
+    QTest::newRow("Wrong Z 35 line") << true << 12 << QPoint(120, 100);
+    QTest::newRow("unmatched line") << false << 2 << QPoint(240, 40);
+}
+
+void TestReportNavigation::doubleClickedLineIsShownOnTheMap()
+{
+    QFETCH(bool, critical);
+    QFETCH(int, row);
+    QFETCH(QPoint, pixel);
+    ReportListView *list = critical ? m_window->CritMemo : m_window->Memo;
+
+    doubleClickRow(list, row);
+
+    TErrorsForm *form = waitForOneErrorsWindow();
+    QVERIFY(form);
+    QTRY_VERIFY(showsPixel(form, pixel));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (500%)"));
+}
+
+void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("format line") << 0 << false;
+    QTest::newRow("rule line") << 1 << false;
+    QTest::newRow("report line") << 3 << true;
+}
+
+void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly()
+{
+    QFETCH(int, row);
+    QFETCH(bool, offered);
+
+    QMenu *menu = openContextMenu(m_window->CritMemo, row);
+    QVERIFY(menu);
+    QCOMPARE(menu->findChild<QAction *>(QStringLiteral("ShowOnMap"))->isEnabled(), offered);
+    if (offered) {
+        triggerMenuCommand(menu, "ShowOnMap");
+        TErrorsForm *form = waitForOneErrorsWindow();
+        QVERIFY(form);
+        QTRY_VERIFY(showsPixel(form, QPoint(201, 30)));
+    } else {
+        menu->close();
+        doubleClickRow(m_window->CritMemo, row);
+        QApplication::processEvents();
+        QVERIFY(openErrorsWindows().isEmpty());
+    }
+}
+
+void TestReportNavigation::newestErrorsWindowIsUsed()
+{
+    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+    QTRY_COMPARE(openErrorsWindows().size(), 1);
+    TErrorsForm *older = openErrorsWindows().constFirst();
+    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+    QTRY_COMPARE(openErrorsWindows().size(), 2);
+    TErrorsForm *newer = TErrorsForm::newest();
+    QVERIFY(newer && newer != older);
+
+    doubleClickRow(m_window->CritMemo, 7);
+
+    QTRY_VERIFY(showsPixel(newer, QPoint(151, 60)));
+    QCOMPARE(pictureBox(older)->zoom(), 100);
+    QCOMPARE(openErrorsWindows().size(), 2);
+}
+
+QTEST_MAIN(TestReportNavigation)
+#include "tst_reportnavigation.moc"
