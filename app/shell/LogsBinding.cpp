@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 
 namespace mapvet {
 
@@ -45,7 +44,6 @@ void LogsBinding::joinTempLogs(int count)
     m_joined = 0;
     const auto resetProgress = qScopeGuard([this] { m_progress->setValue(0); });
     const BusyCursor busy;
-    const QScopedValueRollback merging(m_merging, true);
     try {
         m_files.merge(count, m_unmatched, [this](int number) { tempLogJoined(number); });
     } catch (...) {

@@ -26,8 +26,6 @@ public:
     CheckLogs &files() { return m_files; }
     bool logsMerged() const { return LogsMerged; }
     void setLogsMerged(bool merged) { LogsMerged = merged; }
-    /** True while the temporary logs are being joined, which lets events through. */
-    bool isMerging() const { return m_merging; }
 
     /** After every row of a run; a failing write throws and so stops the run. */
     void spillStep(int &spillCount);
@@ -48,7 +46,6 @@ private:
     QPushButton *m_saveLog;
     CheckLogs m_files;
     bool LogsMerged = false;
-    bool m_merging = false;
     int m_joined = 0;
 };
 
