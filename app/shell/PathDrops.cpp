@@ -54,8 +54,11 @@ Assignments PathDrops::assignments(QObject *target, const QMimeData &mime) const
 {
     const QStringList paths = localPaths(mime);
     if (paths.size() == 1
-        && (target == m_form.Edit1 || target == m_form.Edit2 || target == m_form.Edit3))
-        return assignmentsToField(static_cast<QLineEdit *>(target), paths.first());
+        && (target == m_form.Edit1 || target == m_form.Edit2 || target == m_form.Edit3)) {
+        Assignments toField = assignmentsToField(static_cast<QLineEdit *>(target), paths.first());
+        if (!toField.empty())
+            return toField;
+    }
     return assignmentsByName(paths);
 }
 

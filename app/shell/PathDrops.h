@@ -16,10 +16,9 @@ class TForm1;
 /**
  * Files dropped on the main window fill its path fields, as if their paths were typed (so the
  * fields validate as usual): a .bmp file dropped on Edit1 or Edit2, or a folder on Edit3,
- * goes into that field. Several items, or items dropped elsewhere on the window, go by name:
- * a bitmap whose name says "terrain" to Edit1, one that says "altitude" to Edit2 (either
- * case), a folder to Edit3. What fits nowhere is refused; a field two items claim is left as
- * it is.
+ * goes into that field. Anything else goes by name, wherever on the window it is dropped: a
+ * bitmap whose name says "terrain" to Edit1, one that says "altitude" to Edit2 (either case),
+ * a folder to Edit3. What fits nowhere is refused; a field two items claim is left as it is.
  */
 class PathDrops : public QObject
 {
