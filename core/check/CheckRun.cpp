@@ -203,21 +203,30 @@ void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
     std::int32_t lastAltitude = *altitude;
     std::uint8_t verdict = VerdictClean;
     const ReportedPair *reported = nullptr;
+    std::int64_t runStart = from;
     const auto classify = [&] {
         const std::uint32_t pair = m_classifier->pairOf(lastTerrain, lastAltitude);
         verdict = m_classifier->verdict(pair, options);
         reported = verdict == VerdictClean ? nullptr : &m_classifier->reported(pair);
     };
+    // The summary counts a whole run of equal pixels at once, so it costs nothing per pixel.
+    const auto tallyRun = [&](std::int64_t end) {
+        if (reported && m_summary)
+            tally(*reported, verdict, static_cast<std::int32_t>(runStart), y, end - runStart);
+    };
     classify();
     for (std::int64_t x = from; x <= to; ++x, terrain += step, altitude += step) {
         if (*terrain != lastTerrain || *altitude != lastAltitude) {
+            tallyRun(x);
             lastTerrain = *terrain;
             lastAltitude = *altitude;
             classify();
+            runStart = x;
         }
         if (reported)
             report(static_cast<std::int32_t>(x), y, *reported, verdict);
     }
+    tallyRun(to + 1);
     m_pixelsChecked += to - from + 1;
 }
 
@@ -227,23 +236,25 @@ void CheckRun::report(
     if (verdict & VerdictWrongZ) {
         m_critical->appendReport(x, y, pair, true);
         addPoint(x, y, true);
-        tally(pair, SummaryKind::WrongZ, x, y);
     }
     if (verdict & VerdictCritical) {
         m_critical->appendReport(x, y, pair, false);
         addPoint(x, y, true);
-        tally(pair, SummaryKind::Critical, x, y);
     } else if (verdict & VerdictUnmatched) {
         m_unmatched->appendReport(x, y, pair, false);
         addPoint(x, y, false);
-        tally(pair, SummaryKind::Unmatched, x, y);
     }
 }
 
-void CheckRun::tally(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y)
+void CheckRun::tally(const ReportedPair &pair, std::uint8_t verdict, std::int32_t x, std::int32_t y,
+    std::int64_t pixels)
 {
-    if (m_summary)
-        m_summary->count(pair, kind, x, y);
+    if (verdict & VerdictWrongZ)
+        m_summary->count(pair, SummaryKind::WrongZ, x, y, pixels);
+    if (verdict & VerdictCritical)
+        m_summary->count(pair, SummaryKind::Critical, x, y, pixels);
+    else if (verdict & VerdictUnmatched)
+        m_summary->count(pair, SummaryKind::Unmatched, x, y, pixels);
 }
 
 void CheckRun::addPoint(std::int32_t x, std::int32_t y, bool critical)

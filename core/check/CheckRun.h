@@ -57,7 +57,8 @@ private:
         const std::int32_t *altitude, std::ptrdiff_t step, PixelOptions options);
     void report(std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict);
     void addPoint(std::int32_t x, std::int32_t y, bool critical);
-    void tally(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y);
+    void tally(const ReportedPair &pair, std::uint8_t verdict, std::int32_t x, std::int32_t y,
+        std::int64_t pixels);
     void showProgress(std::int64_t y);
     void endSteps();
     void stop(const QString &error);

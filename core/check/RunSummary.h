@@ -39,9 +39,9 @@ struct SummaryRow
 
 /**
  * Counts the report lines of one run by kind and colour pair as the run writes them. A count
- * is an increment in a table indexed by the pair's place in the run's catalogue, so that
- * summing up costs the scan nothing measurable. Also keeps which bitmaps the run checked,
- * so that a viewer can describe a pixel of the run afterwards.
+ * is an addition in a table indexed by the pair's place in the run's catalogue, made once per
+ * run of equal pixels, so that summing up costs the scan nothing measurable. Also keeps which
+ * bitmaps the run checked, so that a viewer can describe a pixel of the run afterwards.
  */
 class RunSummary
 {
@@ -49,15 +49,17 @@ public:
     /** Forgets the last run and starts one over these bitmaps. */
     void start(const QString &terrainPath, const QString &altitudePath);
 
-    /** Counts one report line of pair at pixel (x, y). */
-    void count(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y)
+    /** Counts report lines of pair and kind: pixels of them, the first at pixel (x, y). */
+    void count(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y,
+        std::int64_t pixels = 1)
     {
         const std::size_t slot = std::size_t(pair.index) * KindCount + std::size_t(kind);
         if (slot >= m_counters.size() || pair.catalogue != m_catalogue.get()) [[unlikely]]
             makeRoom(pair, slot);
         Counter &counter = m_counters[slot];
-        if (counter.pixels++ == 0)
+        if (counter.pixels == 0)
             counter.first = { x, y };
+        counter.pixels += pixels;
     }
 
     /**
