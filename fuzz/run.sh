@@ -121,6 +121,5 @@ for ((start = 0; start < ${#targets[@]}; start += parallel)); do
   done
 done
 
-passed=$((${#targets[@]} - failed))
-echo "fuzz: $passed passed, $failed failed"
+echo "fuzz: $((${#targets[@]} - failed)) of ${#targets[@]} targets passed"
 ((failed == 0))
