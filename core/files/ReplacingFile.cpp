@@ -1,0 +1,111 @@
+#include "files/ReplacingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mapvet {
+
+namespace {
+
+/** A name beside path that no other file has yet: ".<name>.<random>.new". */
+QString newNameBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".%1.%2.new")
+                                   .arg(info.fileName())
+                                   .arg(QRandomGenerator::global()->generate64(), 0, 36));
+}
+
+} // namespace
+
+void throwFileError(const char *what, const QString &path, int error)
+{
+    throw FileError(std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
+        + std::strerror(error));
+}
+
+ReplacingFile::ReplacingFile(const QString &path)
+    : m_path(path)
+{
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    discard();
+}
+
+void ReplacingFile::open()
+{
+    discard();
+    // O_EXCL and O_NOFOLLOW: the new file is ours alone, never something planted there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_newPath = newNameBeside(m_path);
+        m_fd = ::open(QFile::encodeName(m_newPath).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return;
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    m_newPath.clear();
+    fail("Cannot create", error);
+}
+
+void ReplacingFile::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot write", errno);
+        }
+        // A short write is followed by one that tells the reason (a full disk, say).
+        bytes.remove_prefix(std::size_t(written));
+    }
+}
+
+void ReplacingFile::commit()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        discard();
+        fail("Cannot write", error);
+    }
+    if (::rename(QFile::encodeName(m_newPath).constData(), QFile::encodeName(m_path).constData())
+        != 0) {
+        const int error = errno;
+        discard();
+        fail("Cannot write", error);
+    }
+    m_newPath.clear();
+}
+
+void ReplacingFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_newPath.isEmpty())
+        ::unlink(QFile::encodeName(m_newPath).constData());
+    m_newPath.clear();
+}
+
+void ReplacingFile::fail(const char *what, int error) const
+{
+    throwFileError(what, m_path, error);
+}
+
+} // namespace mapvet

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+#include <string_view>
+
+namespace mapvet {
+
+/** A file operation failed; the text names the file and the system's reason. */
+class FileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/**
+ * A file written as trusted tools write them: into a new file beside the final name, which
+ * takes the final name only when commit() succeeds. Whatever lies at the final name (a file,
+ * a symbolic link) is replaced by that rename and never written through; a link's target is
+ * left alone. Destroyed or discarded before commit(), the new file is removed and the final
+ * name keeps what it held.
+ */
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString &path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    /** Creates the new file. Throws FileError("Cannot create <path>: <reason>"). */
+    void open();
+    bool isOpen() const { return m_fd >= 0; }
+
+    /** Writes all of bytes. Throws FileError("Cannot write <path>: <reason>"). */
+    void write(std::string_view bytes);
+
+    /** Closes the new file and renames it into place. Throws FileError naming the final path. */
+    void commit();
+
+    /** Removes the new file; the final name is untouched. */
+    void discard();
+
+    const QString &path() const { return m_path; }
+
+private:
+    [[noreturn]] void fail(const char *what, int error) const;
+
+    QString m_path;
+    QString m_newPath;
+    int m_fd = -1;
+};
+
+/** Throws FileError("<what> <path>: <reason of errno value error>"). */
+[[noreturn]] void throwFileError(const char *what, const QString &path, int error);
+
+} // namespace mapvet

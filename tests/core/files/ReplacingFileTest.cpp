@@ -1,0 +1,139 @@
+#include "../check/FullDiskForLogs.h"
+
+#include "files/ReplacingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace mapvet;
+using namespace mapvet::test;
+
+namespace {
+
+std::string fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
+}
+
+void writeBytes(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+}
+
+class ReplacingFileTest : public ::testing::Test
+{
+protected:
+    QString pathOf(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    QStringList names() const
+    {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ReplacingFileTest, ReplacesTheFileOnlyOnCommit)
+{
+    const QString path = pathOf(QStringLiteral("log.txt"));
+    writeBytes(path, "old\r\n");
+    ReplacingFile file(path);
+    file.open();
+    file.write("new\r\n");
+    EXPECT_EQ(fileBytes(path), "old\r\n");
+    file.commit();
+    EXPECT_EQ(fileBytes(path), "new\r\n");
+    EXPECT_EQ(names(), QStringList { QStringLiteral("log.txt") });
+}
+
+TEST_F(ReplacingFileTest, UncommittedLeavesTheOldFileAndNoStrayFile)
+{
+    const QString path = pathOf(QStringLiteral("log.txt"));
+    writeBytes(path, "old\r\n");
+    {
+        ReplacingFile file(path);
+        file.open();
+        file.write("half a lo");
+    }
+    EXPECT_EQ(fileBytes(path), "old\r\n");
+    EXPECT_EQ(names(), QStringList { QStringLiteral("log.txt") });
+}
+
+TEST_F(ReplacingFileTest, ALinkIsReplacedAndItsTargetLeftAlone)
+{
+    const QString target = pathOf(QStringLiteral("precious.txt"));
+    const QString link = pathOf(QStringLiteral("critical_log.txt"));
+    writeBytes(target, "keep me");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    ReplacingFile file(link);
+    file.open();
+    file.write("log");
+    file.commit();
+
+    EXPECT_EQ(fileBytes(target), "keep me");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(fileBytes(link), "log");
+}
+
+TEST_F(ReplacingFileTest, AFolderAtTheNameIsAnErrorThatNamesTheFile)
+{
+    const QString path = pathOf(QStringLiteral("unmatched_log.txt"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    ReplacingFile file(path);
+    file.open();
+    file.write("x");
+    try {
+        file.commit();
+        FAIL() << "committed over a folder";
+    } catch (const FileError &error) {
+        EXPECT_EQ(std::string(error.what()),
+            "Cannot write " + QDir::toNativeSeparators(path).toStdString() + ": Is a directory");
+    }
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(names(), QStringList { QStringLiteral("unmatched_log.txt") });
+}
+
+TEST_F(ReplacingFileTest, AMissingFolderIsAnErrorAtOpen)
+{
+    ReplacingFile file(pathOf(QStringLiteral("no/such/log.txt")));
+    EXPECT_THROW(file.open(), FileError);
+}
+
+TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
+{
+    FullDiskFolder disk;
+    if (!disk.mount())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    const QString path = disk.path() + QStringLiteral("critical_log.txt");
+    writeBytes(path, "old\r\n");
+    FullDiskFolder::fill(disk.path());
+
+    ReplacingFile file(path);
+    try {
+        file.open();
+        const std::string block(64 * 1024, 'x');
+        for (int i = 0; i < 64; ++i)
+            file.write(block);
+        file.commit();
+        FAIL() << "wrote 4 MB onto a full 1 MB disk";
+    } catch (const FileError &error) {
+        EXPECT_EQ(std::string(error.what()),
+            "Cannot write " + QDir::toNativeSeparators(path).toStdString()
+                + ": No space left on device");
+    }
+    file.discard();
+    disk.release();
+    EXPECT_EQ(fileBytes(path), "old\r\n");
+}
+
+} // namespace
