@@ -1,5 +1,6 @@
 #include "BmpImage.h"
 
+#include "BmpFileBytes.h"
 #include "BmpLayout.h"
 #include "BmpRle.h"
 #include "BmpRowDecoder.h"
@@ -13,24 +14,22 @@
 
 namespace mapvet {
 
-/** The open, mapped file (or the decoded indices) and how to find and convert a row. */
+/** The file's bytes in memory (or the decoded indices) and how to find and convert a row. */
 class BmpImage::Data
 {
 public:
-    ~Data() { releaseFile(); }
-
+    // The whole file is read into memory: another program that shortens it while the check
+    // runs cannot pull the rows from under the scan, as it could from a mapping.
     void open(const QString &path)
     {
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw BmpFormatError(file.errorString());
         const qint64 size = file.size();
         if (size == 0)
             throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
-        mapped = file.map(0, size);
-        if (mapped == nullptr)
-            throw BmpFormatError(QStringLiteral("cannot map the file: %1").arg(file.errorString()));
-        bytes = std::span<const uchar>(mapped, std::size_t(size));
+        contents = readBmpFileBytes(file, size);
+        bytes = std::span<const uchar>(contents.get(), std::size_t(size));
     }
 
     void readPixels()
@@ -79,20 +78,11 @@ private:
         decoded = decodeBmpRle(layout, bytes);
         topRow = decoded.data();
         rowStep = layout.width;
-        releaseFile();
-    }
-
-    void releaseFile()
-    {
-        if (mapped != nullptr)
-            file.unmap(mapped);
-        mapped = nullptr;
+        contents.reset();
         bytes = {};
-        file.close();
     }
 
-    QFile file;
-    uchar *mapped = nullptr;
+    std::unique_ptr<uchar[]> contents;
     std::span<const uchar> bytes;
     std::vector<uchar> decoded;
     const uchar *topRow = nullptr;

@@ -19,7 +19,7 @@ public:
 /**
  * Read-only pixel access to a BMP file for the check. Uncompressed files (1, 2, 4 and 8-bit
  * palette, 16-bit, 24-bit, 32-bit, with or without colour masks) are read straight from the
- * mapped file, which stays open while the image lives; RLE files are decoded once at load.
+ * file's bytes, read into memory at load; RLE files are decoded once at load.
  * Anything that cannot be read exactly is refused at load, before any large allocation.
  * Colours come as colour values: red + 256 × green + 65536 × blue.
  */
@@ -37,7 +37,7 @@ public:
     int height() const;
 
     /**
-     * True when rows are read straight from the mapped file (every uncompressed variant);
+     * True when rows are read straight from the file's bytes (every uncompressed variant);
      * false when the pixels were decoded into memory at load (RLE).
      */
     bool isDirect() const;

@@ -1,5 +1,10 @@
 #include "bitmap/BmpImage.h"
 #include "BmpTestSupport.h"
+#include "bitmap/BmpFileBytes.h"
+#include "bitmap/BmpLayout.h"
+
+#include <QBuffer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +157,40 @@ TEST_F(BmpImageTest, MovedImageKeepsItsMappedRows)
     BmpImage first = BmpImage::load(write(fixture.bytes()));
     const BmpImage moved = std::move(first);
     EXPECT_EQ(moved.pixel(1, 0), 0x040506);
+}
+
+TEST_F(BmpImageTest, RowsStayReadableWhenTheFileIsCutShortAfterLoading)
+{
+    const BmpFixture fixture { .width = 2, .height = 2, .pixels = { { 1, 2 }, { 3, 4 } } };
+    const QString path = write(fixture.bytes());
+    const BmpImage image = BmpImage::load(path);
+
+    ASSERT_TRUE(QFile::resize(path, 0));
+
+    std::vector<std::int32_t> row(2, 0);
+    image.readRow(1, row);
+    EXPECT_EQ(row, (std::vector<std::int32_t> { 3, 4 }));
+    EXPECT_EQ(image.pixel(1, 0), 2);
+}
+
+// A file that another program shortens between taking its size and reading it ends in a
+// clear reason, not in a buffer read past what the file still holds.
+TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
+{
+    QByteArray contents("BM and more bytes");
+    QBuffer device(&contents);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const auto bytes = readBmpFileBytes(device, contents.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes.get()), contents.size()), contents);
+
+    device.seek(0);
+    try {
+        readBmpFileBytes(device, contents.size() + 10);
+        FAIL() << "read more bytes than the file holds";
+    } catch (const BmpFormatError &error) {
+        EXPECT_STREQ(error.what(),
+            "the file ended after 17 of its 27 bytes (was it changed while it was read?)");
+    }
 }
 
 TEST_F(BmpImageTest, MissingFileNamesPathAndReason)
