@@ -51,6 +51,16 @@ CliHost::CliHost(const CheckRequest &request)
         m_rectangle = *request.rectangle;
 }
 
+void CliHost::commitLogs()
+{
+    m_critical.finish();
+    m_unmatched.finish();
+    m_critical.checkReplaceable();
+    m_unmatched.checkReplaceable();
+    m_critical.commit();
+    m_unmatched.commit();
+}
+
 void CliHost::appendUnmatchedLine(std::string_view line)
 {
     // In the window these count lines are cleared with the header step; here they are news.

@@ -13,8 +13,9 @@ namespace mapvet {
 
 /**
  * The check host of the command-line checker: inputs from the request, both report lists
- * streamed to their log files, messages to standard error, and a progress bar there when it
- * is a terminal. It keeps no error points: nothing here would show them.
+ * streamed to new log files that replace the old ones at commitLogs(), messages to standard
+ * error, and a progress bar there when it is a terminal. It keeps no error points: nothing
+ * here would show them.
  */
 class CliHost : public CheckHost
 {
@@ -24,6 +25,12 @@ public:
     FileReportSink &unmatchedLog() { return m_unmatched; }
     FileReportSink &criticalLog() { return m_critical; }
     const RunSummary &summary() const { return m_summary; }
+    /**
+     * Writes out both logs and gives them their names, critical_log.txt first. Both names are
+     * checked before either is replaced, so a log that cannot take its name leaves the other
+     * as it was too. Throws FileError.
+     */
+    void commitLogs();
 
     QString definitionsFolder() override { return m_request.definitionsFolder; }
     void appendUnmatchedLine(std::string_view line) override;

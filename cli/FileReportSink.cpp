@@ -2,9 +2,10 @@
 
 #include "check/ReportCatalog.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace mapvet {
@@ -17,23 +18,14 @@ constexpr std::string_view LineBreak = "\r\n";
 } // namespace
 
 FileReportSink::FileReportSink(const QString &path)
-    : m_path(path)
-    , m_file(path)
+    : m_file(path)
     , m_buffer(std::make_unique_for_overwrite<char[]>(BufferSize))
 {
-}
-
-FileReportSink::~FileReportSink()
-{
-    // An unfinished sink (the run stopped) still keeps what it got; errors have no reader here.
-    if (m_file.isOpen())
-        m_file.write(m_buffer.get(), qint64(m_used));
 }
 
 void FileReportSink::clear()
 {
     m_used = 0;
-    m_file.close();
     m_lines = 0;
     m_reports = 0;
     open();
@@ -55,18 +47,27 @@ void FileReportSink::appendReport(
 
 void FileReportSink::finish()
 {
-    if (!m_file.isOpen())
-        return;
-    flush();
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
-        fail("Cannot write");
+    if (m_file.isOpen())
+        flush();
+}
+
+void FileReportSink::checkReplaceable() const
+{
+    // A link is replaced, whatever it points to; a real folder would make the rename fail.
+    const QFileInfo existing(m_file.path());
+    if (existing.isDir() && !existing.isSymLink())
+        throwFileError("Cannot write", m_file.path(), EISDIR);
+}
+
+void FileReportSink::commit()
+{
+    if (m_file.isOpen())
+        m_file.commit();
 }
 
 void FileReportSink::open()
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail("Cannot create");
+    m_file.open();
 }
 
 char *FileReportSink::reserve(std::size_t size)
@@ -89,16 +90,8 @@ void FileReportSink::endLine(char *end)
 
 void FileReportSink::flush()
 {
-    if (m_file.write(m_buffer.get(), qint64(m_used)) != qint64(m_used))
-        fail("Cannot write");
+    m_file.write(std::string_view(m_buffer.get(), m_used));
     m_used = 0;
-}
-
-void FileReportSink::fail(const char *what) const
-{
-    throw std::runtime_error(std::string(what) + ' '
-        + QDir::toNativeSeparators(m_path).toStdString() + ": "
-        + m_file.errorString().toStdString());
 }
 
 } // namespace mapvet

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "check/ReportSink.h"
+#include "files/ReplacingFile.h"
 
-#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -12,13 +12,14 @@ namespace mapvet {
 /**
  * A report list written straight to a log file: every line as its 8-bit bytes followed by
  * CR LF, streamed through a buffer so that memory stays flat however many lines come. The
- * file is created (emptied) by the first clear() or line. Write errors throw.
+ * lines go to a new file beside the log's name, started afresh by every clear(), which takes
+ * that name only at commit(): until then a file or link of that name keeps what it held, and
+ * a sink dropped without commit() leaves nothing behind. Failures throw FileError.
  */
 class FileReportSink : public ReportSink
 {
 public:
     explicit FileReportSink(const QString &path);
-    ~FileReportSink() override;
 
     void clear() override;
     void appendText(std::string_view line) override;
@@ -28,8 +29,12 @@ public:
 
     /** The pixel report lines written, without the other lines. */
     qint64 reportCount() const { return m_reports; }
-    /** Writes what is buffered and closes the file; throws when that fails. */
+    /** Writes out what is buffered; throws when that fails. */
     void finish();
+    /** Throws unless the log's name can take a file: a folder there cannot be replaced. */
+    void checkReplaceable() const;
+    /** Gives the written lines the log's name; throws when that fails. */
+    void commit();
 
 private:
     void open();
@@ -37,10 +42,8 @@ private:
     char *reserve(std::size_t size);
     void endLine(char *end);
     void flush();
-    [[noreturn]] void fail(const char *what) const;
 
-    QString m_path;
-    QFile m_file;
+    ReplacingFile m_file;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
     qsizetype m_lines = 0;

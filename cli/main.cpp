@@ -30,15 +30,15 @@ int check(const CheckRequest &request)
     CliHost host(request);
     CheckRun run(host);
     run.run();
+    // Only a finished run replaces the logs; any other leaves the previous ones as they were.
+    if (run.outcome() != CheckRun::Outcome::Finished)
+        return Failed;
     try {
-        host.criticalLog().finish();
-        host.unmatchedLog().finish();
+        host.commitLogs();
     } catch (const std::exception &error) {
         host.showError(QString::fromUtf8(error.what()));
         return Failed;
     }
-    if (run.outcome() != CheckRun::Outcome::Finished)
-        return Failed;
 
     const qint64 critical = host.criticalLog().reportCount();
     const qint64 unmatched = host.unmatchedLog().reportCount();

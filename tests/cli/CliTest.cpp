@@ -1,5 +1,8 @@
+#include "FullDiskForLogs.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +50,22 @@ protected:
     {
         QFile file(QDir(outDir.path()).filePath(QString::fromLatin1(name)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    /** Puts a log of a previous check at name in the output folder. */
+    void writeOldLog(const char *name, const QByteArray &bytes) const
+    {
+        QFile file(QDir(outDir.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    /** Everything in the output folder, hidden files included. */
+    QStringList outEntries() const
+    {
+        return QDir(outDir.path())
+            .entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     QTemporaryDir outDir;
@@ -287,6 +306,117 @@ TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
     EXPECT_EQ(checkExamples(clean + QStringList { "--summary=table" }).out,
         "19200 pixels checked, 0 critical lines, 0 unmatched lines\n"
         "kind  terrain  altitude  pixels  first\n");
+}
+
+/** A check that does not finish: the old logs stay byte for byte, nothing is left beside them. */
+struct UnfinishedCase
+{
+    const char *name;
+    QStringList arguments; ///< "EX" stands for the examples folder
+    const char *folderAt; ///< a log name that is a folder, or nullptr
+    const char *error;
+};
+
+class CliUnfinishedTest : public CliTest, public ::testing::WithParamInterface<UnfinishedCase>
+{
+};
+
+TEST_P(CliUnfinishedTest, KeepsBothOldLogs)
+{
+    const UnfinishedCase &c = GetParam();
+    const QByteArray oldCritical = "old critical\r\n";
+    const QByteArray oldUnmatched = "old unmatched\r\n";
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
+        if (c.folderAt && qstrcmp(name, c.folderAt) == 0)
+            ASSERT_TRUE(QDir(outDir.path()).mkdir(QString::fromLatin1(name)));
+        else
+            writeOldLog(name, qstrcmp(name, "critical_log.txt") == 0 ? oldCritical : oldUnmatched);
+    }
+    const QStringList before = outEntries();
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(QStringLiteral("EX"), Examples);
+    QString error = QString::fromLatin1(c.error);
+    error.replace(QStringLiteral("OUT"), QDir::toNativeSeparators(outDir.path()));
+
+    const Result result = check(arguments);
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains(error.toUtf8())) << result.err.toStdString();
+    EXPECT_EQ(outEntries(), before) << "a file was left beside the logs";
+    if (!c.folderAt || qstrcmp(c.folderAt, "critical_log.txt") != 0) {
+        EXPECT_EQ(log("critical_log.txt"), oldCritical);
+    }
+    if (!c.folderAt || qstrcmp(c.folderAt, "unmatched_log.txt") != 0) {
+        EXPECT_EQ(log("unmatched_log.txt"), oldUnmatched);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUnfinishedTest,
+    ::testing::Values(UnfinishedCase { "RefusedRectangle",
+                          Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
+                          nullptr, "X2 and Y2 cannot be 0!" },
+        UnfinishedCase { "UnreadableBitmap",
+            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/Terrain.xml", "--definitions",
+                "EX" },
+            nullptr, "Cannot load " },
+        UnfinishedCase { "UnmatchedLogIsAFolder", Files + QStringList { "--definitions", "EX" },
+            "unmatched_log.txt", "Cannot write OUT/unmatched_log.txt: Is a directory" },
+        UnfinishedCase { "CriticalLogIsAFolder", Files + QStringList { "--definitions", "EX" },
+            "critical_log.txt", "Cannot write OUT/critical_log.txt: Is a directory" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, LinksAtTheLogNamesAreReplacedNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
+        const QString target = elsewhere.filePath(QString::fromLatin1(name));
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious\r\n");
+        file.close();
+        ASSERT_TRUE(QFile::link(target, QDir(outDir.path()).filePath(QString::fromLatin1(name))));
+    }
+
+    const Result result = checkExamples({});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(log("unmatched_log.txt"), Header);
+    EXPECT_TRUE(log("critical_log.txt").startsWith(Header));
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
+        QFile target(elsewhere.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), "precious\r\n") << name;
+        EXPECT_FALSE(
+            QFileInfo(QDir(outDir.path()).filePath(QString::fromLatin1(name))).isSymLink());
+    }
+}
+
+TEST_F(CliTest, FullDiskNamesTheReasonAndKeepsTheOldLogs)
+{
+    mapvet::test::FullDiskFolder disk;
+    if (!disk.mount())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString out = disk.path();
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
+        QFile file(out + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\r\n");
+    }
+    mapvet::test::FullDiskFolder::fill(out);
+
+    const Result result = checkExamples({ "--out", out });
+
+    EXPECT_EQ(result.exitCode, 2);
+    const QByteArray firstError = result.err.split('\n').value(2);
+    EXPECT_EQ(firstError,
+        "Cannot write " + QDir::toNativeSeparators(out).toUtf8()
+            + "critical_log.txt: No space left on device")
+        << result.err.toStdString();
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
+        QFile file(out + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "old\r\n") << name;
+    }
 }
 
 } // namespace
