@@ -27,7 +27,8 @@ public:
     Dialogs::Answer ask()
     {
         exec();
-        if (m_closedByTitleBar)
+        // No button clicked: the box was closed, or a pending quit ended it before anyone saw it.
+        if (m_closedByTitleBar || clickedButton() == nullptr)
             return Dialogs::Answer::Closed;
         return clickedButton() == button(QMessageBox::Yes) ? Dialogs::Answer::Yes : Dialogs::Answer::No;
     }

@@ -27,10 +27,20 @@ void LogsBinding::spillStep(int &spillCount)
     m_files.spill(m_unmatched, spillCount);
 }
 
+void LogsBinding::setLogsMerged(bool merged)
+{
+    LogsMerged = merged;
+    m_joinedBeforeFailure = 0;
+}
+
 void LogsBinding::mergeStep(int spillCount)
 {
+    if (m_windowClosed)
+        return;
     const Dialogs::Answer answer = Dialogs::current().confirm(m_window, QStringLiteral("Confirm"),
         QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+    if (m_windowClosed)
+        return;
     if (answer == Dialogs::Answer::Yes)
         joinTempLogs(spillCount);
     else if (answer == Dialogs::Answer::No)
@@ -41,25 +51,27 @@ void LogsBinding::joinTempLogs(int count)
 {
     m_progress->setMaximum(count + 1);
     m_progress->setValue(0);
-    m_joined = 0;
     const auto resetProgress = qScopeGuard([this] { m_progress->setValue(0); });
     const BusyCursor busy;
     try {
-        m_files.merge(count, m_unmatched, [this](int number) { tempLogJoined(number); });
-    } catch (...) {
-        // The logs copied before the failure are deleted: their lines are in unmatched_log.txt
-        // alone now, which "Save log" must not replace with the list.
-        LogsMerged = m_joined > 0;
+        if (m_files.merge(count, m_unmatched, [this](int number) { return tempLogJoined(number); }))
+            setLogsMerged(true);
+    } catch (const MergeError &error) {
+        // The logs joined before the failure are deleted: their lines are in unmatched_log.txt
+        // alone now, which "Save log" must not replace.
+        if (error.joined() > 0) {
+            LogsMerged = true;
+            m_joinedBeforeFailure = error.joined();
+        }
         throw;
     }
-    LogsMerged = true;
 }
 
-void LogsBinding::tempLogJoined(int number)
+bool LogsBinding::tempLogJoined(int number)
 {
-    m_joined = number;
     m_progress->setValue(number);
     QCoreApplication::processEvents();
+    return !m_windowClosed;
 }
 
 void LogsBinding::saveLogs()
@@ -75,7 +87,24 @@ void LogsBinding::writeLogs()
     m_files.saveCriticalLog(m_critical);
     if (!LogsMerged)
         m_files.saveUnmatchedLog(m_unmatched);
-    Dialogs::current().showMessage(m_window, QStringLiteral("Logs saved to program directory."));
+    else if (m_joinedBeforeFailure > 0)
+        m_files.saveUnmatchedRestLog(m_unmatched);
+    Dialogs::current().showMessage(m_window,
+        m_joinedBeforeFailure > 0 ? partlyMergedMessage()
+                                  : QStringLiteral("Logs saved to program directory."));
+}
+
+// The list's lines after the last temporary log go beside the joined log, which keeps what the
+// stopped merge committed.
+QString LogsBinding::partlyMergedMessage() const
+{
+    const QString joined = m_joinedBeforeFailure == 1
+        ? QStringLiteral("temp_log1.txt")
+        : QStringLiteral("temp_log1.txt to temp_log%1.txt").arg(m_joinedBeforeFailure);
+    return QStringLiteral("critical_log.txt and unmatched_log-rest.txt (the unmatched list) saved "
+                          "to program directory. unmatched_log.txt kept: it holds %1, joined "
+                          "before the merge stopped.")
+        .arg(joined);
 }
 
 } // namespace mapvet

@@ -14,7 +14,8 @@ class ReportList;
  * The check logs on the main window: the spill and merge steps of its runs and "Save log",
  * with the prompt, the hourglass, the progress bar and the passes through the event loop that
  * they need. LogsMerged says that unmatched_log.txt holds the merged temporary logs, so that
- * "Save log" leaves that file alone.
+ * "Save log" leaves that file alone. Once the window closes, no prompt is shown and no
+ * temporary log is joined or deleted: a merge under way stops and leaves them all.
  */
 class LogsBinding
 {
@@ -25,19 +26,25 @@ public:
     /** The files: the executable's folder unless a test points them elsewhere. */
     CheckLogs &files() { return m_files; }
     bool logsMerged() const { return LogsMerged; }
-    void setLogsMerged(bool merged) { LogsMerged = merged; }
+    void setLogsMerged(bool merged);
+    /** The window is closing. */
+    void windowClosing() { m_windowClosed = true; }
 
     /** After every row of a run; a failing write throws and so stops the run. */
     void spillStep(int &spillCount);
-    /** Once at the end of a run that spilled: asks, then joins or deletes the logs. May throw. */
+    /**
+     * Once at the end of a run that spilled: asks, then joins or deletes the logs; a prompt
+     * left without an answer does neither. May throw.
+     */
     void mergeStep(int spillCount);
     /** "Save log": writes the logs and says so; a failure goes to the error box. */
     void saveLogs();
 
 private:
     void joinTempLogs(int count);
-    void tempLogJoined(int number);
+    bool tempLogJoined(int number);
     void writeLogs();
+    QString partlyMergedMessage() const;
 
     QWidget *m_window;
     ReportList &m_unmatched;
@@ -46,7 +53,9 @@ private:
     QPushButton *m_saveLog;
     CheckLogs m_files;
     bool LogsMerged = false;
-    int m_joined = 0;
+    /** The temporary logs in unmatched_log.txt when a failure stopped the merge; else 0. */
+    int m_joinedBeforeFailure = 0;
+    bool m_windowClosed = false;
 };
 
 } // namespace mapvet

@@ -363,6 +363,8 @@ void TForm1::FormClose()
     ErrorPoints.reset();
     // A run suspended in its pass through the event loop stops at its next poll.
     CancelRequested = true;
+    // Closing asks nothing: the temporary logs of that run stay as they are.
+    m_logs->windowClosing();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

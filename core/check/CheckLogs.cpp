@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,35 +14,29 @@ namespace mapvet {
 
 namespace {
 
-constexpr qint64 BufferSize = 1 << 20;
+constexpr std::size_t BufferSize = 1 << 20;
 constexpr std::string_view LineBreak = "\r\n";
 
 [[noreturn]] void fail(const char *what, const QString &path, const QString &reason)
 {
-    throw std::runtime_error(std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString()
-        + ": " + reason.toStdString());
+    throw FileError(std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
+        + reason.toStdString());
 }
 
-/** Lines written to a file through a large buffer, each followed by CR LF. */
+/** Lines written to a new log through a large buffer, each followed by CR LF. */
 class LineWriter
 {
 public:
-    LineWriter(QFileDevice &file, const QString &path)
-        : m_file(file)
-        , m_path(path)
+    explicit LineWriter(const QString &path)
+        : m_file(path)
     {
+        m_file.open();
         m_buffer.reserve(BufferSize);
-    }
-
-    void open()
-    {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            fail("Cannot create", m_path, m_file.errorString());
     }
 
     void writeLine(std::string_view line)
     {
-        if (qint64(m_buffer.size() + line.size() + LineBreak.size()) > BufferSize)
+        if (m_buffer.size() + line.size() + LineBreak.size() > BufferSize)
             flush();
         m_buffer.append(line).append(LineBreak);
     }
@@ -55,40 +47,31 @@ public:
             writeLine(list.line(i));
     }
 
-    /** Hands everything buffered to the system. */
-    void flush()
-    {
-        const qint64 size = qint64(m_buffer.size());
-        if (m_file.write(m_buffer.data(), size) != size)
-            fail("Cannot write", m_path, m_file.errorString());
-        m_buffer.clear();
-    }
-
-    void close()
+    /** Writes out what is buffered and gives the log its name. */
+    void commit()
     {
         flush();
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            fail("Cannot write", m_path, m_file.errorString());
+        m_file.commit();
     }
 
 private:
-    QFileDevice &m_file;
-    QString m_path;
+    void flush()
+    {
+        m_file.write(m_buffer);
+        m_buffer.clear();
+    }
+
+    ReplacingFile m_file;
     std::string m_buffer;
 };
 
-/** Copies the lines of the file at path to out; a line break is LF, with or without CR. */
-void copyLines(const QString &path, LineWriter &out)
+/** Copies the lines of the open file to out; a line break is LF, with or without CR. */
+void copyLines(QFile &file, LineWriter &out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(file.exists() ? "Cannot read" : "File not found", path, file.errorString());
-
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
     std::string partial;
     qint64 size = 0;
-    while ((size = file.read(chunk.get(), BufferSize)) > 0) {
+    while ((size = file.read(chunk.get(), qint64(BufferSize))) > 0) {
         std::string_view rest(chunk.get(), std::size_t(size));
         for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
              rest.remove_prefix(end + 1)) {
@@ -105,7 +88,7 @@ void copyLines(const QString &path, LineWriter &out)
         partial.append(rest);
     }
     if (size < 0)
-        fail("Cannot read", path, file.errorString());
+        fail("Cannot read", file.fileName(), file.errorString());
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -140,6 +123,11 @@ QString CheckLogs::criticalLogPath() const
     return m_folder + QStringLiteral("critical_log.txt");
 }
 
+QString CheckLogs::unmatchedRestLogPath() const
+{
+    return m_folder + QStringLiteral("unmatched_log-rest.txt");
+}
+
 bool CheckLogs::spill(ReportList &unmatched, int &spillCount) const
 {
     if (unmatched.lineCount() < m_spillThreshold)
@@ -151,22 +139,32 @@ bool CheckLogs::spill(ReportList &unmatched, int &spillCount) const
     return true;
 }
 
-void CheckLogs::merge(
+bool CheckLogs::merge(
     int count, const ReportList &trailing, const MergeProgress &afterEachLog) const
 {
-    const QString path = unmatchedLogPath();
-    QFile file(path);
-    LineWriter out(file, path);
-    out.open();
+    LineWriter out(unmatchedLogPath());
     for (int number = 1; number <= count; ++number) {
-        copyLines(tempLogPath(number), out);
-        // The temporary log may go only once its lines are safe in the joined log.
-        out.flush();
-        QFile::remove(tempLogPath(number));
-        afterEachLog(number);
+        QFile log(tempLogPath(number));
+        if (!log.open(QIODevice::ReadOnly)) {
+            // The logs before this one are whole in the joined log: that much is kept.
+            const std::string error = std::string(log.exists() ? "Cannot read " : "File not found ")
+                + QDir::toNativeSeparators(log.fileName()).toStdString() + ": "
+                + log.errorString().toStdString();
+            const int joined = number - 1;
+            if (joined > 0) {
+                out.commit();
+                deleteTempLogs(joined);
+            }
+            throw MergeError(error, joined);
+        }
+        copyLines(log, out);
+        if (!afterEachLog(number))
+            return false;
     }
     out.writeList(trailing);
-    out.close();
+    out.commit();
+    deleteTempLogs(count);
+    return true;
 }
 
 void CheckLogs::deleteTempLogs(int count) const
@@ -185,15 +183,16 @@ void CheckLogs::saveUnmatchedLog(const ReportList &unmatched) const
     saveReportList(unmatched, unmatchedLogPath());
 }
 
+void CheckLogs::saveUnmatchedRestLog(const ReportList &unmatched) const
+{
+    saveReportList(unmatched, unmatchedRestLogPath());
+}
+
 void saveReportList(const ReportList &list, const QString &path)
 {
-    QSaveFile file(path);
-    LineWriter out(file, path);
-    out.open();
+    LineWriter out(path);
     out.writeList(list);
-    out.flush();
-    if (!file.commit())
-        fail("Cannot write", path, file.errorString());
+    out.commit();
 }
 
 } // namespace mapvet

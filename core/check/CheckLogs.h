@@ -1,20 +1,40 @@
 #pragma once
 
+#include "files/ReplacingFile.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <string>
 
 namespace mapvet {
 
 class ReportList;
 
+/** A merge stopped by a failing file; joined() temporary logs are in unmatched_log.txt now. */
+class MergeError : public FileError
+{
+public:
+    MergeError(const std::string &what, int joined)
+        : FileError(what)
+        , m_joined(joined)
+    {
+    }
+    /** The temporary logs 1..joined() were joined, committed and deleted; 0 when none. */
+    int joined() const { return m_joined; }
+
+private:
+    int m_joined;
+};
+
 /**
  * The check logs of one folder: the temporary logs a run spills a long unmatched list into,
  * their merge into unmatched_log.txt, and critical_log.txt and unmatched_log.txt saved from
- * the lists. A log holds its list's 8-bit lines, each followed by CR LF, and replaces a file
- * of the same name. Every failing file operation throws std::runtime_error with a text that
- * names the file and the system's reason.
+ * the lists. A log holds its list's 8-bit lines, each followed by CR LF. Every log is written
+ * to a new file and renamed into place, so a file or link of the same name is replaced, never
+ * written through, and keeps what it held when the writing fails. Every failing file
+ * operation throws FileError with a text that names the file and the system's reason.
  */
 class CheckLogs
 {
@@ -33,6 +53,8 @@ public:
     QString tempLogPath(int number) const;
     QString unmatchedLogPath() const;
     QString criticalLogPath() const;
+    /** Where "Save log" puts the unmatched list when a stopped merge left unmatched_log.txt. */
+    QString unmatchedRestLogPath() const;
 
     qsizetype spillThreshold() const { return m_spillThreshold; }
     /** Lets tests spill small lists. */
@@ -46,29 +68,35 @@ public:
      */
     bool spill(ReportList &unmatched, int &spillCount) const;
 
-    /** Told the number of each temporary log once it has been copied and deleted. */
-    using MergeProgress = std::function<void(int number)>;
+    /**
+     * Told the number of each temporary log once its lines are copied; returning false stops
+     * the merge, which then writes and deletes nothing.
+     */
+    using MergeProgress = std::function<bool(int number)>;
 
     /**
      * Joins temporary logs 1..count, in this order and line by line, into unmatched_log.txt,
      * then appends the lines of trailing: the rows after the last spill, which no temporary
-     * log holds. A temporary log is deleted only once its lines are written out. A failure
-     * stops the merge there: the logs not yet copied stay, unmatched_log.txt keeps what was.
+     * log holds. The temporary logs are deleted only once the joined log has taken its name;
+     * returns false when afterEachLog stopped the merge. A temporary log that cannot be
+     * opened throws MergeError: the logs before it are committed as unmatched_log.txt and
+     * deleted, the others stay. Any other failure throws with nothing replaced or deleted.
      */
-    void merge(int count, const ReportList &trailing, const MergeProgress &afterEachLog) const;
+    bool merge(int count, const ReportList &trailing, const MergeProgress &afterEachLog) const;
 
     /** Deletes temporary logs 1..count in ascending order; one that cannot go stays. */
     void deleteTempLogs(int count) const;
 
     void saveCriticalLog(const ReportList &critical) const;
     void saveUnmatchedLog(const ReportList &unmatched) const;
+    void saveUnmatchedRestLog(const ReportList &unmatched) const;
 
 private:
     QString m_folder;
     qsizetype m_spillThreshold = SpillThreshold;
 };
 
-/** Writes the list to path; a file already there is replaced only once all is written. */
+/** Writes the list to a new file renamed to path once all is written. */
 void saveReportList(const ReportList &list, const QString &path);
 
 } // namespace mapvet

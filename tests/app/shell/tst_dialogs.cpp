@@ -24,6 +24,7 @@ class TestDialogs : public QObject
 private slots:
     void confirmAnswers_data();
     void confirmAnswers();
+    void confirmUnderAPendingQuitAnswersNothing();
     void busyCursorSwitchesOnce();
     void safeCallShowsTheFailure();
 };
@@ -63,6 +64,20 @@ void TestDialogs::confirmAnswers()
     QCOMPARE(answer, expected);
     QCOMPARE(seenCaption, QStringLiteral("Confirm"));
     QCOMPARE(seenText, QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+}
+
+// Closing the main window quits the program; a box whose modal run the pending quit ends at
+// once was seen by no one, so it must not count as No.
+void TestDialogs::confirmUnderAPendingQuitAnswersNothing()
+{
+    QCoreApplication::exit(0);
+    const Dialogs::Answer answer = QtDialogs().confirm(nullptr, QStringLiteral("Confirm"),
+        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+    // Lets the following tests run modal boxes again: the application's own loop clears the quit.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    QCOMPARE(answer, Dialogs::Answer::Closed);
 }
 
 void TestDialogs::busyCursorSwitchesOnce()

@@ -32,6 +32,9 @@ using Answer = Dialogs::Answer;
 const QString Prompt
     = QStringLiteral("Confirm|Log is long. Split temp logs to unmatched_log.txt ?");
 const QString Saved = QStringLiteral("Logs saved to program directory.");
+const QString partlySaved = QStringLiteral(
+    "critical_log.txt and unmatched_log-rest.txt (the unmatched list) saved to program directory. "
+    "unmatched_log.txt kept: it holds %1, joined before the merge stopped.");
 
 QByteArray fileBytes(const QString &path)
 {
@@ -126,7 +129,8 @@ private slots:
     void fileFaultLeavesTheWindowUsable_data();
     void fileFaultLeavesTheWindowUsable();
     void checkBitmapsIsIgnoredDuringTheMerge();
-    void closingDuringTheMergeEndsCleanly();
+    void closingLeavesEveryTempLogAsItWas_data();
+    void closingLeavesEveryTempLogAsItWas();
 
 private:
     /** Points the window at a map of width × height whose every pixel is an unmatched group. */
@@ -138,6 +142,8 @@ private:
     void clickCheck();
     void clickSaveLog();
     QStringList tempLogs() const;
+    /** Every temporary log's name with its bytes, as one comparable text. */
+    QString tempLogContents() const;
     /** Runs action inside the merge's first pass through the event loop. */
     void duringTheMerge(std::function<void()> action);
 
@@ -219,6 +225,16 @@ QStringList TestLogsBinding::tempLogs() const
         .entryList({ QStringLiteral("temp_log*.txt") }, QDir::Files, QDir::Name);
 }
 
+QString TestLogsBinding::tempLogContents() const
+{
+    QString contents;
+    for (const QString &name : tempLogs())
+        contents += name + QLatin1Char('=')
+            + QString::fromLatin1(fileBytes(QDir(m_folder->path()).filePath(name)).toHex())
+            + QLatin1Char(' ');
+    return contents;
+}
+
 void TestLogsBinding::duringTheMerge(std::function<void()> action)
 {
     atTheNextBox(*m_dialogs, [this, action] { QTimer::singleShot(0, m_window.get(), action); });
@@ -275,8 +291,8 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     runWithThreeSpills(Answer::Yes);
 
     QCOMPARE(inTheFirstPass,
-        QStringLiteral("1/4 busy temp_log2.txt,temp_log3.txt shown, hidden, shown disabled, "
-                       "shown disabled, shown disabled"));
+        QStringLiteral("1/4 busy temp_log1.txt,temp_log2.txt,temp_log3.txt shown, hidden, "
+                       "shown disabled, shown disabled, shown disabled"));
     QVERIFY(
         whole.startsWith("Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)\r\n---"));
     QCOMPARE(fileBytes(files.unmatchedLogPath()), whole);
@@ -376,6 +392,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("file");
     QTest::addColumn<Kept>("kept");
+    QTest::addColumn<QString>("saved");
 
     // A path below a regular file: nothing can be created there, whoever runs the test.
     const Fault blockedFolder = [](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
@@ -394,7 +411,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                QTest::mouseClick(window.TlLog, Qt::LeftButton);
            })
         << "Cannot create "
-        << "plain/critical_log.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {});
+        << "plain/critical_log.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {})
+        << Saved;
 
     QTest::newRow("folder not writable, spill")
         << false
@@ -403,7 +421,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
            })
         << "Cannot create "
-        << "plain/temp_log1.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {});
+        << "plain/temp_log1.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {}) << Saved;
 
     QTest::newRow("temporary log removed before the merge")
         << false
@@ -424,7 +442,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                QVERIFY(!QFile::exists(files.tempLogPath(1)));
                QCOMPARE(fileBytes(files.tempLogPath(3)),
                    fileBytes(files.folder() + QStringLiteral("third")));
-           });
+           })
+        << partlySaved.arg(QStringLiteral("temp_log1.txt"));
 
     QTest::newRow("temporary log removed during the merge")
         << false
@@ -439,7 +458,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                QCOMPARE(fileBytes(files.unmatchedLogPath()).count('\n'), 5 + 6);
                QCOMPARE(
                    QDir(files.folder()).entryList({ QStringLiteral("temp_log*") }), QStringList {});
-           });
+           })
+        << partlySaved.arg(QStringLiteral("temp_log1.txt to temp_log2.txt"));
 
     QTest::newRow("disk full at the merge")
         << true << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
@@ -456,8 +476,38 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                for (int number = 1; number <= 3; ++number)
                    QCOMPARE(fileBytes(files.tempLogPath(number)),
                        fileBytes(files.folder() + QString::number(number)));
+               QVERIFY(!QFile::exists(files.unmatchedLogPath()));
                disk.release();
-           });
+           })
+        << Saved;
+
+    QTest::newRow("disk full at a spill")
+        << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
+               test::FullDiskFolder::fill(files.folder());
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+           })
+        << "Cannot write "
+        << "/temp_log1.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
+               QCOMPARE(QDir(files.folder())
+                            .entryList({ QStringLiteral("*log*") }, QDir::Files | QDir::Hidden),
+                   QStringList {});
+               disk.release();
+           })
+        << Saved;
+
+    QTest::newRow("disk full at Save log")
+        << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
+               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               writeBytes(files.criticalLogPath(), "an earlier critical log\r\n");
+               test::FullDiskFolder::fill(files.folder());
+               QTest::mouseClick(window.TlLog, Qt::LeftButton);
+           })
+        << "Cannot write "
+        << "/critical_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
+               QCOMPARE(fileBytes(files.criticalLogPath()), "an earlier critical log\r\n");
+               disk.release();
+           })
+        << Saved;
 }
 
 void TestLogsBinding::fileFaultLeavesTheWindowUsable()
@@ -467,6 +517,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
     QFETCH(QString, error);
     QFETCH(QString, file);
     QFETCH(Kept, kept);
+    QFETCH(QString, saved);
 
     test::FullDiskFolder disk;
     if (onFullDisk) {
@@ -486,6 +537,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
             && shown.contains(QDir::toNativeSeparators(file) + QStringLiteral(": "))
             && !shown.endsWith(QStringLiteral(": ")),
         qPrintable(shown));
+    if (onFullDisk)
+        QVERIFY2(shown.endsWith(QStringLiteral(": No space left on device")), qPrintable(shown));
     QVERIFY(m_dialogs->messages.isEmpty());
     kept(files, disk);
     QCOMPARE(commandStates(*m_window), EndOfRun);
@@ -494,15 +547,19 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
         QCOMPARE(m_window->PBar->value(), 0);
     QCOMPARE(openFilesIn(files.folder()), QStringList {});
 
-    // A file the merge has deleted lives in unmatched_log.txt only now: "Save log" keeps it.
+    // A file the merge has deleted lives in unmatched_log.txt only now: "Save log" keeps it,
+    // and the list's lines that the stopped merge did not reach go beside it.
     const QByteArray unmatchedLog = fileBytes(files.unmatchedLogPath());
     m_window->logs().files() = files;
     clickSaveLog();
-    QCOMPARE(m_dialogs->messages, QStringList { Saved });
+    QCOMPARE(m_dialogs->messages, QStringList { saved });
+    QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
     if (m_window->logs().logsMerged())
         QCOMPARE(fileBytes(files.unmatchedLogPath()), unmatchedLog);
     else
         QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
+    QCOMPARE(fileBytes(files.unmatchedRestLogPath()),
+        saved == Saved ? QByteArray("<missing>") : logBytes(m_window->unmatchedReports()));
 }
 
 void TestLogsBinding::checkBitmapsIsIgnoredDuringTheMerge()
@@ -519,19 +576,56 @@ void TestLogsBinding::checkBitmapsIsIgnoredDuringTheMerge()
     QCOMPARE(commandStates(*m_window), EndOfRun);
 }
 
-void TestLogsBinding::closingDuringTheMergeEndsCleanly()
+void TestLogsBinding::closingLeavesEveryTempLogAsItWas_data()
 {
+    QTest::addColumn<bool>("inTheMerge");
+    QTest::addColumn<int>("tempLogsLeft");
+
+    QTest::newRow("during the run, after two spills") << false << 2;
+    QTest::newRow("during the merge, after its first log") << true << 3;
+}
+
+// Closing asks nothing and saves nothing: no temporary log is joined, deleted or changed.
+void TestLogsBinding::closingLeavesEveryTempLogAsItWas()
+{
+    QFETCH(bool, inTheMerge);
+    QFETCH(int, tempLogsLeft);
+
     useUnmatchedMap(3, 6);
-    const QByteArray whole = wholeUnmatchedLog();
+    m_window->logs().files().setSpillThreshold(5);
+    const QString unmatchedLog = m_window->logs().files().unmatchedLogPath();
+    writeBytes(unmatchedLog, "an earlier run's log\r\n");
+    QString atTheClose;
+    const auto closeTheWindow = [&] {
+        atTheClose = tempLogContents();
+        m_window->close();
+    };
+    QTimer watch;
+    if (inTheMerge) {
+        duringTheMerge(closeTheWindow);
+    } else {
+        // Each pass of the run through the event loop comes after a row and its spill.
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, m_window.get(), [&] {
+            if (tempLogs().size() == 2) {
+                watch.stop();
+                closeTheWindow();
+            }
+        });
+        watch.start();
+    }
     QSignalSpy closed(m_window.get(), &TForm1::closed);
-    duringTheMerge([this] { m_window->close(); });
-    runWithThreeSpills(Answer::Yes);
+    clickCheck();
 
     QCOMPARE(closed.size(), 1);
+    QCOMPARE(tempLogs().size(), tempLogsLeft);
+    QCOMPARE(tempLogContents(), atTheClose);
+    QCOMPARE(fileBytes(unmatchedLog), QByteArray("an earlier run's log\r\n"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden).size(), tempLogsLeft + 1);
+    QCOMPARE(m_dialogs->confirmations, inTheMerge ? QStringList { Prompt } : QStringList {});
+    QVERIFY(!m_window->logs().logsMerged());
     QVERIFY(!m_window->isRunning());
     QCOMPARE(m_window->errorPoints(), nullptr);
-    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()), whole);
-    QCOMPARE(tempLogs(), QStringList {});
     QVERIFY(m_dialogs->errors.isEmpty());
     QVERIFY(!hourglassShown());
 }

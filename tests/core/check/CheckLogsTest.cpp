@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,10 +160,13 @@ TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
     ASSERT_EQ(trailing.size(), 2u);
 
     std::vector<int> copied;
-    logs.merge(spillCount, list, [&](int number) {
+    EXPECT_TRUE(logs.merge(spillCount, list, [&](int number) {
         copied.push_back(number);
-        EXPECT_FALSE(QFile::exists(logs.tempLogPath(number)));
-    });
+        EXPECT_TRUE(QFile::exists(logs.tempLogPath(number)))
+            << "deleted before the join is in place";
+        EXPECT_FALSE(QFile::exists(logs.unmatchedLogPath())) << "in place before it is whole";
+        return true;
+    }));
 
     std::vector<std::string> expected = spilled;
     expected.insert(expected.end(), trailing.begin(), trailing.end());
@@ -178,33 +183,67 @@ TEST_F(CheckLogsTest, MergeCopiesLineByLine)
     writeBytes(logs.tempLogPath(2), "");
     writeBytes(logs.tempLogPath(3), "d\r\n\r\ne\r\n");
 
-    logs.merge(3, list, [](int) {});
+    logs.merge(3, list, [](int) { return true; });
 
     EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
 }
 
-TEST_F(CheckLogsTest, MergeStopsAtAMissingTempLogAndKeepsTheRest)
+class MissingTempLogTest : public CheckLogsTest, public ::testing::WithParamInterface<int>
 {
-    const std::vector<std::string> spilled = spillThree();
-    const std::string third = fileBytes(logs.tempLogPath(3));
+};
+
+// The logs before the missing one are committed as the joined log and deleted; the others stay.
+TEST_P(MissingTempLogTest, MergeStopsThereKeepingWhatItJoined)
+{
+    const int missing = GetParam();
+    spillThree();
+    writeBytes(logs.unmatchedLogPath(), "old\r\n");
     const std::string first = fileBytes(logs.tempLogPath(1));
-    ASSERT_TRUE(QFile::remove(logs.tempLogPath(2)));
+    const std::string third = fileBytes(logs.tempLogPath(3));
+    ASSERT_TRUE(QFile::remove(logs.tempLogPath(missing)));
 
     std::vector<int> copied;
     try {
-        logs.merge(spillCount, list, [&](int number) { copied.push_back(number); });
+        logs.merge(spillCount, list, [&](int number) {
+            copied.push_back(number);
+            return true;
+        });
         FAIL() << "the merge went past a missing log";
-    } catch (const std::runtime_error &error) {
+    } catch (const MergeError &error) {
         const std::string text = error.what();
-        EXPECT_EQ(text.rfind("File not found ", 0), 0u) << text;
-        EXPECT_NE(text.find(QDir::toNativeSeparators(logs.tempLogPath(2)).toStdString()),
-            std::string::npos)
+        EXPECT_EQ(
+            text.rfind("File not found "
+                    + QDir::toNativeSeparators(logs.tempLogPath(missing)).toStdString() + ": ",
+                0),
+            0u)
             << text;
+        EXPECT_EQ(error.joined(), missing - 1);
     }
-    EXPECT_EQ(copied, std::vector<int> { 1 });
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), first);
+    EXPECT_EQ(copied.size(), std::size_t(missing - 1));
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), missing == 1 ? "old\r\n" : first);
     EXPECT_FALSE(QFile::exists(logs.tempLogPath(1)));
     EXPECT_EQ(fileBytes(logs.tempLogPath(3)), third);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".new").size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckLogs, MissingTempLogTest, ::testing::Values(1, 2),
+    [](const auto &info) { return "TempLog" + std::to_string(info.param); });
+
+TEST_F(CheckLogsTest, MergeStoppedByItsCallerWritesAndDeletesNothing)
+{
+    spillThree();
+    writeBytes(logs.unmatchedLogPath(), "old\r\n");
+    const QDir folder(dir.path());
+    std::vector<std::string> before;
+    for (int number = 1; number <= 3; ++number)
+        before.push_back(fileBytes(logs.tempLogPath(number)));
+
+    EXPECT_FALSE(logs.merge(spillCount, list, [](int number) { return number < 2; }));
+
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_EQ(fileBytes(logs.tempLogPath(number)), before[std::size_t(number - 1)]);
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "old\r\n");
+    EXPECT_EQ(folder.entryList(QDir::Hidden | QDir::Files).size(), 4) << "a stray file is left";
 }
 
 TEST_F(CheckLogsTest, DeletesTheTempLogsOfTheRunOnly)
@@ -233,6 +272,56 @@ TEST_F(CheckLogsTest, SavingReplacesTheLogs)
     EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), fileBytes(logs.criticalLogPath()));
 }
 
+/** A log write and the name it writes to. */
+struct LinkCase
+{
+    const char *name;
+    std::function<QString(const CheckLogs &)> logPath;
+    std::function<void(const CheckLogs &, ReportList &, int &spillCount)> write;
+};
+
+class LinkAtTheLogsNameTest : public CheckLogsTest, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(LinkAtTheLogsNameTest, ReplacesTheLinkAndLeavesItsTarget)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious.txt");
+    writeBytes(target, "precious\r\n");
+    const QString log = GetParam().logPath(logs);
+    ASSERT_TRUE(QFile::link(target, log));
+    logs.setSpillThreshold(1);
+    addReports(1, 0);
+
+    GetParam().write(logs, list, spillCount);
+
+    EXPECT_EQ(fileBytes(target), "precious\r\n");
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_NE(fileBytes(log).find("0, 0 - (255,0,0 ???) - (0,200,0 land)\r\n"), std::string::npos)
+        << fileBytes(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckLogs, LinkAtTheLogsNameTest,
+    ::testing::Values(
+        LinkCase { "Spill", [](const CheckLogs &logs) { return logs.tempLogPath(1); },
+            [](const CheckLogs &logs, ReportList &list, int &count) { logs.spill(list, count); } },
+        LinkCase { "CriticalLog", [](const CheckLogs &logs) { return logs.criticalLogPath(); },
+            [](const CheckLogs &logs, ReportList &list, int &) { logs.saveCriticalLog(list); } },
+        LinkCase { "UnmatchedLog", [](const CheckLogs &logs) { return logs.unmatchedLogPath(); },
+            [](const CheckLogs &logs, ReportList &list, int &) { logs.saveUnmatchedLog(list); } },
+        LinkCase { "UnmatchedRest",
+            [](const CheckLogs &logs) { return logs.unmatchedRestLogPath(); },
+            [](const CheckLogs &logs, ReportList &list, int &) {
+                logs.saveUnmatchedRestLog(list);
+            } },
+        LinkCase { "Merge", [](const CheckLogs &logs) { return logs.unmatchedLogPath(); },
+            [](const CheckLogs &logs, ReportList &list, int &) {
+                writeBytes(logs.tempLogPath(1), "t1\r\n");
+                logs.merge(1, list, [](int) { return true; });
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(CheckLogsTest, FolderThatCannotHoldFilesFailsNamingTheFile)
 {
     writeBytes(dir.filePath("plain"), "a file, not a folder");
@@ -254,7 +343,7 @@ TEST_F(CheckLogsTest, FolderThatCannotHoldFilesFailsNamingTheFile)
     EXPECT_EQ(spillCount, 0) << "no log was written";
     EXPECT_EQ(list.lineCount(), 2) << "the lines stay in the list";
     EXPECT_THROW(blocked.saveCriticalLog(list), std::runtime_error);
-    EXPECT_THROW(blocked.merge(0, list, [](int) {}), std::runtime_error);
+    EXPECT_THROW(blocked.merge(0, list, [](int) { return true; }), FileError);
 }
 
 TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
@@ -274,15 +363,23 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
     FullDiskFolder::fill(disk.path());
 
     list.appendReport(1, 4, pair, false);
-    EXPECT_THROW(logs.saveCriticalLog(list), std::runtime_error);
+    const auto fullDiskError = [](const QString &path) {
+        return "Cannot write " + QDir::toNativeSeparators(path).toStdString()
+            + ": No space left on device";
+    };
+    try {
+        logs.saveCriticalLog(list);
+        FAIL() << "a log was saved onto a full disk";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.what(), fullDiskError(logs.criticalLogPath()));
+    }
     EXPECT_EQ(fileBytes(logs.criticalLogPath()), saved) << "the good log was replaced";
 
     try {
-        logs.merge(1, list, [](int) {});
+        logs.merge(1, list, [](int) { return true; });
         FAIL() << "a merge onto a full disk succeeded";
-    } catch (const std::runtime_error &error) {
-        EXPECT_NE(std::string(error.what()).find("unmatched_log.txt"), std::string::npos)
-            << error.what();
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.what(), fullDiskError(logs.unmatchedLogPath()));
     }
     EXPECT_EQ(fileBytes(logs.tempLogPath(1)), "t1\r\n");
 
