@@ -82,7 +82,7 @@ private:
         bytes = {};
     }
 
-    std::unique_ptr<uchar[]> contents;
+    BmpFileBytes contents;
     std::span<const uchar> bytes;
     std::vector<uchar> decoded;
     const uchar *topRow = nullptr;
