@@ -63,7 +63,7 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
             fill(list, pair, 1);
             logs.spill(list, spillCount);
         }
-        logs.merge(spillCount, list, [](int) {});
+        logs.merge(spillCount, list, [](int) { return true; });
         bytes = QFileInfo(logs.unmatchedLogPath()).size();
         state.counters["temporary logs"] = spillCount;
     }

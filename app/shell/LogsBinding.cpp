@@ -6,9 +6,11 @@
 #include "shell/SafeCall.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStringList>
 
 namespace mapvet {
 
@@ -62,6 +64,7 @@ void LogsBinding::joinTempLogs(int count)
         if (error.joined() > 0) {
             LogsMerged = true;
             m_joinedBeforeFailure = error.joined();
+            m_mergeCount = count;
         }
         throw;
     }
@@ -95,16 +98,25 @@ void LogsBinding::writeLogs()
 }
 
 // The list's lines after the last temporary log go beside the joined log, which keeps what the
-// stopped merge committed.
+// stopped merge committed; the temporary logs it did not reach stay where they are.
 QString LogsBinding::partlyMergedMessage() const
 {
     const QString joined = m_joinedBeforeFailure == 1
         ? QStringLiteral("temp_log1.txt")
         : QStringLiteral("temp_log1.txt to temp_log%1.txt").arg(m_joinedBeforeFailure);
-    return QStringLiteral("critical_log.txt and unmatched_log-rest.txt (the unmatched list) saved "
-                          "to program directory. unmatched_log.txt kept: it holds %1, joined "
-                          "before the merge stopped.")
-        .arg(joined);
+    QString message = QStringLiteral("critical_log.txt and unmatched_log-rest.txt (the unmatched "
+                                     "list) saved to program directory. unmatched_log.txt kept: "
+                                     "it holds %1, joined before the merge stopped.")
+                          .arg(joined);
+    QStringList left;
+    for (int number = m_joinedBeforeFailure + 1; number <= m_mergeCount; ++number) {
+        if (QFileInfo::exists(m_files.tempLogPath(number)))
+            left << QFileInfo(m_files.tempLogPath(number)).fileName();
+    }
+    if (!left.isEmpty())
+        message += QStringLiteral(" Not joined, still in the folder: %1.")
+                       .arg(left.join(QStringLiteral(", ")));
+    return message;
 }
 
 } // namespace mapvet

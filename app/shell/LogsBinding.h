@@ -55,6 +55,8 @@ private:
     bool LogsMerged = false;
     /** The temporary logs in unmatched_log.txt when a failure stopped the merge; else 0. */
     int m_joinedBeforeFailure = 0;
+    /** The temporary logs that merge was to join. */
+    int m_mergeCount = 0;
     bool m_windowClosed = false;
 };
 

@@ -17,10 +17,11 @@ namespace {
 constexpr std::size_t BufferSize = 1 << 20;
 constexpr std::string_view LineBreak = "\r\n";
 
-[[noreturn]] void fail(const char *what, const QString &path, const QString &reason)
+/** "<what> <path>: <reason>", the text of every failure of the logs. */
+std::string failureText(const char *what, const QString &path, const QString &reason)
 {
-    throw FileError(std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
-        + reason.toStdString());
+    return std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
+        + reason.toStdString();
 }
 
 /** Lines written to a new log through a large buffer, each followed by CR LF. */
@@ -88,7 +89,7 @@ void copyLines(QFile &file, LineWriter &out)
         partial.append(rest);
     }
     if (size < 0)
-        fail("Cannot read", file.fileName(), file.errorString());
+        throw FileError(failureText("Cannot read", file.fileName(), file.errorString()));
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -147,9 +148,8 @@ bool CheckLogs::merge(
         QFile log(tempLogPath(number));
         if (!log.open(QIODevice::ReadOnly)) {
             // The logs before this one are whole in the joined log: that much is kept.
-            const std::string error = std::string(log.exists() ? "Cannot read " : "File not found ")
-                + QDir::toNativeSeparators(log.fileName()).toStdString() + ": "
-                + log.errorString().toStdString();
+            const std::string error = failureText(
+                log.exists() ? "Cannot read" : "File not found", log.fileName(), log.errorString());
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();

@@ -443,7 +443,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                QCOMPARE(fileBytes(files.tempLogPath(3)),
                    fileBytes(files.folder() + QStringLiteral("third")));
            })
-        << partlySaved.arg(QStringLiteral("temp_log1.txt"));
+        << partlySaved.arg(QStringLiteral("temp_log1.txt"))
+            + QStringLiteral(" Not joined, still in the folder: temp_log3.txt.");
 
     QTest::newRow("temporary log removed during the merge")
         << false
