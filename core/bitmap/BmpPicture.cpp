@@ -2,15 +2,46 @@
 
 #include "bitmap/BmpImage.h"
 
+#include <cstdlib>
 #include <span>
+
+#include <sys/mman.h>
 
 namespace mapvet {
 
 namespace {
 
+constexpr std::size_t HugePageSize = std::size_t(2) << 20;
+
+// The picture of a large map takes over 100 MB; faulting that in page by page costs several
+// times the reading of the bitmap. So a large picture's memory is asked for in huge pages and
+// filled in with one call; both are advice, and without them everything works as before.
+QImage blankPicture(int width, int height, QImage::Format format)
+{
+    const qsizetype bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 4;
+    const qsizetype bytesPerLine = (width * bytesPerPixel + 3) / 4 * 4;
+    const auto size = std::size_t(bytesPerLine) * std::size_t(height);
+    if (size < HugePageSize)
+        return QImage(width, height, format);
+    const std::size_t rounded = (size + HugePageSize - 1) / HugePageSize * HugePageSize;
+    void *buffer = std::aligned_alloc(HugePageSize, rounded);
+    if (buffer == nullptr)
+        return {};
+    ::madvise(buffer, rounded, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(buffer, rounded, MADV_POPULATE_WRITE);
+#endif
+    const auto release = [](void *memory) { std::free(memory); };
+    QImage picture(
+        static_cast<uchar *>(buffer), width, height, bytesPerLine, format, release, buffer);
+    if (picture.isNull())
+        std::free(buffer);
+    return picture;
+}
+
 QImage palettePicture(const BmpImage &bitmap)
 {
-    QImage picture(bitmap.width(), bitmap.height(), QImage::Format_Indexed8);
+    QImage picture = blankPicture(bitmap.width(), bitmap.height(), QImage::Format_Indexed8);
     if (picture.isNull())
         return picture;
     QList<QRgb> colours;
@@ -27,7 +58,7 @@ QImage palettePicture(const BmpImage &bitmap)
 // still in the cache: no row buffer, one pass over the picture's memory.
 QImage colourPicture(const BmpImage &bitmap)
 {
-    QImage picture(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
+    QImage picture = blankPicture(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
     const auto width = std::size_t(bitmap.width());
