@@ -29,6 +29,16 @@ QByteArray rle(std::initializer_list<int> bytes)
     return out;
 }
 
+/** Rows of width values from a pattern, enough for a picture of over 2 MB. */
+std::vector<std::vector<std::uint32_t>> largeRows(int width, int height, std::uint32_t modulo)
+{
+    std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rows[std::size_t(y)].push_back(std::uint32_t(x * 7 + y * 131) % modulo);
+    return rows;
+}
+
 std::vector<PictureCase> pictureCases()
 {
     const std::vector<std::vector<std::uint32_t>> colours { { 0x0000FF, 0x00FF00, 0xFF0000 },
@@ -96,6 +106,16 @@ std::vector<PictureCase> pictureCases()
                 .palette = fourColours,
                 .rleStream = rle({ 3, 0x13, 0, 1 }) },
             { 4 } },
+        // Pictures of 2 MB and more are laid out in memory of their own.
+        { "Rgb24Large", { .width = 1024, .height = 520, .pixels = largeRows(1024, 520, 1 << 24) },
+            { 24 } },
+        { "Pal8LargeOddWidth",
+            { .width = 2047,
+                .height = 1030,
+                .bitsPerPixel = 8,
+                .palette = fourColours,
+                .pixels = largeRows(2047, 1030, 4) },
+            { 8 } },
     };
 }
 
