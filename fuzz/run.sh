@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
 # fuzzes one target or all of them for the given number of seconds each, two at a time.
 #
-#   fuzz/run.sh <definitions|bitmap|integer|split|all> <seconds>
+#   fuzz/run.sh <definitions|bitmap|picture|integer|split|executable|all> <seconds>
 #
 # Each target starts from its seed corpus in fuzz/corpus/<target>/ (which it never changes)
 # and keeps what it finds in <build>/corpus/<target>/, so later runs go on from there. Any
@@ -17,17 +17,17 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 <definitions|bitmap|integer|split|all> <seconds>" >&2
+  echo "usage: $0 <definitions|bitmap|picture|integer|split|executable|all> <seconds>" >&2
   exit 2
 }
 
 [ $# -eq 2 ] || usage
 fuzz_dir="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$fuzz_dir")"
-all_targets=(definitions bitmap integer split)
+all_targets=(definitions bitmap picture integer split executable)
 case "$1" in
   all) targets=("${all_targets[@]}") ;;
-  definitions|bitmap|integer|split) targets=("$1") ;;
+  definitions|bitmap|picture|integer|split|executable) targets=("$1") ;;
   *) usage ;;
 esac
 seconds="$2"
@@ -65,14 +65,28 @@ build_targets() {
 # Inputs beyond these sizes only slow the search down without reaching new code.
 max_len_of() {
   case "$1" in
-    definitions|bitmap) echo 32768 ;;
+    definitions|bitmap|picture) echo 32768 ;;
+    executable) echo 4096 ;;
     *) echo 256 ;;
   esac
 }
 
-# The shared conformance suite, when present, seeds the bitmap target without being copied.
+# Both bitmap targets read bitmap files: they share the dictionary and each other's seeds.
+dict_of() {
+  case "$1" in
+    picture) echo "$fuzz_dir/dict/bitmap.dict" ;;
+    *) echo "$fuzz_dir/dict/$1.dict" ;;
+  esac
+}
+
+# The shared conformance suite, when present, seeds the bitmap targets without being copied.
 extra_seeds_of() {
-  if [ "$1" = bitmap ] && [ -d "$shared_bmpsuite" ]; then
+  case "$1" in
+    bitmap) echo "$fuzz_dir/corpus/picture" ;;
+    picture) echo "$fuzz_dir/corpus/bitmap" ;;
+    *) return 0 ;;
+  esac
+  if [ -d "$shared_bmpsuite" ]; then
     find "$shared_bmpsuite" -mindepth 1 -maxdepth 1 -type d | sort
   fi
 }
@@ -83,7 +97,7 @@ fuzz_one() {
   local seeds=("$fuzz_dir/corpus/$target")
   mapfile -t -O 1 seeds < <(extra_seeds_of "$target")
   nice -n "$niceness" "$build_dir/fuzz_$target" "$work" "${seeds[@]}" \
-    -dict="$fuzz_dir/dict/$target.dict" -max_len="$(max_len_of "$target")" \
+    -dict="$(dict_of "$target")" -max_len="$(max_len_of "$target")" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" >"$log_dir/$target.log" 2>&1
 }

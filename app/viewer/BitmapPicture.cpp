@@ -1,8 +1,11 @@
 #include "viewer/BitmapPicture.h"
 
-#include <QFile>
-#include <QImageReader>
-#include <QSaveFile>
+#include "bitmap/BmpImage.h"
+#include "bitmap/BmpPicture.h"
+#include "bitmap/BmpWriter.h"
+#include "files/ReplacingFile.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <limits>
@@ -10,21 +13,6 @@
 namespace mapvet {
 
 namespace {
-
-QImage toHeldFormat(QImage image)
-{
-    switch (image.format()) {
-    case QImage::Format_Indexed8:
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        return image;
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return image.convertToFormat(QImage::Format_Indexed8);
-    default:
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
-}
 
 int squaredDistance(QRgb a, QRgb b)
 {
@@ -50,63 +38,39 @@ int nearestPaletteIndex(const QImage &image, QRgb colour)
 
 } // namespace
 
-QRgb rgbOfColourValue(std::int32_t colourValue)
-{
-    const auto value = static_cast<std::uint32_t>(colourValue);
-    return qRgb(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
-        static_cast<int>((value >> 16) & 0xFFu));
-}
-
 bool BitmapPicture::load(const QString &path, QString &error)
 {
     m_paletteIndices.clear();
-    QString reason;
-    if (read(path, reason))
-        return true;
     m_image = QImage();
     m_fileFormat = {};
-    error = QStringLiteral("Cannot load %1: %2").arg(path, reason);
+    try {
+        const BmpImage bitmap = BmpImage::load(path);
+        m_image = pictureOf(bitmap);
+        m_fileFormat = bitmap.pixelFormat();
+    } catch (const BitmapError &failure) {
+        error = QString::fromStdString(failure.what());
+        return false;
+    }
+    if (!m_image.isNull())
+        return true;
+    m_fileFormat = {};
+    error = QStringLiteral("Cannot load %1: not enough memory for the picture")
+                .arg(QDir::toNativeSeparators(path));
     return false;
-}
-
-bool BitmapPicture::read(const QString &path, QString &reason)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    m_fileFormat = bmpPixelFormat(file.peek(BmpHeaderPeekSize));
-    if (m_fileFormat.bitsPerPixel == 0) {
-        reason = QStringLiteral("not a BMP file");
-        return false;
-    }
-    QImageReader reader(&file, "bmp");
-    QImage image;
-    if (!reader.read(&image)) {
-        reason = reader.errorString();
-        return false;
-    }
-    m_image = toHeldFormat(std::move(image));
-    if (m_image.isNull()) {
-        reason = QStringLiteral("not enough memory for the picture");
-        return false;
-    }
-    return true;
 }
 
 bool BitmapPicture::save(const QString &path, QString &error) const
 {
-    QSaveFile file(path);
-    QString reason;
-    if (m_image.isNull())
-        reason = QStringLiteral("there is no picture");
-    else if (!file.open(QIODevice::WriteOnly) || !writeBmp(m_image, m_fileFormat, file)
-        || !file.commit())
-        reason = file.errorString();
-    if (reason.isEmpty())
+    if (m_image.isNull()) {
+        error = QStringLiteral("Cannot save %1: there is no picture").arg(path);
+        return false;
+    }
+    try {
+        writeBmp(m_image, m_fileFormat, path);
         return true;
-    error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
+    } catch (const FileError &failure) {
+        error = QString::fromStdString(failure.what());
+    }
     return false;
 }
 

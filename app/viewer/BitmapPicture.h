@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/BmpFile.h"
+#include "bitmap/BmpPixelFormat.h"
 
 #include <QImage>
 #include <QString>
@@ -12,24 +12,24 @@
 namespace mapvet {
 
 /**
- * A picture loaded from a BMP file whose pixels are set as colour values (0x00BBGGRR) and
- * which is saved back in the pixel format of the file it came from. A palette picture is
- * held as Format_Indexed8 and takes the nearest colour of its palette; any other as
- * Format_RGB32 or Format_ARGB32.
+ * A picture loaded from a BMP file through BmpImage, so that it shows exactly the pixels the
+ * check reads; its pixels are set as colour values (0x00BBGGRR) and it is saved back in the
+ * pixel format of the file it came from. A palette picture is held as Format_Indexed8 with
+ * the file's palette and takes the nearest colour of that palette; any other as Format_RGB32.
  */
 class BitmapPicture
 {
 public:
     /**
      * Replaces the picture by the BMP file at path. On failure the picture is empty and
-     * error reads "Cannot load <path>: <reason>".
+     * error is the reason BmpImage gives: "Cannot load <path>: <reason>".
      */
     bool load(const QString &path, QString &error);
 
     /**
      * Writes the picture at its own size as a BMP file under exactly path, replacing a file
-     * of that name only once the whole picture is written. On failure error reads
-     * "Cannot save <path>: <reason>".
+     * of that name (never writing through a link) only once the whole picture is written. On
+     * failure error names path and the reason.
      */
     bool save(const QString &path, QString &error) const;
 
@@ -43,7 +43,6 @@ public:
     BmpPixelFormat fileFormat() const { return m_fileFormat; }
 
 private:
-    bool read(const QString &path, QString &reason);
     int paletteIndexOf(QRgb colour);
 
     QImage m_image;
@@ -51,8 +50,5 @@ private:
     /** Nearest palette entries already looked up: a run paints in very few colours. */
     std::vector<std::pair<QRgb, int>> m_paletteIndices;
 };
-
-/** The opaque colour of a colour value 0x00BBGGRR. */
-QRgb rgbOfColourValue(std::int32_t colourValue);
 
 } // namespace mapvet

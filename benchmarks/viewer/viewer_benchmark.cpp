@@ -1,7 +1,9 @@
 // Prints how long the errors window takes on a 7168 x 4096 24-bit map: opening it (load,
-// announce, first drawing), painting a million points, and drawing frames at 500 % while
-// scrolling, with the memory in use before and after zooming.
+// announce, first drawing) beside the time the core itself needs to read the same bitmap,
+// painting a million points, and drawing frames at 500 % while scrolling, with the memory in
+// use before and after zooming.
 
+#include "bitmap/BmpImage.h"
 #include "check/ErrorPointList.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
@@ -108,14 +110,37 @@ double millisecondsOf(const std::function<void()> &work)
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-void printRuns(const char *what, std::vector<double> times)
+/** The best and the median of a few runs, in milliseconds. */
+struct Figures
+{
+    double best = 0;
+    double median = 0;
+};
+
+Figures printRuns(const char *what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    std::printf(
-        "%-58s best %8.1f ms   median %8.1f ms\n", what, times.front(), times[times.size() / 2]);
+    const Figures figures { times.front(), times[times.size() / 2] };
+    std::printf("%-58s best %8.1f ms   median %8.1f ms\n", what, figures.best, figures.median);
+    return figures;
 }
 
-void measureOpening(BenchSource &source, const char *what)
+/** What the check spends on the bitmap: loading it and reading every row. */
+Figures measureCoreRead(const QString &path)
+{
+    std::vector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        times.push_back(millisecondsOf([&path] {
+            const BmpImage bitmap = BmpImage::load(path);
+            std::vector<std::int32_t> row(static_cast<std::size_t>(bitmap.width()));
+            for (int y = 0; y < bitmap.height(); ++y)
+                bitmap.readRow(y, row);
+        }));
+    }
+    return printRuns("core read of the bitmap (load, every row)", times);
+}
+
+Figures measureOpening(BenchSource &source, const char *what)
 {
     std::vector<double> times;
     std::vector<double> paintingTimes;
@@ -125,9 +150,10 @@ void measureOpening(BenchSource &source, const char *what)
             [&source, &paintingTime] { delete openAndWait(source, &paintingTime); }));
         paintingTimes.push_back(paintingTime);
     }
-    printRuns(what, times);
+    const Figures figures = printRuns(what, times);
     if (!source.points.isEmpty())
         printRuns("  of which painting the points, after the load", paintingTimes);
+    return figures;
 }
 
 void measureZoomedFrames(BenchSource &source, QSize windowSize)
@@ -178,7 +204,11 @@ int main(int argc, char **argv)
     std::printf("map %d x %d, 24-bit BMP, %lld bytes\n", MapSize.width(), MapSize.height(),
         static_cast<long long>(QFile(source.path).size()));
 
-    measureOpening(source, "open the window (load, announce, first drawing)");
+    const Figures coreRead = measureCoreRead(source.path);
+    const Figures opening
+        = measureOpening(source, "open the window (load, announce, first drawing)");
+    std::printf("%-58s best %8.2f      median %8.2f    (target at most 2)\n",
+        "  opening / core read", opening.best / coreRead.best, opening.median / coreRead.median);
     source.points = scatteredPoints(PointCount);
     measureOpening(source, "open the window and paint 1,000,000 points");
     measureZoomedFrames(source, { 641, 480 });

@@ -14,6 +14,16 @@
 
 namespace mapvet {
 
+namespace {
+
+BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
+{
+    constexpr ColourMasks masks565 { 0xF800, 0x07E0, 0x001F };
+    return { layout.bitsPerPixel, layout.bitsPerPixel == 16 && layout.masks == masks565 };
+}
+
+} // namespace
+
 /** The file's bytes in memory (or the decoded indices) and how to find and convert a row. */
 class BmpImage::Data
 {
@@ -37,6 +47,7 @@ public:
         const BmpLayout layout = readBmpLayout(bytes);
         width = layout.width;
         height = layout.height;
+        pixelFormat = pixelFormatOf(layout);
         decoder.emplace(layout, bytes);
         if (layout.encoding == BmpEncoding::Uncompressed)
             useFileRows(layout);
@@ -50,6 +61,7 @@ public:
     int width = 0;
     int height = 0;
     bool direct = false;
+    BmpPixelFormat pixelFormat;
     std::optional<BmpRowDecoder> decoder;
 
 private:
@@ -146,6 +158,25 @@ void BmpImage::readRow(int y, std::span<std::int32_t> out) const
         return;
     }
     d->decoder->convert(d->row(y), 0, out.first(std::min(out.size(), std::size_t(d->width))));
+}
+
+BmpPixelFormat BmpImage::pixelFormat() const
+{
+    return d->pixelFormat;
+}
+
+std::span<const std::int32_t> BmpImage::palette() const
+{
+    return d->decoder->palette();
+}
+
+void BmpImage::readIndexRow(int y, std::span<std::uint8_t> out) const
+{
+    if (!d->contains(0, y)) {
+        std::fill(out.begin(), out.end(), std::uint8_t(0));
+        return;
+    }
+    d->decoder->indices(d->row(y), out.first(std::min(out.size(), std::size_t(d->width))));
 }
 
 } // namespace mapvet

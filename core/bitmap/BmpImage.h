@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bitmap/BmpPixelFormat.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +52,19 @@ public:
      * outside the bitmap reads as -1 throughout. The scan's hot path: one format switch per row.
      */
     void readRow(int y, std::span<std::int32_t> out) const;
+
+    /** How the file stores its pixels; an RLE file counts as its palette's depth. */
+    BmpPixelFormat pixelFormat() const;
+
+    /** The colour values of the palette of a bitmap of 8 bits per pixel or fewer, else empty. */
+    std::span<const std::int32_t> palette() const;
+
+    /**
+     * Fills out (width() values) with the palette indices of row y of a palette bitmap, each
+     * below palette().size(), so that palette()[index] is what readRow() gives. A row outside
+     * the bitmap, or a bitmap without a palette, reads as zeros.
+     */
+    void readIndexRow(int y, std::span<std::uint8_t> out) const;
 
 private:
     class Data;

@@ -1,5 +1,6 @@
 #include "BmpRowDecoder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace mapvet {
@@ -28,6 +29,12 @@ void convertIndexed(const uchar *row, int firstX, std::span<std::int32_t> out,
 {
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = palette[indexAt<Bits>(row, firstX + int(i))];
+}
+
+template <int Bits> void unpackIndices(const uchar *row, std::span<std::uint8_t> out)
+{
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::uint8_t(indexAt<Bits>(row, int(i)));
 }
 
 template <int Bits>
@@ -155,6 +162,23 @@ void BmpRowDecoder::convertMasked32(const uchar *row, int firstX, std::span<std:
         const std::uint32_t pixel = readU32(row);
         out[i] = colourValue(
             m_channels[0].widen(pixel), m_channels[1].widen(pixel), m_channels[2].widen(pixel));
+    }
+}
+
+void BmpRowDecoder::indices(const uchar *row, std::span<std::uint8_t> out) const
+{
+    switch (m_format) {
+    case RowFormat::Indexed1:
+        return unpackIndices<1>(row, out);
+    case RowFormat::Indexed2:
+        return unpackIndices<2>(row, out);
+    case RowFormat::Indexed4:
+        return unpackIndices<4>(row, out);
+    case RowFormat::Indexed8:
+        std::copy_n(row, out.size(), out.begin());
+        return;
+    default:
+        std::fill(out.begin(), out.end(), std::uint8_t(0));
     }
 }
 

@@ -47,9 +47,20 @@ public:
 
     RowFormat format() const { return m_format; }
     int paletteCount() const { return m_paletteCount; }
+    /** The colour values of the palette's usable entries; empty without a palette. */
+    std::span<const std::int32_t> palette() const
+    {
+        return std::span(m_palette).first(std::size_t(m_paletteCount));
+    }
 
     /** Converts out.size() pixels of row, starting at column firstX. */
     void convert(const uchar *row, int firstX, std::span<std::int32_t> out) const;
+
+    /**
+     * Unpacks the palette indices of the first out.size() pixels of row; a format without a
+     * palette gives zeros.
+     */
+    void indices(const uchar *row, std::span<std::uint8_t> out) const;
 
     /** The first index in a row of width pixels that has no palette colour, if any. */
     std::optional<unsigned> indexBeyondPalette(const uchar *row, int width) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/BmpFile.h"
+#include "bitmap/BmpImage.h"
 
 #include <QFile>
 #include <QImage>
@@ -35,13 +35,14 @@ inline QString bitmapFile(const QTemporaryDir &dir, const QString &name, const Q
     return image.save(path, "BMP") ? path : QString();
 }
 
-/** The pixel format stated in the BMP file at path, 0 bits when unreadable. */
+/** The pixel format of the BMP file at path, 0 bits when unreadable. */
 inline BmpPixelFormat filePixelFormat(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return BmpImage::load(path).pixelFormat();
+    } catch (const BitmapError &) {
         return {};
-    return bmpPixelFormat(file.read(BmpHeaderPeekSize));
+    }
 }
 
 /** The colour value 0x00BBGGRR of an RGB colour. */

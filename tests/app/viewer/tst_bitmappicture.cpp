@@ -1,9 +1,14 @@
 #include "ViewerFixtures.h"
+#include "bitmap/BmpImage.h"
+#include "bitmap/BmpPicture.h"
+#include "bitmap/BmpWriter.h"
+#include "files/ReplacingFile.h"
 #include "viewer/BitmapPicture.h"
-#include "viewer/BmpFile.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace mapvet;
 using namespace mapvet::testing;
@@ -46,10 +51,13 @@ QString writeWithFormat(
     const QTemporaryDir &dir, const QString &name, const QImage &image, BmpPixelFormat format)
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeBmp(image, format, file))
+    try {
+        writeBmp(image, format, path);
+        return path;
+    } catch (const FileError &error) {
+        qWarning("%s", error.what());
         return {};
-    return path;
+    }
 }
 
 /** Index of the first pixel that differs in colour, or -1. */
@@ -62,6 +70,33 @@ int firstDifference(const QImage &a, const QImage &b)
             if ((a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u))
                 return x + y * a.width();
     return -1;
+}
+
+/** The first pixel of picture that differs from what bitmap reads there, or the empty text. */
+QString pixelDifference(const QImage &picture, const BmpImage &bitmap)
+{
+    if (picture.size() != QSize(bitmap.width(), bitmap.height()))
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (picture.pixel(x, y) != rgbOfColourValue(bitmap.pixel(x, y)))
+                return QStringLiteral("pixel %1,%2: picture %3, bitmap %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(picture.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
+                    .arg(rgbOfColourValue(bitmap.pixel(x, y)) & 0xFFFFFFu, 6, 16, QChar('0'));
+    return {};
+}
+
+/** What loading path with BmpImage gives: the bitmap, or the message it is refused with. */
+std::optional<BmpImage> loadBitmap(const QString &path, QString &refusal)
+{
+    try {
+        return BmpImage::load(path);
+    } catch (const BitmapError &error) {
+        refusal = QString::fromStdString(error.what());
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -83,8 +118,11 @@ private slots:
     void failedLoadEmptiesPicture();
     void failedSaveNamesFileAndReason();
     void saveReplacesFileUnderExactName();
+    void saveReplacesLinkNotItsTarget();
     void conformanceSuiteSurvivesRoundTrip_data();
     void conformanceSuiteSurvivesRoundTrip();
+    void pictureShowsWhatTheCheckReads_data();
+    void pictureShowsWhatTheCheckReads();
 
 private:
     QTemporaryDir m_dir;
@@ -94,7 +132,7 @@ void TestBitmapPicture::roundTripKeepsPixelFormat_data()
 {
     QTest::addColumn<int>("bits");
     QTest::addColumn<bool>("green6");
-    for (int bits : { 1, 4, 8, 16, 24, 32 })
+    for (int bits : { 1, 2, 4, 8, 16, 24, 32 })
         QTest::addRow("%d-bit", bits) << bits << false;
     QTest::addRow("16-bit 5-6-5") << 16 << true;
 }
@@ -108,7 +146,8 @@ void TestBitmapPicture::roundTripKeepsPixelFormat()
     const QString source = writeWithFormat(m_dir, QStringLiteral("source.bmp"), original, format);
     QVERIFY(!source.isEmpty());
     QCOMPARE(filePixelFormat(source), format);
-    QCOMPARE(firstDifference(QImage(source), original), -1); // Qt's reader agrees with the writer
+    if (bits != 2) // Qt's reader, which agrees with the writer here, knows no 2-bit pixels
+        QCOMPARE(firstDifference(QImage(source), original), -1);
 
     BitmapPicture picture;
     QString error;
@@ -116,10 +155,21 @@ void TestBitmapPicture::roundTripKeepsPixelFormat()
     QCOMPARE(picture.fileFormat(), format);
     QCOMPARE(picture.image().format() == QImage::Format_Indexed8, bits <= 8);
 
+    QString refusal;
+    const auto read = loadBitmap(source, refusal);
+    QVERIFY2(read, qPrintable(refusal));
+    QCOMPARE(pixelDifference(picture.image(), *read), QString());
+    // The check widens 5 and 6-bit channels by rounding v × 255 / (2^n − 1), not to the 8-bit
+    // values they were written from.
+    if (bits != 16)
+        QCOMPARE(firstDifference(picture.image(), original), -1);
+
     const QString copy = m_dir.filePath(QStringLiteral("copy.bmp"));
     QVERIFY2(picture.save(copy, error), qPrintable(error));
     QCOMPARE(filePixelFormat(copy), format);
-    QCOMPARE(firstDifference(QImage(copy), original), -1);
+    const auto saved = loadBitmap(copy, refusal);
+    QVERIFY2(saved, qPrintable(refusal));
+    QCOMPARE(pixelDifference(picture.image(), *saved), QString());
 }
 
 void TestBitmapPicture::paletteTakesNearestColour_data()
@@ -240,8 +290,9 @@ void TestBitmapPicture::failedSaveNamesFileAndReason()
         bitmapFile(m_dir, QStringLiteral("small.bmp"), colourPicture({ 2, 2 }, 0)), error));
     const QString noFolder = m_dir.filePath(QStringLiteral("no such folder/Errors.bmp"));
     QVERIFY(!picture.save(noFolder, error));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot save %1: ").arg(noFolder)), qPrintable(error));
-    QVERIFY2(error.length() > QStringLiteral("Cannot save %1: ").arg(noFolder).length(),
+    QVERIFY2(
+        error.startsWith(QStringLiteral("Cannot create %1: ").arg(noFolder)), qPrintable(error));
+    QVERIFY2(error.length() > QStringLiteral("Cannot create %1: ").arg(noFolder).length(),
         qPrintable(error));
     QCOMPARE(picture.size(), QSize(2, 2));
 }
@@ -286,6 +337,73 @@ void TestBitmapPicture::conformanceSuiteSurvivesRoundTrip()
     BitmapPicture back;
     QVERIFY2(back.load(copy, error), qPrintable(error));
     QCOMPARE(firstDifference(back.image(), picture.image()), -1);
+}
+
+void TestBitmapPicture::saveReplacesLinkNotItsTarget()
+{
+    const QString kept = m_dir.filePath(QStringLiteral("kept.txt"));
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    const QString link = m_dir.filePath(QStringLiteral("link.bmp"));
+    QVERIFY(QFile::link(kept, link));
+    BitmapPicture picture;
+    QString error;
+    QVERIFY(picture.load(
+        bitmapFile(m_dir, QStringLiteral("green.bmp"), colourPicture({ 2, 1 }, qRgb(0, 255, 0))),
+        error));
+    QVERIFY2(picture.save(link, error), qPrintable(error));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(filePixelFormat(link).bitsPerPixel, 24);
+    QFile target(kept);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("not a picture"));
+}
+
+void TestBitmapPicture::pictureShowsWhatTheCheckReads_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir suite(QStringLiteral(MAPVET_SHARED_TESTDATA "/bmpsuite"));
+    if (!suite.exists())
+        QSKIP("the shared BMP conformance suite is absent");
+    for (const QString folder : { "g", "q", "b" }) {
+        const QDir dir(suite.filePath(folder));
+        for (const QString &name : dir.entryList({ QStringLiteral("*.bmp") }, QDir::Files))
+            QTest::addRow("%s/%s", qPrintable(folder), qPrintable(name)) << dir.filePath(name);
+    }
+}
+
+// Every file the check reads shows, and is saved, with exactly the pixels the check reads;
+// every file it refuses is refused by the picture with the same message.
+void TestBitmapPicture::pictureShowsWhatTheCheckReads()
+{
+    QFETCH(QString, path);
+    QString refusal;
+    const auto bitmap = loadBitmap(path, refusal);
+    BitmapPicture picture;
+    QString error;
+    if (!bitmap) {
+        QVERIFY(!picture.load(path, error));
+        QCOMPARE(error, refusal);
+        return;
+    }
+    QVERIFY2(picture.load(path, error), qPrintable(error));
+    const BmpPixelFormat format = bitmap->pixelFormat();
+    QCOMPARE(picture.fileFormat(), format);
+    QCOMPARE(picture.size(), QSize(bitmap->width(), bitmap->height()));
+    QCOMPARE(picture.image().format() == QImage::Format_Indexed8, format.bitsPerPixel <= 8);
+    QCOMPARE(pixelDifference(picture.image(), *bitmap), QString());
+
+    const QString copy = m_dir.filePath(QStringLiteral("copy.bmp"));
+    QVERIFY2(picture.save(copy, error), qPrintable(error));
+    const auto saved = loadBitmap(copy, refusal);
+    QVERIFY2(saved, qPrintable(refusal));
+    QCOMPARE(saved->pixelFormat(), format);
+    // 16 bits are written as 5-5-5 or 5-6-5, which holds other channel widths only roughly.
+    if (format.bitsPerPixel != 16)
+        QCOMPARE(pixelDifference(picture.image(), *saved), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBitmapPicture)

@@ -450,7 +450,7 @@ void TestErrorsForm::failedSaveKeepsWindowUsable()
     m_dialogs->nextName = path;
     window.form->UlozitJakoClick();
     QCOMPARE(m_dialogs->errors.size(), 1);
-    QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot save %1: ").arg(path)),
+    QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot create %1: ").arg(path)),
         qPrintable(m_dialogs->errors[0]));
     QCOMPARE(window.box()->picture().image(), before);
     QCOMPARE(QApplication::overrideCursor(), nullptr);

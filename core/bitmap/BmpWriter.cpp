@@ -1,11 +1,13 @@
-#include "viewer/BmpFile.h"
+#include "bitmap/BmpWriter.h"
+
+#include "files/ReplacingFile.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QImage>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace mapvet {
 
@@ -13,20 +15,13 @@ namespace {
 
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
-constexpr int CoreHeaderSize = 12;
 constexpr std::uint32_t PixelsPerMetre = 2835; // 72 dpi
 constexpr std::uint32_t NoCompression = 0;
 constexpr std::uint32_t BitFields = 3;
 constexpr std::uint32_t Green6Mask = 0x07E0;
 constexpr int MaskBytes = 12;
-
-std::uint32_t readLittleEndian(QByteArrayView bytes, int offset, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-    return value;
-}
+/** Rows are handed to the file in chunks of about this size. */
+constexpr std::size_t ChunkBytes = 1 << 20;
 
 void appendLittleEndian(QByteArray &out, std::uint32_t value, int size)
 {
@@ -41,8 +36,8 @@ int rowBytes(int width, int bitsPerPixel)
 
 int indexedBitsFor(const QImage &image, int bitsPerPixel)
 {
-    const bool fits
-        = (bitsPerPixel == 1 || bitsPerPixel == 4) && image.colorCount() <= (1 << bitsPerPixel);
+    const bool fits = (bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4)
+        && image.colorCount() <= (1 << bitsPerPixel);
     return fits ? bitsPerPixel : 8;
 }
 
@@ -142,44 +137,33 @@ void packColourRow(const QRgb *pixels, int width, BmpPixelFormat format, uchar *
 
 } // namespace
 
-BmpPixelFormat bmpPixelFormat(QByteArrayView header)
-{
-    constexpr int BitsOffset = 28;
-    constexpr int CompressionOffset = 30;
-    constexpr int GreenMaskOffset = 58;
-    if (header.size() < CompressionOffset || header[0] != 'B' || header[1] != 'M')
-        return {};
-    const std::uint32_t infoSize = readLittleEndian(header, FileHeaderSize, 4);
-    if (infoSize == CoreHeaderSize)
-        return { static_cast<int>(readLittleEndian(header, 24, 2)), false };
-    const int bits = static_cast<int>(readLittleEndian(header, BitsOffset, 2));
-    const bool green6 = bits == 16 && header.size() >= GreenMaskOffset + 4
-        && readLittleEndian(header, CompressionOffset, 4) == BitFields
-        && readLittleEndian(header, GreenMaskOffset, 4) == Green6Mask;
-    return { bits, green6 };
-}
-
-bool writeBmp(const QImage &image, BmpPixelFormat format, QIODevice &device)
+void writeBmp(const QImage &image, BmpPixelFormat format, const QString &path)
 {
     const bool indexed = image.format() == QImage::Format_Indexed8;
     const BmpPixelFormat written = writtenFormat(image, format);
     const int bits = written.bitsPerPixel;
+    ReplacingFile file(path);
+    file.open();
     const QByteArray head = headers(image, written, indexed ? image.colorCount() : 0);
-    if (device.write(head) != head.size())
-        return false;
-    QByteArray row(rowBytes(image.width(), bits), '\0');
-    auto *rowData = reinterpret_cast<uchar *>(row.data());
+    std::string chunk(head.constData(), std::size_t(head.size()));
+    const auto rowSize = std::size_t(rowBytes(image.width(), bits));
+    chunk.reserve(ChunkBytes + rowSize);
     for (int y = image.height() - 1; y >= 0; --y) {
-        row.fill('\0');
+        const std::size_t start = chunk.size();
+        chunk.resize(start + rowSize, '\0');
+        auto *row = reinterpret_cast<uchar *>(chunk.data() + start);
         if (indexed)
-            packIndexedRow(image.constScanLine(y), image.width(), bits, rowData);
+            packIndexedRow(image.constScanLine(y), image.width(), bits, row);
         else
             packColourRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(),
-                written, rowData);
-        if (device.write(row) != row.size())
-            return false;
+                written, row);
+        if (chunk.size() >= ChunkBytes) {
+            file.write(chunk);
+            chunk.clear();
+        }
     }
-    return true;
+    file.write(chunk);
+    file.commit();
 }
 
 } // namespace mapvet
