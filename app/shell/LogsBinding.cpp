@@ -6,6 +6,7 @@
 #include "shell/SafeCall.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,6 +20,7 @@ LogsBinding::LogsBinding(QWidget *window, ReportList &unmatched, ReportList &cri
     , m_critical(critical)
     , m_progress(progress)
     , m_saveLog(saveLog)
+    , m_files(CheckLogs::forProgramIn())
 {
 }
 
@@ -29,8 +31,11 @@ void LogsBinding::spillStep(int &spillCount)
 
 void LogsBinding::mergeStep(int spillCount)
 {
+    const QString joinedLog = m_files.inUserFolder()
+        ? QDir::toNativeSeparators(m_files.unmatchedLogPath())
+        : QStringLiteral("unmatched_log.txt");
     const Dialogs::Answer answer = Dialogs::current().confirm(m_window, QStringLiteral("Confirm"),
-        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+        QStringLiteral("Log is long. Split temp logs to %1 ?").arg(joinedLog));
     if (answer == Dialogs::Answer::Yes)
         joinTempLogs(spillCount);
     else if (answer == Dialogs::Answer::No)
@@ -75,7 +80,11 @@ void LogsBinding::writeLogs()
     m_files.saveCriticalLog(m_critical);
     if (!LogsMerged)
         m_files.saveUnmatchedLog(m_unmatched);
-    Dialogs::current().showMessage(m_window, QStringLiteral("Logs saved to program directory."));
+    Dialogs::current().showMessage(m_window,
+        m_files.inUserFolder()
+            ? QStringLiteral("Logs saved to %1.")
+                  .arg(QDir::toNativeSeparators(QDir::cleanPath(m_files.folder())))
+            : QStringLiteral("Logs saved to program directory."));
 }
 
 } // namespace mapvet

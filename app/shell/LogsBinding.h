@@ -22,7 +22,8 @@ public:
     LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical,
         QProgressBar *progress, QPushButton *saveLog);
 
-    /** The files: the executable's folder unless a test points them elsewhere. */
+    /** The files: the executable's folder, or the user's when that takes no files, unless a
+        test points them elsewhere. */
     CheckLogs &files() { return m_files; }
     bool logsMerged() const { return LogsMerged; }
     void setLogsMerged(bool merged) { LogsMerged = merged; }
