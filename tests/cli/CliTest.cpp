@@ -444,7 +444,7 @@ TEST_F(CliTest, FullDiskNamesTheReasonAndKeepsTheOldLogs)
     EXPECT_EQ(result.exitCode, 2);
     const QByteArray firstError = result.err.split('\n').value(2);
     EXPECT_EQ(firstError,
-        "Cannot write " + QDir::toNativeSeparators(out).toUtf8()
+        "mapvet-check: Cannot write " + QDir::toNativeSeparators(out).toUtf8()
             + "critical_log.txt: No space left on device")
         << result.err.toStdString();
     for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
