@@ -78,9 +78,10 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const QString &folder = m_request.definitionsFolder;
-    return isExistingFile(definitionsFilePath(folder, AltitudeFileName))
-        && isExistingFile(definitionsFilePath(folder, TerrainFileName));
+    const QString problem = definitionsFolderProblem(m_request.definitionsFolder);
+    if (!problem.isEmpty())
+        showMessage(problem);
+    return problem.isEmpty();
 }
 
 QString CliHost::coordinateText(Coordinate which)
