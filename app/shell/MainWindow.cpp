@@ -390,10 +390,10 @@ void TForm1::Edit2Change()
 
 void TForm1::Edit3Change()
 {
-    const QString folder = Edit3->text();
-    const bool valid = isExistingFile(definitionsFilePath(folder, AltitudeFileName))
-        && isExistingFile(definitionsFilePath(folder, TerrainFileName));
-    showPathState(Edit3, valid ? PathState::Valid : PathState::Invalid);
+    // The tooltip says why a folder is red: a file missing, or two names for one file.
+    const QString problem = definitionsFolderProblem(Edit3->text());
+    Edit3->setToolTip(problem);
+    showPathState(Edit3, problem.isEmpty() ? PathState::Valid : PathState::Invalid);
 }
 
 void TForm1::TlLoad1Click()

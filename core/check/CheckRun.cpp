@@ -80,18 +80,50 @@ bool CheckRun::validate()
         return refuse("Both bitmaps must have same size!");
     m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
 
-    if (coordinate(Coordinate::X1) > width - 1 || coordinate(Coordinate::X2) > width - 1)
+    const std::int64_t x1 = coordinate(Coordinate::X1);
+    if (x1 > width - 1 || coordinate(Coordinate::X2) > width - 1)
         return refuse("One or both X coordinates is higher than Bitmap size!");
-    if (coordinate(Coordinate::Y1) > height - 1 || coordinate(Coordinate::Y2) > height - 1)
+    const std::int64_t y1 = coordinate(Coordinate::Y1);
+    if (y1 > height - 1 || coordinate(Coordinate::Y2) > height - 1)
         return refuse("One or both Y coordinates is higher than Bitmap size!");
-    if (coordinate(Coordinate::X2) == 0 || coordinate(Coordinate::Y2) == 0)
+    const std::int64_t x2 = coordinate(Coordinate::X2);
+    if (x2 == 0)
         return refuse("X2 and Y2 cannot be 0!");
+    const std::int64_t y2 = coordinate(Coordinate::Y2);
+    if (y2 == 0)
+        return refuse("X2 and Y2 cannot be 0!");
+    return acceptsRectangle(x1, y1, x2, y2);
+}
+
+// Negative corners pass the tests above, so a mistyped X1 of -2147483648 would scan rows of
+// 2^31 pixels: refused here, after the fixed tests, as no bitmap that loads is that large.
+bool CheckRun::acceptsRectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+{
+    const std::int64_t columns = std::max<std::int64_t>(x2 - x1 + 1, 0);
+    const std::int64_t rows = std::max<std::int64_t>(y2 - y1 + 1, 0);
+    const QString rectangle = QStringLiteral("%1,%2,%3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
+    if (columns != 0 && rows > MaxRectanglePixels / columns)
+        return refuse(QStringLiteral("The rectangle %1 (%2 x %3 pixels) is larger than any bitmap "
+                                     "(at most %4 pixels)! Please check the coordinates.")
+                          .arg(rectangle)
+                          .arg(columns)
+                          .arg(rows)
+                          .arg(MaxRectanglePixels));
+    if ((columns == 0 || rows == 0) && m_host.refusesEmptyRectangle())
+        return refuse(QStringLiteral("The rectangle %1 holds no pixel: X1 must not be above X2, "
+                                     "nor Y1 above Y2.")
+                          .arg(rectangle));
     return true;
 }
 
 bool CheckRun::refuse(const char *message)
 {
-    m_host.showMessage(QString::fromLatin1(message));
+    return refuse(QString::fromLatin1(message));
+}
+
+bool CheckRun::refuse(const QString &message)
+{
+    m_host.showMessage(message);
     return false;
 }
 
@@ -157,15 +189,15 @@ void CheckRun::scanRow(std::int32_t y)
 {
     m_unmatched = &m_host.unmatchedList();
     m_critical = &m_host.criticalList();
-    m_unmatched->beginUpdate();
-    m_critical->beginUpdate();
-    m_updating = true;
+    openUpdates();
 
     const std::int64_t x1 = coordinate(Coordinate::X1);
     const std::int64_t x2 = coordinate(Coordinate::X2);
-    // Nothing can change the options or the cancel flag within a row: events pass only
-    // between rows. So they are read once per row, not once per pixel.
+    // The options are read once per row, not per pixel: a change takes effect from the next
+    // row, also when events pass within a longer row.
     const PixelOptions options { m_host.checkGroups(), m_host.rockAsMountain() };
+    m_pixelsSinceEvents = 0;
+    m_rowCancelled = false;
     if (x1 <= x2)
         scanColumns(y, x1, x2, options);
 
@@ -194,7 +226,40 @@ void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, Pix
         scanPixels(y, std::max(x1, width), x2, &outside, &outside, 0, options);
 }
 
+// A row of more than PixelsBetweenEvents pixels is scanned in slices with events passing
+// between them, so that Cancel and closing the window act at once; shorter rows are one slice.
 void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
+    const std::int32_t *terrain, const std::int32_t *altitude, std::ptrdiff_t step,
+    PixelOptions options)
+{
+    while (from <= to && !m_rowCancelled) {
+        const std::int64_t end
+            = std::min(to, from + (PixelsBetweenEvents - m_pixelsSinceEvents) - 1);
+        scanSlice(y, from, end, terrain, altitude, step, options);
+        const std::int64_t done = end - from + 1;
+        terrain += step * done;
+        altitude += step * done;
+        from = end + 1;
+        m_pixelsSinceEvents += done;
+        if (m_pixelsSinceEvents == PixelsBetweenEvents)
+            passEventsWithinRow();
+    }
+}
+
+void CheckRun::passEventsWithinRow()
+{
+    // The lists show what the row has written so far; nothing else writes to them meanwhile,
+    // so the row's lines and points go on in order.
+    closeUpdates();
+    m_host.processEvents();
+    m_points = m_host.errorPoints();
+    m_summary = m_host.runSummary();
+    m_pixelsSinceEvents = 0;
+    m_rowCancelled = m_host.cancelRequested();
+    openUpdates();
+}
+
+void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to,
     const std::int32_t *terrain, const std::int32_t *altitude, std::ptrdiff_t step,
     PixelOptions options)
 {
@@ -314,6 +379,13 @@ void CheckRun::restoreButtons()
     m_host.setCancelButtonEnabled(true);
     m_host.setCancelButtonShown(false);
     m_host.setCancelRequested(false);
+}
+
+void CheckRun::openUpdates()
+{
+    m_unmatched->beginUpdate();
+    m_critical->beginUpdate();
+    m_updating = true;
 }
 
 void CheckRun::closeUpdates()

@@ -81,9 +81,10 @@ std::vector<SummaryRow> RunSummary::rows() const
         if (counter.pixels == 0)
             continue;
         const ReportedPair &pair = m_catalogue->at(static_cast<std::uint32_t>(slot / KindCount));
+        const TextEncoding &names = m_catalogue->nameEncoding();
         SummaryRow row { static_cast<SummaryKind>(slot % KindCount), pair.terrainColour,
-            pair.terrainGroup, pair.altitudeColour, pair.altitudeType, counter.pixels,
-            counter.first };
+            names.displayUtf8(pair.terrainGroup), pair.altitudeColour,
+            names.displayUtf8(pair.altitudeType), counter.pixels, counter.first };
         const auto [it, added] = rowOf[slot % KindCount].try_emplace(
             colourPairKey(pair.terrainColour, pair.altitudeColour), rows.size());
         if (added)

@@ -23,7 +23,10 @@ enum class SummaryKind : std::uint8_t { WrongZ, Critical, Unmatched };
 /** "Wrong Z 35", "critical" or "unmatched". */
 std::string_view summaryKindName(SummaryKind kind);
 
-/** One distinct offence of a run: a kind and a colour pair, with its pixels. */
+/**
+ * One distinct offence of a run: a kind and a colour pair, with its pixels. The names are as
+ * shown to a person: UTF-8, decoded by the encoding the definitions declare.
+ */
 struct SummaryRow
 {
     SummaryKind kind = SummaryKind::Critical;

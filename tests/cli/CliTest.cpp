@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -72,7 +74,35 @@ protected:
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    /** A definitions folder: the example files under the given names, with bytes replaced. */
+    QString definitionsFolder(const QString &altitudeName, const QString &terrainName,
+        const QByteArray &from = {}, const QByteArray &to = {})
+    {
+        const QString folder = QDir(definitionsDir.path()).filePath(QStringLiteral("defs"));
+        QDir().mkpath(folder);
+        for (const auto &[example, name] : { std::pair { "Altitude.xml", altitudeName },
+                 std::pair { "Terrain.xml", terrainName } }) {
+            QFile source(Examples + '/' + example);
+            EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+            QByteArray bytes = source.readAll();
+            if (!from.isEmpty())
+                bytes.replace(from, to);
+            QFile target(QDir(folder).filePath(name));
+            EXPECT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write(bytes);
+        }
+        return folder;
+    }
+
+    Result checkExampleMaps(const QString &definitions, const QStringList &options)
+    {
+        return check(QStringList { "--terrain", Examples + "/terrain.bmp", "--altitude",
+                         Examples + "/altitude.bmp", "--definitions", definitions }
+            + options);
+    }
+
     QTemporaryDir outDir;
+    QTemporaryDir definitionsDir;
 };
 
 TEST_F(CliTest, WritesTheExampleLogsLineForLine)
@@ -136,9 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliOptionsTest,
         OptionsCase { "CleanRectangle", { "--check-groups", "--rect", "0,0,79,239" },
             "19200 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 },
         OptionsCase { "UntrimmedRectangleFields", { "--rect", " 150, 60,$98,0x3D" },
-            "6 pixels checked, 6 critical lines, 0 unmatched lines\n", 1 },
-        OptionsCase { "EmptyRows", { "--rect", "0,5,10,4" },
-            "0 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 }),
+            "6 pixels checked, 6 critical lines, 0 unmatched lines\n", 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, NegativeCornerReadsOutsideTheBitmap)
@@ -222,6 +250,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
         RefusalCase { "ZeroCorner",
             Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
             "X2 and Y2 cannot be 0!", "--rect 0,0,0,5: " },
+        RefusalCase { "EmptyRows",
+            Files + QStringList { "--definitions", "EX", "--rect", "0,5,10,4" },
+            "The rectangle 0,5,10,4 holds no pixel", "--rect 0,5,10,4: " },
+        RefusalCase { "EmptyColumns",
+            Files + QStringList { "--definitions", "EX", "--rect", "10,10,5,15" },
+            "The rectangle 10,10,5,15 holds no pixel", "--rect 10,10,5,15: " },
+        RefusalCase { "RectangleLargerThanAnyBitmap",
+            Files + QStringList { "--definitions", "EX", "--rect", "-2147483648,0,5,5" },
+            "The rectangle -2147483648,0,5,5 (2147483654 x 6 pixels) is larger than any bitmap",
+            "--rect -2147483648,0,5,5: " },
         RefusalCase { "TrailingBlank",
             Files + QStringList { "--definitions", "EX", "--rect", "1 ,0,2,1" },
             "'1 ' is not a valid integer value", "--rect 1 ,0,2,1: " },
@@ -326,6 +364,53 @@ TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
     EXPECT_EQ(brief(1), "critical 4 @ 200,30");
     EXPECT_EQ(brief(2), "Wrong Z 35 1 @ 120,100")
         << "only the first of its rows lies in the rectangle";
+}
+
+TEST_F(CliTest, DefinitionFilesAreFoundInAnyLetterCase)
+{
+    const Result plain = checkExamples({});
+
+    const Result result = checkExampleMaps(definitionsFolder("altitude.xml", "TERRAIN.XML"), {});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, plain.out);
+}
+
+TEST_F(CliTest, TwoNamesForOneDefinitionFileAreRefusedNamingBoth)
+{
+    const QString folder = definitionsFolder("Altitude.xml", "terrain.xml");
+    QFile::copy(QDir(folder).filePath("terrain.xml"), QDir(folder).filePath("TERRAIN.XML"));
+
+    const Result result = checkExampleMaps(folder, {});
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("TERRAIN.XML and terrain.xml")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("Please set right path to XML files!"));
+    EXPECT_EQ(log("critical_log.txt"), "(missing)");
+}
+
+// The logs keep the definitions' bytes; what a person reads is decoded by the declared code
+// page, and a line break in a name never splits a report line.
+TEST_F(CliTest, NamesAreShownInTheirCodePageAndLinesStayWhole)
+{
+    const QString folder = definitionsFolder(
+        "Altitude.xml", "Terrain.xml", "Type=\"Land\" Z=\"0\"", "Type=\"Sk\xE1la&#10;2\" Z=\"0\"");
+    const QStringList rect { "--rect", "150,60,152,60" };
+
+    const Result json = checkExampleMaps(folder, rect + QStringList { "--summary=json" });
+    const Result table = checkExampleMaps(folder, rect + QStringList { "--summary" });
+
+    EXPECT_EQ(log("critical_log.txt"),
+        Header
+            + "150, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n"
+              "151, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n"
+              "152, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(
+        document.array()[0].toObject()["altitude"].toObject()["name"].toString(), u"skála 2"_qs);
+    EXPECT_TRUE(table.out.contains(u"160,128,64 skála 2"_qs.toUtf8())) << table.out.toStdString();
 }
 
 TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
