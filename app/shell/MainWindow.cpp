@@ -136,6 +136,7 @@ public:
     std::int32_t criticalColour() const override { return m_form.ColorListBox2->selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
     const RunSummary *runSummary() const override { return m_form.runSummary(); }
+    int runNumber() const override { return m_form.runNumber(); }
 
 private:
     TForm1 &m_form;
@@ -558,6 +559,12 @@ ErrorPointList *TForm1::errorPoints()
 RunSummary *TForm1::runSummary()
 {
     return &m_runSummary;
+}
+
+void TForm1::resultsCleared()
+{
+    ++m_runNumber;
+    TErrorsForm::noteNewRun();
 }
 
 void TForm1::setProgressMaximum(int maximum)
