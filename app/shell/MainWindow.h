@@ -169,6 +169,7 @@ private:
     void setTabOrder();
     void connectHandlers();
     void useFittingFont();
+    void frameGroupsBehindTheirTitles();
 
     void FormCreate();
     void FormClose();
