@@ -21,7 +21,7 @@ ReportNavigation::ReportNavigation(TForm1 &form, ErrorsSource &source)
 
 void ReportNavigation::showOnMap(QPoint pixel)
 {
-    TErrorsForm *form = TErrorsForm::newest();
+    TErrorsForm *form = TErrorsForm::newestShowingPresentPoints();
     if (!form)
         form = TErrorsForm::open(m_source, &m_form);
     form->raise();

@@ -41,6 +41,8 @@ public:
     virtual ErrorPointList *errorPoints() = 0;
     /** Where the run counts its reports by kind and colour pair; nullptr keeps no summary. */
     virtual RunSummary *runSummary() { return nullptr; }
+    /** Told once the run has emptied the report lists and the points: its results begin. */
+    virtual void resultsCleared() { }
 
     // Progress.
     virtual void setProgressMaximum(int maximum) = 0;

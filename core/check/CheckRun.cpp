@@ -149,6 +149,7 @@ void CheckRun::prepare()
     if (m_points)
         m_points->clear();
     m_host.setShowErrorsEnabled(false);
+    m_host.resultsCleared();
     m_summary = m_host.runSummary();
     if (m_summary)
         m_summary->start(m_terrainPath, m_altitudePath);

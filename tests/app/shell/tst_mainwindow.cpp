@@ -93,6 +93,8 @@ private slots:
     void startsWithItsInitialStates();
     void tabMovesThroughTheFieldsInOrder();
     void colourListsKeepExactlyOneEntry();
+    void groupFramesLeaveTheColourLabelsClear_data();
+    void groupFramesLeaveTheColourLabelsClear();
 
     void pathFieldsShowWhetherTheirTargetExists_data();
     void pathFieldsShowWhetherTheirTargetExists();
@@ -326,6 +328,31 @@ void TestMainWindow::tabMovesThroughTheFieldsInOrder()
         visited << (qobject_cast<QComboBox *>(focus->parentWidget()) ? focus->parentWidget() : focus)->objectName();
     }
     QCOMPARE(visited, expected);
+}
+
+void TestMainWindow::groupFramesLeaveTheColourLabelsClear_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("unmatched") << QStringLiteral("GroupBox1") << QStringLiteral("Label7");
+    QTest::newRow("critical") << QStringLiteral("GroupBox2") << QStringLiteral("Label8");
+}
+
+void TestMainWindow::groupFramesLeaveTheColourLabelsClear()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    auto *group = m_window->findChild<QGroupBox *>(box);
+    const QRect place = m_window->findChild<QLabel *>(label)->geometry();
+    // The box drawn alone, frame and title, without the controls inside it.
+    QImage drawn(group->size(), QImage::Format_RGB32);
+    group->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+
+    const QRgb background = drawn.pixel(place.topLeft());
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            QVERIFY2(drawn.pixel(x, y) == background,
+                qPrintable(QStringLiteral("frame at %1,%2").arg(x).arg(y)));
 }
 
 void TestMainWindow::colourListsKeepExactlyOneEntry()

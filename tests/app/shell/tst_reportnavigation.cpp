@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -104,6 +105,8 @@ private slots:
     void showOnMapIsOfferedForPixelLinesOnly_data();
     void showOnMapIsOfferedForPixelLinesOnly();
     void newestErrorsWindowIsUsed();
+    void windowThatCannotShowThePresentRunIsPassedOver_data();
+    void windowThatCannotShowThePresentRunIsPassedOver();
 
 private:
     QMenu *openContextMenu(ReportListView *list, int row);
@@ -315,7 +318,7 @@ void TestReportNavigation::newestErrorsWindowIsUsed()
     TErrorsForm *older = openErrorsWindows().constFirst();
     QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
     QTRY_COMPARE(openErrorsWindows().size(), 2);
-    TErrorsForm *newer = TErrorsForm::newest();
+    TErrorsForm *newer = TErrorsForm::newestShowingPresentPoints();
     QVERIFY(newer && newer != older);
 
     doubleClickRow(m_window->CritMemo, 7);
@@ -323,6 +326,44 @@ void TestReportNavigation::newestErrorsWindowIsUsed()
     QTRY_VERIFY(showsPixel(newer, QPoint(151, 60)));
     QCOMPARE(pictureBox(older)->zoom(), 100);
     QCOMPARE(openErrorsWindows().size(), 2);
+}
+
+void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver_data()
+{
+    QTest::addColumn<bool>("loadFails");
+    QTest::newRow("window of the run before") << false;
+    QTest::newRow("window whose picture failed to load") << true;
+}
+
+void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver()
+{
+    QFETCH(bool, loadFails);
+    const QString terrain = m_window->Edit1->text();
+    if (loadFails)
+        m_window->Edit1->setText(terrain + QStringLiteral(".gone"));
+    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+    TErrorsForm *first = waitForOneErrorsWindow();
+    QVERIFY(first);
+    // Painted, or its picture failed to load.
+    QTRY_VERIFY((!first->isPainting()
+                    && first->findChild<QProgressBar *>(QStringLiteral("Ukazatel"))->value() > 0)
+        || !m_dialogs->errors.isEmpty());
+    QCOMPARE(m_dialogs->errors.size(), loadFails ? 1 : 0);
+    m_window->Edit1->setText(terrain);
+    if (!loadFails) {
+        QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Mapvet Checker - Errors - earlier run"));
+    }
+
+    doubleClickRow(m_window->CritMemo, 7);
+
+    QTRY_COMPARE(openErrorsWindows().size(), 2);
+    TErrorsForm *second = openErrorsWindows().constLast() == first
+        ? openErrorsWindows().constFirst()
+        : openErrorsWindows().constLast();
+    QTRY_VERIFY(showsPixel(second, QPoint(151, 60)));
+    QCOMPARE(second->windowTitle(), QStringLiteral("Mapvet Checker - Errors (500%)"));
+    QCOMPARE(pictureBox(first)->zoom(), 100);
 }
 
 QTEST_MAIN(TestReportNavigation)
