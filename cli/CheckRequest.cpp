@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 
+#include <cmath>
+
 namespace mapvet {
 
 namespace {
@@ -24,7 +26,20 @@ on a terminal, a progress bar go to standard error.
 distinct offences: kind ("critical", "unmatched" or "Wrong Z 35"), terrain and altitude
 colour with their names, pixels and the first pixel, most pixels first. --summary=json
 prints instead of the one-line summary a JSON array of objects with kind,
-terrain {r,g,b,name}, altitude {r,g,b,name}, pixels and first {x,y}.)";
+terrain {r,g,b,name}, altitude {r,g,b,name}, pixels and first {x,y}.
+Both name, for each faulty colour, the nearest defined colours of its bitmap with their
+Euclidean distance in R, G, B: the table the nearest one, the JSON the three nearest
+(suggestions {terrain, altitude}, each [{r,g,b,name,distance}]). For "Wrong Z 35" they are
+the nearest other altitude colours; for an unmatched pair the colours of the other bitmap's
+name; the reserved green 0,153,0 is never suggested.
+
+--fix-nearest DISTANCE --fixed-out DIR writes terrain.bmp and altitude.bmp into DIR, copies
+of the bitmaps in their own pixel format in which every undefined colour lying at most
+DISTANCE (Euclidean in R, G, B) from a defined colour of its bitmap's definitions is replaced
+by the nearest one (ties: the lowest colour value); defined colours stay. It prints a table
+of what was replaced (to standard error with --summary=json), then checks the copies with
+the other options and writes the logs and exit status for them. Nothing is changed without
+these options; DIR must not hold the input bitmaps themselves.)";
 
 const QString SummaryOption = QStringLiteral("--summary");
 
@@ -49,6 +64,12 @@ struct Options
     QCommandLineOption summary { "summary",
         "The offences summed up on standard output as a table or as JSON (see above).",
         "table|json" };
+    QCommandLineOption fixNearest { "fix-nearest",
+        "Check copies in which undefined colours this close to a defined one are replaced "
+        "by it (see above; needs --fixed-out).",
+        "DISTANCE" };
+    QCommandLineOption fixedOut { "fixed-out",
+        "The folder for the repaired copies terrain.bmp and altitude.bmp.", "DIR" };
 };
 
 /** "--summary" alone stands for "--summary=table"; the parser knows only options with a value. */
@@ -68,6 +89,15 @@ std::optional<SummaryFormat> summaryFormat(const QString &text)
     if (text == QLatin1String("json"))
         return SummaryFormat::Json;
     return std::nullopt;
+}
+
+std::optional<double> colourDistance(const QString &text)
+{
+    bool ok = false;
+    const double distance = text.toDouble(&ok);
+    if (!ok || !std::isfinite(distance) || distance < 0)
+        return std::nullopt;
+    return distance;
 }
 
 QString presetList()
@@ -112,7 +142,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions(
         { options.terrain, options.altitude, options.definitions, options.rect, options.preset,
-            options.checkGroups, options.rockAsMountain, options.out, options.summary });
+            options.checkGroups, options.rockAsMountain, options.out, options.summary,
+            options.fixNearest, options.fixedOut });
 
     if (!parser.parse(withSummaryValue(arguments)))
         return usageError(parser.errorText());
@@ -160,6 +191,16 @@ ParsedArguments parseArguments(const QStringList &arguments)
             return usageError(
                 "--summary takes table or json, not \"" + parser.value(options.summary) + '"');
         request.summary = *format;
+    }
+    if (parser.isSet(options.fixNearest) != parser.isSet(options.fixedOut))
+        return usageError(QStringLiteral("Give --fix-nearest and --fixed-out together."));
+    if (parser.isSet(options.fixNearest)) {
+        const std::optional<double> distance = colourDistance(parser.value(options.fixNearest));
+        if (!distance)
+            return usageError("--fix-nearest needs a distance of 0 or more, not \""
+                + parser.value(options.fixNearest) + '"');
+        request.fixNearest = distance;
+        request.fixedOut = parser.value(options.fixedOut);
     }
     ParsedArguments parsed;
     parsed.request = request;

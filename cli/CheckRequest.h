@@ -23,6 +23,13 @@ struct CheckRequest
     bool rockAsMountain = false;
     QString outputFolder = QStringLiteral(".");
     SummaryFormat summary = SummaryFormat::CountLine;
+    /**
+     * With a value, repaired copies of both bitmaps are written into fixedOut and checked
+     * instead: every undefined colour at most this far (in R, G, B) from a defined colour of
+     * its bitmap becomes the nearest one.
+     */
+    std::optional<double> fixNearest;
+    QString fixedOut;
 };
 
 /** The outcome of reading the arguments: a request, the help, or a usage error. */

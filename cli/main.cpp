@@ -1,3 +1,4 @@
+#include "BitmapFixing.h"
 #include "CheckRequest.h"
 #include "CliHost.h"
 #include "SummaryOutput.h"
@@ -42,8 +43,9 @@ int check(const CheckRequest &request)
 
     const qint64 critical = host.criticalLog().reportCount();
     const qint64 unmatched = host.unmatchedLog().reportCount();
+    const RunDefinitions *definitions = host.summary().definitions().get();
     if (request.summary == SummaryFormat::Json) {
-        print(stdout, summaryJson(host.summary().rows()));
+        print(stdout, summaryJson(host.summary().rows(), definitions));
     } else {
         print(stdout,
             QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
@@ -52,8 +54,25 @@ int check(const CheckRequest &request)
                 .arg(unmatched));
     }
     if (request.summary == SummaryFormat::Table)
-        print(stdout, summaryTable(host.summary().rows()));
+        print(stdout, summaryTable(host.summary().rows(), definitions));
     return critical + unmatched > 0 ? Reported : Clean;
+}
+
+/** Writes the repaired copies, prints what they replaced and checks the copies instead. */
+int fixAndCheck(CheckRequest request)
+{
+    try {
+        const FixedCopies copies = writeFixedCopies(request);
+        // Standard output stays one JSON document when it carries the JSON summary.
+        print(request.summary == SummaryFormat::Json ? stderr : stdout,
+            fixedColoursTable(copies.colours));
+        request.terrainPath = copies.terrainPath;
+        request.altitudePath = copies.altitudePath;
+    } catch (const std::exception &error) {
+        print(stderr, QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+        return Failed;
+    }
+    return check(request);
 }
 
 } // namespace
@@ -74,5 +93,7 @@ int main(int argc, char *argv[])
                 .arg(parsed.usageError));
         return Failed;
     }
+    if (parsed.request->fixNearest)
+        return fixAndCheck(*parsed.request);
     return check(*parsed.request);
 }

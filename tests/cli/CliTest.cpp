@@ -57,10 +57,13 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
     const Result result = checkExamples({});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "76800 pixels checked, 17 critical lines, 0 unmatched lines\n");
+    EXPECT_EQ(result.out, "76800 pixels checked, 32 critical lines, 0 unmatched lines\n");
     EXPECT_EQ(log("critical_log.txt"),
         Header
-            + "200, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
+            + "92, 10 - (222,208,130 ???) - (160,128,64 land)\r\n"
+              "92, 11 - (222,208,130 ???) - (160,128,64 land)\r\n"
+              "92, 12 - (222,208,130 ???) - (160,128,64 land)\r\n"
+              "200, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
               "201, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
               "202, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
               "203, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
@@ -75,8 +78,20 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
               "120, 102 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
               "120, 103 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
               "120, 104 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "180, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "181, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "182, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "183, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "180, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "181, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "182, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "183, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "220, 200 - (0,160,0 land) - (160,130,66 ???)\r\n"
+              "221, 200 - (0,160,0 land) - (160,130,66 ???)\r\n"
               "300, 200 - (255,0,255 ???) - (0,153,0 land) - Wrong Z 35\r\n"
-              "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n");
+              "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n"
+              "220, 201 - (0,160,0 land) - (160,130,66 ???)\r\n"
+              "221, 201 - (0,160,0 land) - (160,130,66 ???)\r\n");
     EXPECT_EQ(log("unmatched_log.txt"), Header) << "the count lines are not in the log";
     EXPECT_EQ(result.err, "Loaded : 6 from Altitude.xml\nLoaded : 7 from Terrain.xml\n");
 }
@@ -104,9 +119,9 @@ TEST_P(CliOptionsTest, GivesTheDocumentedCounts)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliOptionsTest,
     ::testing::Values(OptionsCase { "CheckGroups", { "--check-groups" },
-                          "76800 pixels checked, 17 critical lines, 630 unmatched lines\n", 1 },
+                          "76800 pixels checked, 32 critical lines, 630 unmatched lines\n", 1 },
         OptionsCase { "RockAsMountain", { "--check-groups", "--rock-as-mountain" },
-            "76800 pixels checked, 17 critical lines, 30 unmatched lines\n", 1 },
+            "76800 pixels checked, 32 critical lines, 30 unmatched lines\n", 1 },
         OptionsCase { "CleanRectangle", { "--check-groups", "--rect", "0,0,79,239" },
             "19200 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 },
         OptionsCase { "UntrimmedRectangleFields", { "--rect", " 150, 60,$98,0x3D" },
