@@ -272,8 +272,8 @@ void makeStrayMaps(const QString &folder, int count)
     QDir().mkpath(folder);
     // Stray colour i takes a run of four pixels: slot i of the rows 32, 96, 160 and so on,
     // whose slots are eight pixels wide.
-    writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height,
-        [count](int x, int y) {
+    writeBitmap(
+        QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height, [count](int x, int y) {
             const int i = (y / 64) * (Width / 8) + x / 8;
             if (y % 64 == 32 && x % 8 < 4 && i < count)
                 return strayColour(i);

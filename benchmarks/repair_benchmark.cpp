@@ -29,8 +29,8 @@ constexpr int StrayCount = 1000;
 void ensureStrayMaps()
 {
     if (!QFileInfo::exists(MapsFolder + "/altitude.bmp")) {
-        std::fprintf(stderr, "Writing the 7168 x 4096 stray-shade maps to %s ...\n",
-            qPrintable(MapsFolder));
+        std::fprintf(
+            stderr, "Writing the 7168 x 4096 stray-shade maps to %s ...\n", qPrintable(MapsFolder));
         bench::makeStrayMaps(MapsFolder, StrayCount);
     }
 }
@@ -143,7 +143,10 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SuggestionsAgainstTheCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SuggestionsAgainstTheCheck)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_RepairedCopyAgainstACopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -40,7 +40,8 @@ bool isSameFile(const QString &a, const QString &b)
 {
     const QFileInfo first(a);
     const QFileInfo second(b);
-    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+    return first.exists() && second.exists()
+        && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 /** Writes one copy and adds what it replaced to copies. */
@@ -48,8 +49,8 @@ void fixBitmap(const char *bitmap, const QString &source, const QString &target,
     const DefinedColours &defined, double maxDistance, FixedCopies &copies)
 {
     if (isSameFile(source, target))
-        throw std::runtime_error("--fixed-out would replace the " + std::string(bitmap)
-            + " bitmap " + source.toStdString() + " itself; choose another folder");
+        throw std::runtime_error("--fixed-out would replace the " + std::string(bitmap) + " bitmap "
+            + source.toStdString() + " itself; choose another folder");
     const bool altitude = std::string_view(bitmap) == "altitude";
     std::unordered_map<std::int32_t, ColourSuggestion> chosen;
     const auto choose = [&](std::int32_t colour) -> std::optional<std::int32_t> {
@@ -88,7 +89,8 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
     copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
     const double distance = *request.fixNearest;
-    fixBitmap("terrain", request.terrainPath, copies.terrainPath, defined.terrain, distance, copies);
+    fixBitmap(
+        "terrain", request.terrainPath, copies.terrainPath, defined.terrain, distance, copies);
     fixBitmap(
         "altitude", request.altitudePath, copies.altitudePath, defined.altitude, distance, copies);
     return copies;

@@ -140,10 +140,9 @@ ParsedArguments parseArguments(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description) + presetList());
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions(
-        { options.terrain, options.altitude, options.definitions, options.rect, options.preset,
-            options.checkGroups, options.rockAsMountain, options.out, options.summary,
-            options.fixNearest, options.fixedOut });
+    parser.addOptions({ options.terrain, options.altitude, options.definitions, options.rect,
+        options.preset, options.checkGroups, options.rockAsMountain, options.out, options.summary,
+        options.fixNearest, options.fixedOut });
 
     if (!parser.parse(withSummaryValue(arguments)))
         return usageError(parser.errorText());

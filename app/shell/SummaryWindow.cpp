@@ -94,7 +94,8 @@ SummaryModel::SummaryModel(std::vector<SummaryRow> rows, QObject *parent,
     // Made once: the defined colours are few, but a row is drawn and sorted many times.
     m_suggestions.reserve(m_rows.size());
     for (const SummaryRow &row : m_rows)
-        m_suggestions.push_back(m_definitions ? suggestionsFor(row, *m_definitions) : RowSuggestions {});
+        m_suggestions.push_back(
+            m_definitions ? suggestionsFor(row, *m_definitions) : RowSuggestions {});
 }
 
 int SummaryModel::rowCount(const QModelIndex &parent) const
@@ -161,8 +162,7 @@ QString SummaryModel::suggestionsToolTip(int row) const
         + suggestionLines("Altitude:", nearest.altitude);
     if (lines.isEmpty())
         return {};
-    return lines.join(QLatin1Char('\n'))
-        + QStringLiteral("\n(distance: Euclidean in R, G, B)");
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n(distance: Euclidean in R, G, B)");
 }
 
 QVariant SummaryModel::sortValue(int rowIndex, int column) const
@@ -291,8 +291,8 @@ void SummaryWindow::replaceColourOfCurrentRow()
 
 void SummaryWindow::replaceColour(int row)
 {
-    ReplaceColourDialog dialog(m_model->row(row), m_model->suggestions(row),
-        *m_model->definitions(), m_checkedArea, this);
+    ReplaceColourDialog dialog(
+        m_model->row(row), m_model->suggestions(row), *m_model->definitions(), m_checkedArea, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ColourReplacementRequest request = dialog.request();
@@ -313,8 +313,8 @@ void SummaryWindow::replaceColour(int row)
     }
     std::vector<ReplacedColour> replaced;
     try {
-        replaced = writeRepairedCopy(source, target, replacingOne(request.from, request.to),
-            request.area);
+        replaced = writeRepairedCopy(
+            source, target, replacingOne(request.from, request.to), request.area);
     } catch (const RepairError &refusal) {
         dialogs.showMessage(this, QString::fromUtf8(refusal.what()));
         return;

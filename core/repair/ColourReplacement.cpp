@@ -145,7 +145,8 @@ private:
     std::uint32_t addToPalette(std::int32_t colour)
     {
         const int indexRange = 1 << m_layout.bitsPerPixel;
-        const qint64 end = m_layout.paletteOffset + qint64(m_paletteCount + 1) * m_layout.paletteEntrySize;
+        const qint64 end
+            = m_layout.paletteOffset + qint64(m_paletteCount + 1) * m_layout.paletteEntrySize;
         if (m_paletteCount >= indexRange)
             refuse(QStringLiteral("the colour %1 is not in the palette, and its %2 entries are all "
                                   "that %3-bit pixels can index")
@@ -227,8 +228,8 @@ void checkPaletteIndices(const BmpLayout &layout, const BmpRowDecoder &decoder, 
     for (int y = 0; y < layout.height; ++y) {
         const uchar *row = pixels + qint64(y) * layout.rowStride;
         if (const auto index = decoder.indexBeyondPalette(row, layout.width))
-            refuse(paletteIndexReason(*index, layout.paletteCount,
-                layout.topDown ? y : layout.height - 1 - y));
+            refuse(paletteIndexReason(
+                *index, layout.paletteCount, layout.topDown ? y : layout.height - 1 - y));
     }
 }
 
@@ -237,13 +238,14 @@ void checkPaletteIndices(const BmpLayout &layout, const BmpRowDecoder &decoder, 
 std::vector<ReplacedColour> replaceColours(
     QByteArray &file, const ColourChoice &choose, std::optional<PixelArea> area)
 {
+    // Taken first: data() gives the bytes their own buffer, so every pointer below stays valid.
+    uchar *data = reinterpret_cast<uchar *>(file.data());
     const BmpLayout layout = layoutOf(file);
     if (layout.encoding != BmpEncoding::Uncompressed)
         refuse(QStringLiteral(
             "an RLE-compressed bitmap cannot be repaired; save it uncompressed first"));
-    const std::span bytes(reinterpret_cast<const uchar *>(file.constData()), std::size_t(file.size()));
-    const BmpRowDecoder decoder(layout, bytes);
-    uchar *pixels = reinterpret_cast<uchar *>(file.data()) + layout.pixelOffset;
+    const BmpRowDecoder decoder(layout, std::span<const uchar>(data, std::size_t(file.size())));
+    uchar *pixels = data + layout.pixelOffset;
     if (isIndexed(decoder.format()))
         checkPaletteIndices(layout, decoder, pixels);
     PixelWriter writer(layout, file, decoder.format());

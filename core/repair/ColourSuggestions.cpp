@@ -89,7 +89,8 @@ std::vector<ColourSuggestion> nearestColours(const DefinedColours &colours, std:
     std::partial_sort(candidates.begin(), end, candidates.end(), nearer);
     std::vector<ColourSuggestion> nearest;
     for (auto it = candidates.begin(); it != end; ++it)
-        nearest.push_back({ it->defined->colour, it->defined->name, std::sqrt(double(it->squared)) });
+        nearest.push_back(
+            { it->defined->colour, it->defined->name, std::sqrt(double(it->squared)) });
     return nearest;
 }
 
@@ -136,8 +137,8 @@ std::string nearestSuggestionsText(const RowSuggestions &suggestions)
     return text;
 }
 
-std::optional<ColourSuggestion> nearestReplacement(const DefinedColours &colours,
-    std::int32_t colour, double maxDistance, bool altitude)
+std::optional<ColourSuggestion> nearestReplacement(
+    const DefinedColours &colours, std::int32_t colour, double maxDistance, bool altitude)
 {
     const std::vector<ColourSuggestion> nearest = forUndefined(colours, colour, altitude);
     if (nearest.empty() || nearest.front().distance > maxDistance)

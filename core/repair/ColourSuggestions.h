@@ -73,7 +73,7 @@ std::string nearestSuggestionsText(const RowSuggestions &suggestions);
  * from one: the nearest, ties by the lowest colour value. Nothing for a defined colour, for one
  * outside the bitmap's range, or when every defined colour is farther.
  */
-std::optional<ColourSuggestion> nearestReplacement(const DefinedColours &colours,
-    std::int32_t colour, double maxDistance, bool altitude);
+std::optional<ColourSuggestion> nearestReplacement(
+    const DefinedColours &colours, std::int32_t colour, double maxDistance, bool altitude);
 
 } // namespace mapvet

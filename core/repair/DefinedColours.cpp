@@ -49,13 +49,14 @@ DefinedColours definedColours(const THashTable *table)
 
 RunDefinitions runDefinitions(const DefinitionTables &tables)
 {
-    return { definedColours(tables.TerrainTable.get()), definedColours(tables.AltitudeTable.get()) };
+    return { definedColours(tables.TerrainTable.get()),
+        definedColours(tables.AltitudeTable.get()) };
 }
 
 const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour)
 {
-    const auto it = std::lower_bound(
-        colours.begin(), colours.end(), DefinedColour { colour, {} }, byColour);
+    const auto it
+        = std::lower_bound(colours.begin(), colours.end(), DefinedColour { colour, {} }, byColour);
     return it != colours.end() && it->colour == colour ? &*it : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/MainWindow.h"
-#include "shell/ReportListView.h"
 #include "shell/ReplaceColourDialog.h"
+#include "shell/ReportListView.h"
 #include "shell/SummaryWindow.h"
 
 #include "BmpTestSupport.h"
@@ -66,8 +66,8 @@ private:
             return;
         sawDialog = true;
         m_choose(dialog);
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
-            Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
 
     std::function<void(ReplaceColourDialog *)> m_choose;
@@ -176,7 +176,8 @@ void TestReplaceColour::replaceColour(std::int32_t colour, bool wholeBitmap)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
 
     ReplaceColourAnswerer answerer(choosing(colour, wholeBitmap));
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, cell, table->viewport()->mapToGlobal(cell));
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, cell, table->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(table->viewport(), &rightClick);
     QTRY_VERIFY(answerer.sawDialog);
     summary->close();

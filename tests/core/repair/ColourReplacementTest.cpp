@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceColoursTest,
             fixture(8, 2, { { 0, 0, 0 }, { 2, 0, 0 } }, { Grass, Stray, Sand }), Stray, Grass,
             std::nullopt, 4 },
         ReplacementCase { "Palette4", fixture(4, 1, { { 1, 0, 1, 2, 1 } }, { Grass, Stray, Sand }),
-            fixture(4, 1, { { 2, 0, 2, 2, 2 } }, { Grass, Stray, Sand }), Stray, Sand,
-            std::nullopt, 3 },
+            fixture(4, 1, { { 2, 0, 2, 2, 2 } }, { Grass, Stray, Sand }), Stray, Sand, std::nullopt,
+            3 },
         ReplacementCase { "Masked16Exactly",
             fixture(16, 1, { { 0xF800, 0x07E0, 0xF800 } }, {}, 3, Masks565),
             fixture(16, 1, { { 0x001F, 0x07E0, 0x001F } }, {}, 3, Masks565), rgb(255, 0, 0),
@@ -116,13 +116,14 @@ QByteArray withGapBeforePixels(QByteArray bytes, int gap)
 
 TEST(ReplaceColoursTest, AddsAMissingColourWhereThePaletteHasRoom)
 {
-    QByteArray bytes = withGapBeforePixels(
-        fixture(8, 1, { { 0, 1, 0 } }, { Stray, Sand }).bytes(), 4);
+    QByteArray bytes
+        = withGapBeforePixels(fixture(8, 1, { { 0, 1, 0 } }, { Stray, Sand }).bytes(), 4);
 
     const std::vector<ReplacedColour> replaced = replaceColours(bytes, replacingOne(Stray, Grass));
 
     // The new entry fills the gap and the colour count grows: what a longer palette gives.
-    EXPECT_EQ(bytes.toHex(), fixture(8, 1, { { 2, 1, 2 } }, { Stray, Sand, Grass }).bytes().toHex());
+    EXPECT_EQ(
+        bytes.toHex(), fixture(8, 1, { { 2, 1, 2 } }, { Stray, Sand, Grass }).bytes().toHex());
     EXPECT_EQ(replaced, (std::vector<ReplacedColour> { { Stray, Grass, 2 } }));
 }
 
@@ -166,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedReplacementTest,
         RefusalCase { "FullPalette", fixture(1, 1, { { 0, 1 } }, { Stray, Sand }).bytes(), Stray,
             Grass, "its 2 entries are all that 1-bit pixels can index" },
         // Five bits of green give 156 or 164, never 160.
-        RefusalCase { "InexactSixteenBits", fixture(16, 1, { { 0x7C00 } }).bytes(),
-            rgb(255, 0, 0), Grass, "0,160,0 cannot be stored exactly in this bitmap's 16-bit" },
+        RefusalCase { "InexactSixteenBits", fixture(16, 1, { { 0x7C00 } }).bytes(), rgb(255, 0, 0),
+            Grass, "0,160,0 cannot be stored exactly in this bitmap's 16-bit" },
         RefusalCase { "Rle", rle8().bytes(), Stray, Grass, "RLE-compressed" },
         RefusalCase { "IndexBeyondThePalette",
             withGapBeforePixels(fixture(8, 1, { { 0, 2 } }, { Stray, Sand }).bytes(), 4), Stray,
@@ -203,7 +204,8 @@ TEST(WriteRepairedCopyTest, ARefusalNamesTheFileAndWritesNothing)
         writeRepairedCopy(source, target, replacingOne(Stray, Grass));
         FAIL() << "repaired";
     } catch (const RepairError &error) {
-        EXPECT_EQ(std::string(error.what()).rfind("Cannot repair " + source.toStdString() + ": ", 0), 0u)
+        EXPECT_EQ(
+            std::string(error.what()).rfind("Cannot repair " + source.toStdString() + ": ", 0), 0u)
             << error.what();
     }
     EXPECT_FALSE(QFile::exists(target));

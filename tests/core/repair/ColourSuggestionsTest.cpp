@@ -1,6 +1,6 @@
+#include "repair/ColourSuggestions.h"
 #include "check/RunSummary.h"
 #include "definitions/HashTable.h"
-#include "repair/ColourSuggestions.h"
 #include "repair/DefinedColours.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +31,14 @@ TEST(DefinedColoursTest, TakesTheNewestNonEmptyNameOfEachColourKey)
     THashTable table(4);
     table.Insert("300", "water");
     table.Insert("300", "land"); // a colour defined twice looks up as its later name
-    table.Insert("7", "");       // defined with an empty name: looks up as undefined
+    table.Insert("7", ""); // defined with an empty name: looks up as undefined
     table.Insert("16777215", "other");
     table.Insert("16777216", "beyond"); // no pixel colour has this key
     table.Insert("2", "rock");
 
     const DefinedColours colours = definedColours(&table);
 
-    EXPECT_EQ(colours,
-        (DefinedColours { { 2, "rock" }, { 300, "land" }, { 16777215, "other" } }));
+    EXPECT_EQ(colours, (DefinedColours { { 2, "rock" }, { 300, "land" }, { 16777215, "other" } }));
     EXPECT_EQ(findDefined(colours, 300)->name, "land");
     EXPECT_EQ(findDefined(colours, 7), nullptr);
     EXPECT_TRUE(definedColours(nullptr).empty());
@@ -95,8 +94,8 @@ DefinedColours sorted(DefinedColours colours)
 }
 
 const RunDefinitions Definitions {
-    sorted({ { rgb(0, 0, 128), "water" }, { rgb(0, 160, 0), "land" },
-        { rgb(0, 150, 10), "land" }, { rgb(128, 128, 128), "rock" } }),
+    sorted({ { rgb(0, 0, 128), "water" }, { rgb(0, 160, 0), "land" }, { rgb(0, 150, 10), "land" },
+        { rgb(128, 128, 128), "rock" } }),
     sorted({ { rgb(0, 0, 255), "water" }, { Green, "land" }, { rgb(0, 140, 0), "land" },
         { rgb(160, 128, 64), "land" }, { rgb(96, 96, 96), "mountain" } }),
 };
@@ -140,15 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowSuggestionsTest,
             { rgb(0, 160, 0), rgb(0, 150, 10), rgb(128, 128, 128) }, {} },
         // The reserved green lies nearest, but is never offered.
         RowCase { "UndefinedAltitudeNearTheReservedGreen",
-            summaryRow(SummaryKind::Critical, rgb(0, 160, 0), "land", rgb(0, 152, 0), "???"),
-            {}, { rgb(0, 140, 0), rgb(96, 96, 96), rgb(160, 128, 64) } },
+            summaryRow(SummaryKind::Critical, rgb(0, 160, 0), "land", rgb(0, 152, 0), "???"), {},
+            { rgb(0, 140, 0), rgb(96, 96, 96), rgb(160, 128, 64) } },
         RowCase { "BothUndefined",
             summaryRow(SummaryKind::Critical, rgb(1, 0, 128), "???", rgb(1, 0, 255), "???"),
             { rgb(0, 0, 128), rgb(128, 128, 128), rgb(0, 150, 10) },
             { rgb(0, 0, 255), rgb(96, 96, 96), rgb(160, 128, 64) } },
-        RowCase { "WrongZ",
-            summaryRow(SummaryKind::WrongZ, rgb(0, 160, 0), "land", Green, "land"), {},
-            { rgb(0, 140, 0), rgb(96, 96, 96), rgb(160, 128, 64) } },
+        RowCase { "WrongZ", summaryRow(SummaryKind::WrongZ, rgb(0, 160, 0), "land", Green, "land"),
+            {}, { rgb(0, 140, 0), rgb(96, 96, 96), rgb(160, 128, 64) } },
         // Land terrain over a water altitude: water terrains, land altitudes.
         RowCase { "Unmatched",
             summaryRow(SummaryKind::Unmatched, rgb(0, 160, 0), "land", rgb(0, 0, 255), "water"),
@@ -157,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowSuggestionsTest,
             summaryRow(
                 SummaryKind::Unmatched, rgb(128, 128, 128), "rock", rgb(96, 96, 96), "mountain"),
             {}, {} },
-        RowCase { "OutsideTheBitmap",
-            summaryRow(SummaryKind::Critical, -1, "???", -1, "???"), {}, {} }),
+        RowCase {
+            "OutsideTheBitmap", summaryRow(SummaryKind::Critical, -1, "???", -1, "???"), {}, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RowSuggestionsTest, NoDefinitionsNoSuggestions)
@@ -187,8 +185,9 @@ class NearestReplacementTest : public ::testing::TestWithParam<ReplacementCase>
 TEST_P(NearestReplacementTest, ReplacesUndefinedColoursWithinTheDistance)
 {
     const ReplacementCase &c = GetParam();
-    const auto replacement = nearestReplacement(
-        c.altitude ? Definitions.altitude : Definitions.terrain, c.colour, c.maxDistance, c.altitude);
+    const auto replacement
+        = nearestReplacement(c.altitude ? Definitions.altitude : Definitions.terrain, c.colour,
+            c.maxDistance, c.altitude);
 
     ASSERT_EQ(replacement.has_value(), c.expected.has_value());
     if (replacement) {
