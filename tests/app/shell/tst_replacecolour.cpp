@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -55,10 +56,21 @@ private:
     void act()
     {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            if (auto *action = menu->findChild<QAction *>(QStringLiteral("ReplaceColour")))
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            else
+            const QList<QAction *> actions = menu->actions();
+            const auto replace = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+                return action->objectName() == QLatin1String("ReplaceColour");
+            });
+            if (replace == actions.end() || !(*replace)->isEnabled()) {
                 menu->close();
+            } else if (!m_menuClicked) {
+                // Clicked from the event loop: the dialog it opens must not run inside this
+                // timer's slot, which would hold the timer back until the dialog closes.
+                m_menuClicked = true;
+                const QPoint at = menu->actionGeometry(*replace).center();
+                QMetaObject::invokeMethod(
+                    menu, [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); },
+                    Qt::QueuedConnection);
+            }
             return;
         }
         auto *dialog = qobject_cast<ReplaceColourDialog *>(QApplication::activeModalWidget());
@@ -66,12 +78,14 @@ private:
             return;
         sawDialog = true;
         m_choose(dialog);
-        QTest::mouseClick(
-            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QMetaObject::invokeMethod(
+            ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
     }
 
     std::function<void(ReplaceColourDialog *)> m_choose;
     QTimer m_timer;
+    bool m_menuClicked = false;
 };
 
 /** Chooses the colour with value colour to put and the place. */
@@ -202,6 +216,8 @@ void TestReplaceColour::writesARepairedCopyBesideTheOriginal()
     m_dialogs->nextName = fixedPath();
 
     replaceColour(TerrainLand, wholeBitmap);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(m_dialogs->requests.last().start, fixedPath());
     QCOMPARE(m_dialogs->requests.last().filter, QStringLiteral("Bitmaps (*.bmp)"));
@@ -236,6 +252,8 @@ void TestReplaceColour::overwritingTheOriginalNeedsAYes()
     m_dialogs->confirmAnswers = { answer };
 
     replaceColour(TerrainLand, true);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(m_dialogs->confirmations,
         QStringList { QStringLiteral("Confirm|%1 is the original bitmap of the check. Replace it "
@@ -260,6 +278,8 @@ void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
     m_dialogs->nextName = fixedPath();
 
     replaceColour(TerrainRock, true);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(m_dialogs->messages,
         QStringList { QStringLiteral("Cannot repair %1: the colour 100,100,100 is not in the "
