@@ -41,9 +41,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 }
 
 /**
- * The headless check of the map (logs written as mapvet-check writes them), then the summary
- * table and JSON with suggestions, against the same table and JSON without. The share is the
- * suggestions' time over the check's, both measured in the same iteration.
+ * The headless check of the map (logs written as mapvet-check writes them); then what the
+ * suggestions add to its summary table and to its JSON, as shares of the check's time measured
+ * in the same iteration, and the time of the nearest-colour searches alone.
  */
 void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
 {
@@ -65,23 +65,32 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
         const std::vector<SummaryRow> rows = host.summary().rows();
         const double check = secondsSince(start);
 
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(summaryTable(rows));
-        benchmark::DoNotOptimize(summaryJson(rows));
-        const double plain = secondsSince(start);
         const RunDefinitions *definitions = host.summary().definitions().get();
+        // What --summary and --summary=json add: each output with suggestions against the same
+        // output without.
+        const auto extraSeconds = [&](auto output) {
+            auto from = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(output(rows, nullptr));
+            const double without = secondsSince(from);
+            from = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(output(rows, definitions));
+            return secondsSince(from) - without;
+        };
+        const double table = extraSeconds(summaryTable);
+        const double json = extraSeconds(summaryJson);
         start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(summaryTable(rows, definitions));
-        benchmark::DoNotOptimize(summaryJson(rows, definitions));
-        const double suggested = secondsSince(start);
+        for (const SummaryRow &row : rows)
+            benchmark::DoNotOptimize(suggestionsFor(row, *definitions));
+        const double nearest = secondsSince(start);
 
         if (run.outcome() != CheckRun::Outcome::Finished)
             state.SkipWithError("the check did not finish");
         state.counters["summary_rows"] = double(rows.size());
         state.counters["terrain_definitions"] = double(definitions->terrain.size());
         state.counters["check_ms"] = check * 1e3;
-        state.counters["suggestions_ms"] = (suggested - plain) * 1e3;
-        state.counters["suggestions_share_%"] = (suggested - plain) / check * 100;
+        state.counters["nearest_ms"] = nearest * 1e3;
+        state.counters["table_share_%"] = table / check * 100;
+        state.counters["json_share_%"] = json / check * 100;
     }
 }
 

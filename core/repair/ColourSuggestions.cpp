@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <tuple>
 
 namespace mapvet {
 
@@ -71,27 +70,35 @@ bool isPixelColour(std::int32_t colour)
 std::vector<ColourSuggestion> nearestColours(const DefinedColours &colours, std::int32_t colour,
     std::size_t count, const std::function<bool(const DefinedColour &)> &accept)
 {
+    // The few nearest are kept in order while the definitions pass once: no sort of them all.
     struct Candidate
     {
         std::int32_t squared;
         const DefinedColour *defined;
     };
-    std::vector<Candidate> candidates;
-    candidates.reserve(colours.size());
+    std::vector<Candidate> nearest;
+    if (count == 0)
+        return {};
+    nearest.reserve(count + 1);
     for (const DefinedColour &defined : colours) {
-        if (!accept || accept(defined))
-            candidates.push_back({ squaredColourDistance(colour, defined.colour), &defined });
+        const Candidate candidate { squaredColourDistance(colour, defined.colour), &defined };
+        // Colours come in ascending value, so a tie never displaces an earlier candidate.
+        if (nearest.size() == count && candidate.squared >= nearest.back().squared)
+            continue;
+        if (accept && !accept(defined))
+            continue;
+        const auto place = std::upper_bound(nearest.begin(), nearest.end(), candidate,
+            [](const Candidate &a, const Candidate &b) { return a.squared < b.squared; });
+        nearest.insert(place, candidate);
+        if (nearest.size() > count)
+            nearest.pop_back();
     }
-    const auto nearer = [](const Candidate &a, const Candidate &b) {
-        return std::tie(a.squared, a.defined->colour) < std::tie(b.squared, b.defined->colour);
-    };
-    const auto end = candidates.begin() + std::ptrdiff_t(std::min(count, candidates.size()));
-    std::partial_sort(candidates.begin(), end, candidates.end(), nearer);
-    std::vector<ColourSuggestion> nearest;
-    for (auto it = candidates.begin(); it != end; ++it)
-        nearest.push_back(
-            { it->defined->colour, it->defined->name, std::sqrt(double(it->squared)) });
-    return nearest;
+    std::vector<ColourSuggestion> suggestions;
+    suggestions.reserve(nearest.size());
+    for (const Candidate &candidate : nearest)
+        suggestions.push_back({ candidate.defined->colour, candidate.defined->name,
+            std::sqrt(double(candidate.squared)) });
+    return suggestions;
 }
 
 RowSuggestions suggestionsFor(const SummaryRow &row, const RunDefinitions &definitions)

@@ -37,7 +37,8 @@ bool isPixelColour(std::int32_t colour);
 
 /**
  * The defined colours nearest to colour, nearest first and ties by ascending colour value, at
- * most count of them; only those that accept lets through when it is given.
+ * most count of them; only those that accept lets through when it is given. colours must be in
+ * ascending colour value, as DefinedColours are.
  */
 std::vector<ColourSuggestion> nearestColours(const DefinedColours &colours, std::int32_t colour,
     std::size_t count, const std::function<bool(const DefinedColour &)> &accept = {});
