@@ -151,8 +151,10 @@ void CheckRun::prepare()
     m_host.setShowErrorsEnabled(false);
     m_host.resultsCleared();
     m_summary = m_host.runSummary();
-    if (m_summary)
+    if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
+        m_summary->setDefinitions(std::make_shared<const RunDefinitions>(runDefinitions(m_tables)));
+    }
 
     m_classifier = std::make_unique<PixelClassifier>(m_tables);
     m_terrainRow.resize(static_cast<std::size_t>(m_terrain->width()));
@@ -218,6 +220,9 @@ void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, Pix
     if (x1 < insideFrom)
         scanPixels(y, x1, std::min<std::int64_t>(x2, -1), &outside, &outside, 0, options);
     if (insideFrom <= insideTo) {
+        if (m_summary)
+            m_summary->addCheckedRow(
+                y, static_cast<std::int32_t>(insideFrom), static_cast<std::int32_t>(insideTo));
         m_terrain->readRow(y, m_terrainRow);
         m_altitude->readRow(y, m_altitudeRow);
         scanPixels(y, insideFrom, insideTo, m_terrainRow.data() + insideFrom,

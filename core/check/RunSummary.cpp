@@ -54,6 +54,8 @@ void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
 {
     m_terrainPath = terrainPath;
     m_altitudePath = altitudePath;
+    m_definitions.reset();
+    m_checkedArea.reset();
     m_catalogue.reset();
     m_counters.clear();
     m_pairIndex.clear();
@@ -68,6 +70,18 @@ void RunSummary::makeRoom(const ReportedPair &pair, std::size_t slot)
         throw std::logic_error("A run summary counts the pairs of one catalogue");
     if (slot >= m_counters.size())
         m_counters.resize(std::max(slot + 1, m_counters.size() * 2));
+}
+
+void RunSummary::addCheckedRow(std::int32_t y, std::int32_t left, std::int32_t right)
+{
+    if (!m_checkedArea) {
+        m_checkedArea = PixelArea { left, y, right, y };
+        return;
+    }
+    m_checkedArea->left = std::min(m_checkedArea->left, left);
+    m_checkedArea->top = std::min(m_checkedArea->top, y);
+    m_checkedArea->right = std::max(m_checkedArea->right, right);
+    m_checkedArea->bottom = std::max(m_checkedArea->bottom, y);
 }
 
 std::vector<SummaryRow> RunSummary::rows() const
