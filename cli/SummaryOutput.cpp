@@ -25,9 +25,10 @@ std::string colourCell(std::int32_t colour, const std::string &name)
 
 Cells cellsOf(const SummaryRow &row)
 {
-    return { std::string(summaryKindName(row.kind)),
-        colourCell(row.terrainColour, row.terrainGroup),
-        colourCell(row.altitudeColour, row.altitudeType), std::to_string(row.pixels),
+    return { std::string(summaryRowKindName(row)),
+        row.otherColours ? std::string() : colourCell(row.terrainColour, row.terrainGroup),
+        row.otherColours ? std::string() : colourCell(row.altitudeColour, row.altitudeType),
+        std::to_string(row.pixels),
         std::to_string(row.first.x) + ", " + std::to_string(row.first.y) };
 }
 
@@ -46,10 +47,13 @@ void appendLine(QByteArray &out, const Cells &cells, const std::array<std::size_
     out.append('\n');
 }
 
-QJsonObject colourObject(std::int32_t colour, const std::string &name)
+/** The colour of a row as {r, g, b, name}; null for the other colours' row. */
+QJsonValue colourObject(const SummaryRow &row, std::int32_t colour, const std::string &name)
 {
+    if (row.otherColours)
+        return QJsonValue::Null;
     const auto value = static_cast<std::uint32_t>(colour);
-    return { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
+    return QJsonObject { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
         { "b", int((value >> 16) & 0xFFu) },
         { "name", QString::fromUtf8(name.data(), qsizetype(name.size())) } };
 }
@@ -76,11 +80,11 @@ QByteArray summaryJson(const std::vector<SummaryRow> &rows)
 {
     QJsonArray array;
     for (const SummaryRow &row : rows) {
-        const std::string_view kind = summaryKindName(row.kind);
+        const std::string_view kind = summaryRowKindName(row);
         array.append(
             QJsonObject { { "kind", QString::fromLatin1(kind.data(), qsizetype(kind.size())) },
-                { "terrain", colourObject(row.terrainColour, row.terrainGroup) },
-                { "altitude", colourObject(row.altitudeColour, row.altitudeType) },
+                { "terrain", colourObject(row, row.terrainColour, row.terrainGroup) },
+                { "altitude", colourObject(row, row.altitudeColour, row.altitudeType) },
                 { "pixels", double(row.pixels) },
                 { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } });
     }

@@ -33,7 +33,7 @@ QString PixelProbe::describe(const RunSummary *summary, int x, int y)
         return text;
     const std::int32_t terrain = m_terrain->pixel(x, y);
     const std::int32_t altitude = m_altitude->pixel(x, y);
-    const ReportedPair *pair = summary->reportedPair(terrain, altitude);
+    const RunSummary::ListedPair *pair = summary->listedPair(terrain, altitude);
     text += '\n' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr);
     if (pair)
         text += '\n' + colourLine("altitude", altitude, &pair->altitudeType);
