@@ -22,18 +22,12 @@ std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitud
     if (m_pairs.size() >= m_cacheLimit)
         forgetPairs();
     const std::uint64_t key = colourPairKey(terrain, altitude);
-    for (std::size_t i = slotIndex(key);; i = (i + 1) & (m_slots.size() - 1)) {
-        Slot &slot = m_slots[i];
-        if (slot.pair == EmptySlot) {
-            slot = { key, addPair(terrain, altitude) };
-            const std::uint32_t pair = slot.pair;
-            if (m_pairs.size() * 2 > m_slots.size())
-                growSlots();
-            return pair;
-        }
-        if (slot.key == key)
-            return slot.pair;
+    std::uint32_t pair = m_pairIndex.find(key);
+    if (pair == KeyIndex::Missing) {
+        pair = addPair(terrain, altitude);
+        m_pairIndex.add(key, pair);
     }
+    return pair;
 }
 
 std::uint8_t PixelClassifier::verdict(std::uint32_t pair, PixelOptions options) const
@@ -77,28 +71,7 @@ std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitu
 void PixelClassifier::forgetPairs()
 {
     m_pairs.clear();
-    m_slots.assign(1024, Slot {});
-    m_slotShift = 64 - 10;
-}
-
-void PixelClassifier::growSlots()
-{
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    --m_slotShift;
-    for (const Slot &slot : old) {
-        if (slot.pair == EmptySlot)
-            continue;
-        std::size_t i = slotIndex(slot.key);
-        while (m_slots[i].pair != EmptySlot)
-            i = (i + 1) & (m_slots.size() - 1);
-        m_slots[i] = slot;
-    }
-}
-
-std::size_t PixelClassifier::slotIndex(std::uint64_t key) const
-{
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_slotShift);
+    m_pairIndex.clear();
 }
 
 } // namespace mapvet

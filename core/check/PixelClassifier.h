@@ -1,5 +1,6 @@
 #pragma once
 
+#include "definitions/KeyIndex.h"
 #include "check/ReportCatalog.h"
 #include "definitions/DefinitionIndex.h"
 
@@ -74,17 +75,8 @@ private:
         DefinitionIndex::NameId altitudeName;
         std::int64_t reportedIndex = NotAsked;
     };
-    struct Slot
-    {
-        std::uint64_t key = 0;
-        std::uint32_t pair = EmptySlot;
-    };
-    static constexpr std::uint32_t EmptySlot = UINT32_MAX;
-
     std::uint32_t addPair(std::int32_t terrain, std::int32_t altitude);
     void forgetPairs();
-    void growSlots();
-    std::size_t slotIndex(std::uint64_t key) const;
 
     std::shared_ptr<const DefinitionIndex> m_names;
     const std::size_t m_cacheLimit;
@@ -92,8 +84,7 @@ private:
     DefinitionIndex::NameId m_mountainName = 0;
 
     std::vector<Pair> m_pairs;
-    std::vector<Slot> m_slots;
-    int m_slotShift = 0;
+    KeyIndex m_pairIndex;
 
     std::shared_ptr<ReportCatalog> m_catalogue;
     ReportedPair m_momentary;

@@ -73,15 +73,15 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
     fillPair(pair, terrainColour, terrainGroup, altitudeColour, altitudeType);
     pair.catalogue = this;
     pair.index = index;
-    m_indexOf.try_emplace(colourPairKey(terrainColour, altitudeColour), index);
+    m_indexOf.add(colourPairKey(terrainColour, altitudeColour), index);
     return pair;
 }
 
 const ReportedPair *ReportCatalog::find(
     std::int32_t terrainColour, std::int32_t altitudeColour) const
 {
-    const auto it = m_indexOf.find(colourPairKey(terrainColour, altitudeColour));
-    return it == m_indexOf.end() ? nullptr : &m_pairs[it->second];
+    const std::uint32_t index = m_indexOf.find(colourPairKey(terrainColour, altitudeColour));
+    return index == KeyIndex::Missing ? nullptr : &m_pairs[index];
 }
 
 void ReportCatalog::describe(

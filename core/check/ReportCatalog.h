@@ -1,12 +1,13 @@
 #pragma once
 
+#include "definitions/KeyIndex.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace mapvet {
 
@@ -72,7 +73,7 @@ private:
     std::shared_ptr<const DefinitionIndex> m_names;
     std::size_t m_limit;
     std::deque<ReportedPair> m_pairs;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_indexOf;
+    KeyIndex m_indexOf;
 };
 
 /** The two colours of a pair as one key: terrain in the high half, altitude in the low. */

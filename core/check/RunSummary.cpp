@@ -30,8 +30,9 @@ std::pair<std::int32_t, std::int32_t> scanPosition(ReportPixel pixel)
 
 /**
  * The pairs dropped from the summary, as a Bloom filter: a dropped pair is always found, and
- * a pair never seen is found by mistake rarely (about 2 % after 30 million dropped pairs);
- * such a pair is counted among other colours from its first line, so no listed count is cut.
+ * a pair never seen is found by mistake rarely (a few in a hundred after 30 million dropped
+ * pairs); such a pair is counted among other colours from its first line, so no listed count
+ * is cut. The bits of a key lie in one 64-byte block: one cache miss per question.
  */
 class RunSummary::DroppedPairs
 {
@@ -43,32 +44,43 @@ public:
 
     void add(std::uint64_t key)
     {
-        probe(key, [this](std::size_t bit) { m_words[bit >> 6] |= std::uint64_t { 1 } << (bit & 63); });
+        const Probe p = probe(key);
+        for (int i = 0; i < Probes; ++i)
+            m_words[p.block + p.bits[i] / 64] |= std::uint64_t { 1 } << (p.bits[i] % 64);
     }
 
     bool contains(std::uint64_t key) const
     {
-        bool all = true;
-        probe(key, [&](std::size_t bit) { all = all && (m_words[bit >> 6] >> (bit & 63) & 1) != 0; });
-        return all;
+        const Probe p = probe(key);
+        for (int i = 0; i < Probes; ++i) {
+            if ((m_words[p.block + p.bits[i] / 64] >> (p.bits[i] % 64) & 1) == 0)
+                return false;
+        }
+        return true;
     }
 
 private:
     static constexpr int BitsLog2 = 28; // 32 MB
     static constexpr std::size_t WordCount = (std::size_t { 1 } << BitsLog2) / 64;
+    static constexpr std::size_t BlockWords = 8;
     static constexpr int Probes = 3;
 
-    template <typename Visit> static void probe(std::uint64_t key, Visit visit)
+    struct Probe
     {
-        // Two halves of one strong mix, combined as double hashing.
+        std::size_t block;
+        unsigned bits[Probes];
+    };
+
+    static Probe probe(std::uint64_t key)
+    {
         std::uint64_t h = key + 0x9E3779B97F4A7C15ull;
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
         h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         h ^= h >> 31;
-        const std::uint64_t mask = (std::uint64_t { 1 } << BitsLog2) - 1;
-        const std::uint64_t step = (h >> 32) | 1;
-        for (int i = 0; i < Probes; ++i)
-            visit(static_cast<std::size_t>((h + std::uint64_t(i) * step) & mask));
+        // 9 bits pick each of the three bits within the 512-bit block, the rest the block.
+        const std::size_t blocks = WordCount / BlockWords;
+        return { static_cast<std::size_t>((h >> 27) % blocks) * BlockWords,
+            { unsigned(h & 511), unsigned((h >> 9) & 511), unsigned((h >> 18) & 511) } };
     }
 
     std::vector<std::uint64_t> m_words;
@@ -153,13 +165,13 @@ void RunSummary::count(const ReportedPair &pair, SummaryKind kind, std::int32_t 
 RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
 {
     const std::uint64_t key = colourPairKey(pair.terrainColour, pair.altitudeColour);
-    if (const auto it = m_entryIndex.find(key); it != m_entryIndex.end())
-        return &m_entries[it->second];
+    if (const std::uint32_t entry = m_entryIndex.find(key); entry != KeyIndex::Missing)
+        return &m_entries[entry];
     if (m_dropped && m_dropped->contains(key))
         return nullptr;
     if (m_entries.size() >= m_pairLimit)
         dropRarestHalf();
-    m_entryIndex.emplace(key, std::uint32_t(m_entries.size()));
+    m_entryIndex.add(key, std::uint32_t(m_entries.size()));
     return &m_entries.emplace_back(Entry { { pair.terrainColour, pair.altitudeColour,
         pair.terrainGroup, pair.altitudeType }, {} });
 }
@@ -167,41 +179,37 @@ RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
 void RunSummary::dropRarestHalf()
 {
     // Fewest pixels go first; of equal ones the later, so that ties keep the earlier pairs.
-    std::vector<std::uint32_t> order(m_entries.size());
-    std::iota(order.begin(), order.end(), 0u);
-    const auto rarer = [this](std::uint32_t a, std::uint32_t b) {
-        const Entry &ea = m_entries[a];
-        const Entry &eb = m_entries[b];
-        if (ea.pixels() != eb.pixels())
-            return ea.pixels() < eb.pixels();
-        return ea.firstOccurrence() > eb.firstOccurrence();
-    };
+    std::vector<Rarity> order;
+    order.reserve(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        order.push_back({ m_entries[i].pixels(), m_entries[i].firstOccurrence(), std::uint32_t(i) });
     const auto half = order.begin() + std::ptrdiff_t(order.size() / 2);
-    std::nth_element(order.begin(), half, order.end(), rarer);
+    std::nth_element(order.begin(), half, order.end(), [](const Rarity &a, const Rarity &b) {
+        return a.pixels != b.pixels ? a.pixels < b.pixels : a.first > b.first;
+    });
 
     if (!m_dropped)
         m_dropped = std::make_unique<DroppedPairs>();
     std::vector<bool> dropped(m_entries.size(), false);
     for (auto it = order.begin(); it != half; ++it) {
-        const Entry &entry = m_entries[*it];
+        const Entry &entry = m_entries[it->entry];
         for (const Counter &counter : entry.counters)
             m_other.add(counter);
         m_dropped->add(colourPairKey(entry.pair.terrainColour, entry.pair.altitudeColour));
-        dropped[*it] = true;
+        dropped[it->entry] = true;
     }
-    std::vector<Entry> kept;
-    kept.reserve(m_entries.size());
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!dropped[i])
-            kept.push_back(std::move(m_entries[i]));
-    }
-    m_entries = std::move(kept);
+    std::size_t kept = 0;
     m_entryIndex.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const ListedPair &pair = m_entries[i].pair;
-        m_entryIndex.emplace(
-            colourPairKey(pair.terrainColour, pair.altitudeColour), std::uint32_t(i));
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            m_entries[kept] = std::move(m_entries[i]);
+        const ListedPair &pair = m_entries[kept].pair;
+        m_entryIndex.add(colourPairKey(pair.terrainColour, pair.altitudeColour), std::uint32_t(kept));
+        ++kept;
     }
+    m_entries.resize(kept);
 }
 
 std::vector<SummaryRow> RunSummary::rows() const
@@ -230,8 +238,8 @@ std::vector<SummaryRow> RunSummary::rows() const
 const RunSummary::ListedPair *RunSummary::listedPair(
     std::int32_t terrainColour, std::int32_t altitudeColour) const
 {
-    const auto it = m_entryIndex.find(colourPairKey(terrainColour, altitudeColour));
-    return it == m_entryIndex.end() ? nullptr : &m_entries[it->second].pair;
+    const std::uint32_t entry = m_entryIndex.find(colourPairKey(terrainColour, altitudeColour));
+    return entry == KeyIndex::Missing ? nullptr : &m_entries[entry].pair;
 }
 
 } // namespace mapvet

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace mapvet {
@@ -113,6 +112,13 @@ private:
         /** The entry's first line in scan order. */
         std::pair<std::int32_t, std::int32_t> firstOccurrence() const;
     };
+    /** What decides which entries are dropped first. */
+    struct Rarity
+    {
+        std::int64_t pixels;
+        std::pair<std::int32_t, std::int32_t> first;
+        std::uint32_t entry;
+    };
 
     class DroppedPairs;
 
@@ -124,7 +130,7 @@ private:
     QString m_terrainPath;
     QString m_altitudePath;
     std::vector<Entry> m_entries;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_entryIndex;
+    KeyIndex m_entryIndex;
     Counter m_other;
     std::unique_ptr<DroppedPairs> m_dropped;
 };

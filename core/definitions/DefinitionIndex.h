@@ -1,5 +1,7 @@
 #pragma once
 
+#include "definitions/KeyIndex.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,12 +39,13 @@ public:
     std::size_t entryCount() const { return m_terrain.size() + m_altitude.size(); }
 
 private:
-    using ColourNames = std::unordered_map<std::int32_t, NameId>;
+    using ColourNames = KeyIndex;
 
+    static std::uint64_t keyOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour); }
     static NameId find(const ColourNames &names, std::int32_t colour)
     {
-        const auto it = names.find(colour);
-        return it == names.end() ? UnknownName : it->second;
+        const NameId id = names.find(keyOf(colour));
+        return id == KeyIndex::Missing ? UnknownName : id;
     }
     void read(const THashTable *table, ColourNames &names);
     NameId intern(std::string_view name);
