@@ -45,9 +45,6 @@ void DefinitionIndex::read(const THashTable *table, ColourNames &names)
 {
     if (!table)
         return;
-    std::size_t items = 0;
-    table->forEachItem([&items](const THashItem &) { ++items; });
-    names.reserve(items);
     // A chain holds its newest entry first, so the first entry met for a colour is the one
     // that a lookup finds; older ones of the same key are passed over.
     table->forEachItem([&](const THashItem &item) {

@@ -52,13 +52,6 @@ public:
         m_size = 0;
     }
 
-    /** Makes room for count keys at once. */
-    void reserve(std::size_t count)
-    {
-        while (count * 2 > m_slots.size())
-            grow();
-    }
-
     std::size_t size() const { return m_size; }
 
 private:
