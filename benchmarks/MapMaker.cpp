@@ -303,7 +303,8 @@ void makeManyDefinitions(const QString &folder, int entries)
     }
     const QString definitions = QDir(folder).filePath(QStringLiteral("definitions"));
     QDir().mkpath(definitions);
-    writeTextFile(QDir(definitions).filePath(QStringLiteral("Terrain.xml")), terrain + "</Terrains>\n");
+    writeTextFile(
+        QDir(definitions).filePath(QStringLiteral("Terrain.xml")), terrain + "</Terrains>\n");
     writeTextFile(
         QDir(definitions).filePath(QStringLiteral("Altitude.xml")), altitude + "</Altitudes>\n");
 }

@@ -170,7 +170,10 @@ public:
     }
     QString definitionsFolder() override { return m_folder; }
     void appendUnmatchedLine(std::string_view) override { }
-    void showMessage(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void showMessage(const QString &text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
     void setBusyCursor(bool) override { }
 
 private:

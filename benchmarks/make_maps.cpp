@@ -16,8 +16,8 @@ int main(int argc, char *argv[])
     const QString kind = arguments.value(1);
     if (arguments.size() != 3
         || !QStringList { "examples", "large", "random", "many-definitions" }.contains(kind)) {
-        std::fputs("Usage: mapvet-make-maps examples|large|random|many-definitions FOLDER\n",
-            stderr);
+        std::fputs(
+            "Usage: mapvet-make-maps examples|large|random|many-definitions FOLDER\n", stderr);
         return 2;
     }
     try {

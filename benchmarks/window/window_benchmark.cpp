@@ -98,7 +98,8 @@ ProcessFigures timedProcess(const QString &program, const QStringList &arguments
         || process.exitCode() > 1)
         return figures;
     figures.output = process.readAllStandardOutput();
-    const QList<QByteArray> time = process.readAllStandardError().trimmed().split('\n').last().split(' ');
+    const QList<QByteArray> time
+        = process.readAllStandardError().trimmed().split('\n').last().split(' ');
     if (time.size() != 4)
         return figures;
     figures.ok = true;
@@ -204,7 +205,8 @@ int runCase(const QString &name, const QString &maps)
 void printCase(const Case &c, const QString &maps)
 {
     const QString self = QCoreApplication::applicationFilePath();
-    const ProcessFigures window = timedProcess(self, { QStringLiteral("--case"), QLatin1String(c.name), maps });
+    const ProcessFigures window
+        = timedProcess(self, { QStringLiteral("--case"), QLatin1String(c.name), maps });
     const QString folder = maps + QLatin1String(c.maps);
     const ProcessFigures check = headless(folder, folder + '/' + c.definitions);
     const QList<QByteArray> run = window.output.trimmed().split(' ');
@@ -213,9 +215,10 @@ void printCase(const Case &c, const QString &maps)
         return;
     }
     const double seconds = run[0].toDouble();
-    std::printf("%-14s window: run %.2f s, process CPU %.2f s, peak %.0f MiB; headless: wall %.2f s, "
-                "CPU %.2f s, peak %.0f MiB; run/headless %.2f; %s passes, longest pass gap %s ms; "
-                "%s critical lines, %s points\n",
+    std::printf(
+        "%-14s window: run %.2f s, process CPU %.2f s, peak %.0f MiB; headless: wall %.2f s, "
+        "CPU %.2f s, peak %.0f MiB; run/headless %.2f; %s passes, longest pass gap %s ms; "
+        "%s critical lines, %s points\n",
         c.name, seconds, window.cpu, window.peakMiB, check.wall, check.cpu, check.peakMiB,
         check.wall > 0 ? seconds / check.wall : 0.0, run[1].constData(), run[2].constData(),
         run[3].constData(), run[4].constData());
@@ -251,8 +254,8 @@ int main(int argc, char *argv[])
 
     for (const Case &c : Cases)
         printCase(c, maps);
-    const ProcessFigures cancel = timedProcess(
-        QCoreApplication::applicationFilePath(), { QStringLiteral("--case"), QStringLiteral("cancel"), maps });
+    const ProcessFigures cancel = timedProcess(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--case"), QStringLiteral("cancel"), maps });
     std::printf("cancel         the run stopped %s ms after the click\n",
         cancel.ok ? cancel.output.trimmed().constData() : "(failed)");
     return 0;

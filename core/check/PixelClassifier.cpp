@@ -51,8 +51,8 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
         // The pair may have been catalogued before the cache last started again.
         const ReportedPair *known = m_catalogue->find(p.terrain, p.altitude);
         if (!known && !m_catalogue->full())
-            known = &m_catalogue->add(p.terrain, m_names->name(p.terrainName), p.altitude,
-                m_names->name(p.altitudeName));
+            known = &m_catalogue->add(
+                p.terrain, m_names->name(p.terrainName), p.altitude, m_names->name(p.altitudeName));
         p.reportedIndex = known ? known->index : NoRoom;
     }
     if (p.reportedIndex >= 0)
@@ -63,8 +63,8 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 
 std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitude)
 {
-    m_pairs.push_back({ terrain, altitude, m_names->terrainGroupOf(terrain),
-        m_names->altitudeTypeOf(altitude) });
+    m_pairs.push_back(
+        { terrain, altitude, m_names->terrainGroupOf(terrain), m_names->altitudeTypeOf(altitude) });
     return static_cast<std::uint32_t>(m_pairs.size() - 1);
 }
 

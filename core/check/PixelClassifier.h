@@ -1,8 +1,8 @@
 #pragma once
 
-#include "definitions/KeyIndex.h"
 #include "check/ReportCatalog.h"
 #include "definitions/DefinitionIndex.h"
+#include "definitions/KeyIndex.h"
 
 #include <cstdint>
 #include <memory>

@@ -49,9 +49,8 @@ struct ColourLine
 
     static bool fits(std::int32_t x, std::int32_t y, const ReportedPair &pair)
     {
-        const auto within = [](std::int32_t value, std::int32_t limit) {
-            return value >= 0 && value < limit;
-        };
+        const auto within
+            = [](std::int32_t value, std::int32_t limit) { return value >= 0 && value < limit; };
         return within(x, PositionLimit) && within(y, PositionLimit)
             && within(pair.terrainColour, ColourLimit) && within(pair.altitudeColour, ColourLimit);
     }

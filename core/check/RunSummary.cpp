@@ -153,8 +153,8 @@ void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
     m_dropped.reset();
 }
 
-void RunSummary::count(const ReportedPair &pair, SummaryKind kind, std::int32_t x,
-    std::int32_t y, std::int64_t pixels)
+void RunSummary::count(
+    const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y, std::int64_t pixels)
 {
     if (Entry *entry = entryOf(pair))
         entry->counters[std::size_t(kind)].add(x, y, pixels);
@@ -172,8 +172,8 @@ RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
     if (m_entries.size() >= m_pairLimit)
         dropRarestHalf();
     m_entryIndex.add(key, std::uint32_t(m_entries.size()));
-    return &m_entries.emplace_back(Entry { { pair.terrainColour, pair.altitudeColour,
-        pair.terrainGroup, pair.altitudeType }, {} });
+    return &m_entries.emplace_back(Entry {
+        { pair.terrainColour, pair.altitudeColour, pair.terrainGroup, pair.altitudeType }, {} });
 }
 
 void RunSummary::dropRarestHalf()
@@ -182,7 +182,8 @@ void RunSummary::dropRarestHalf()
     std::vector<Rarity> order;
     order.reserve(m_entries.size());
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        order.push_back({ m_entries[i].pixels(), m_entries[i].firstOccurrence(), std::uint32_t(i) });
+        order.push_back(
+            { m_entries[i].pixels(), m_entries[i].firstOccurrence(), std::uint32_t(i) });
     const auto half = order.begin() + std::ptrdiff_t(order.size() / 2);
     std::nth_element(order.begin(), half, order.end(), [](const Rarity &a, const Rarity &b) {
         return a.pixels != b.pixels ? a.pixels < b.pixels : a.first > b.first;
@@ -206,7 +207,8 @@ void RunSummary::dropRarestHalf()
         if (kept != i)
             m_entries[kept] = std::move(m_entries[i]);
         const ListedPair &pair = m_entries[kept].pair;
-        m_entryIndex.add(colourPairKey(pair.terrainColour, pair.altitudeColour), std::uint32_t(kept));
+        m_entryIndex.add(
+            colourPairKey(pair.terrainColour, pair.altitudeColour), std::uint32_t(kept));
         ++kept;
     }
     m_entries.resize(kept);

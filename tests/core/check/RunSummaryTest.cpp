@@ -168,8 +168,8 @@ std::int64_t totalPixels(const std::vector<SummaryRow> &rows)
 class BoundedRunSummaryTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<ReportCatalog> catalogue = ReportCatalog::create(
-        std::make_shared<const DefinitionIndex>(DefinitionTables {}), 0);
+    std::shared_ptr<ReportCatalog> catalogue
+        = ReportCatalog::create(std::make_shared<const DefinitionIndex>(DefinitionTables {}), 0);
     RunSummary summary { 4 };
 };
 
@@ -190,8 +190,7 @@ TEST_F(BoundedRunSummaryTest, DropsTheRarestPairsIntoOtherColours)
     EXPECT_EQ(rowTexts(summary),
         Rows({ "critical | 10,0,0 ??? | 1,0,0 ??? | 6 @ 0,0",
             "critical | 12,0,0 ??? | 1,0,0 ??? | 3 @ 6,0",
-            "critical | 14,0,0 ??? | 1,0,0 ??? | 2 @ 0,1",
-            "other colours | 6 @ 5,0" }));
+            "critical | 14,0,0 ??? | 1,0,0 ??? | 2 @ 0,1", "other colours | 6 @ 5,0" }));
     EXPECT_EQ(totalPixels(rows), 5 + 1 + 3 + 1 + 2 + 1 + 4);
     EXPECT_NE(summary.listedPair(12, 1), nullptr);
     EXPECT_EQ(summary.listedPair(11, 1), nullptr) << "a pair among other colours is not listed";
