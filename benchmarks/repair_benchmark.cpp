@@ -77,7 +77,10 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
             return secondsSince(from) - without;
         };
         const double table = extraSeconds(summaryTable);
-        const double json = extraSeconds(summaryJson);
+        const double json = extraSeconds(
+            [](const auto &rows, const RunDefinitions *definitions) {
+                return summaryJson({}, rows, definitions);
+            });
         start = std::chrono::steady_clock::now();
         for (const SummaryRow &row : rows)
             benchmark::DoNotOptimize(suggestionsFor(row, *definitions));

@@ -35,8 +35,7 @@ QString PixelProbe::describe(const RunSummary *summary, int x, int y)
     const std::int32_t altitude = m_altitude->pixel(x, y);
     const RunSummary::ListedPair *pair = summary->listedPair(terrain, altitude);
     const TextEncoding &names = summary->nameEncoding();
-    text += '
-' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr, names);
+    text += '\n' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr, names);
     if (pair)
         text += '\n' + colourLine("altitude", altitude, &pair->altitudeType, names);
     return text;

@@ -30,14 +30,15 @@ TEST(SummaryOutput, TableShowsOtherColoursAsOneRowWithoutColours)
 
 TEST(SummaryOutput, JsonGivesOtherColoursNullColours)
 {
-    const QJsonArray rows = QJsonDocument::fromJson(summaryJson(rowsWithOtherColours())).array();
+    const QJsonArray rows
+        = QJsonDocument::fromJson(summaryJson({}, rowsWithOtherColours()))["offences"].toArray();
 
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].toObject(),
         QJsonObject({ { "kind", "other colours" }, { "terrain", QJsonValue::Null },
             { "altitude", QJsonValue::Null }, { "pixels", 1234567 },
             { "first", QJsonObject { { "x", 0 }, { "y", 9 } } } }));
-    EXPECT_EQ(rows[0].toObject()["terrain"].toObject()["name"].toString(), "???");
+    EXPECT_TRUE(rows[0].toObject()["terrain"].toObject()["name"].isNull());
 }
 
 } // namespace
