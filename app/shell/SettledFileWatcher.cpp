@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace mapvet {
 
 SettledFileWatcher::SettledFileWatcher(QObject *parent)
@@ -85,7 +87,7 @@ bool SettledFileWatcher::takeChanges()
     for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it)
         now.insert(it.key(), stampOf(it.key()));
     const QHash<QString, Stamp> &before = m_pending.isEmpty() ? m_stamps : m_pending;
-    const bool changed = now != before;
+    const bool changed = now != before || std::exchange(m_fileWritten, false);
     if (changed || !m_pending.isEmpty())
         m_pending = now;
     return changed;

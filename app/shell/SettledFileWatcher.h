@@ -58,6 +58,8 @@ private:
     QHash<QString, Stamp> m_stamps;
     /** The states seen when the settle timer last started, to know they held still. */
     QHash<QString, Stamp> m_pending;
+    /** A watched file itself was written since the last look. */
+    bool m_fileWritten = false;
 };
 
 } // namespace mapvet

@@ -317,7 +317,7 @@ void TestMainWindow::startsWithItsInitialStates()
         if (action->isVisible())
             menu << action->text();
     }
-    QCOMPARE(menu, QStringList{QStringLiteral("Info")});
+    QCOMPARE(menu, (QStringList{QStringLiteral("Info"), QStringLiteral("Tools")}));
     QCOMPARE(window.Prevod1->text(), QStringLiteral("Convert"));
 
     // No path field is valid yet, so a run is refused at once.
@@ -935,6 +935,8 @@ void TestMainWindow::recheckFollowsEachSettledSave()
     QFETCH(bool, byRename);
     pointAtMaps(4, 3);
     m_window->RecheckOnSave->setChecked(true);
+    // Files written a moment before may share their time stamp with the save that follows.
+    QTest::qWait(100);
     for (int save = 1; save <= 2; ++save) {
         const int before = m_window->runNumber();
         saveTerrain(byRename);
