@@ -16,6 +16,7 @@
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
 #include "shell/SafeCall.h"
+#include "shell/SettledFileWatcher.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
 
@@ -24,16 +25,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -165,6 +169,7 @@ TForm1::TForm1(QWidget *parent)
     frameGroupsBehindTheirTitles();
     setTabOrder();
     connectHandlers();
+    createFixLoop();
     new ReportNavigation(*this, *m_errorsSource);
     new PathDrops(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -473,13 +478,21 @@ void TForm1::TlZkontrolovatClick()
     if (m_running)
         return;
     m_running = true;
-    safeCall(this, [this] { CheckRun(*this).run(); });
+    QElapsedTimer clock;
+    clock.start();
+    CheckRun run(*this);
+    safeCall(this, [&run] { run.run(); });
     m_running = false;
+    showRunResult(run, clock.elapsed());
+    if (RecheckOnSave->isChecked())
+        TErrorsForm::followNewRun();
 }
 
 void TForm1::TlLogClick()
 {
+    m_savingLogs = true;
     m_logs->saveLogs();
+    m_savingLogs = false;
 }
 
 void TForm1::ShowErrorsTlClick()
@@ -673,6 +686,86 @@ void TForm1::showMessage(const QString &text)
 void TForm1::setBusyCursor(bool busy)
 {
     mapvet::setBusyCursor(busy);
+}
+
+void TForm1::createFixLoop()
+{
+    auto *tools = menuBar()->addMenu(tr("Tools"));
+    tools->setObjectName(QStringLiteral("ToolsMenu"));
+    RecheckOnSave = tools->addAction(tr("Re-check on save"));
+    RecheckOnSave->setObjectName(QStringLiteral("RecheckOnSave"));
+    RecheckOnSave->setCheckable(true);
+    m_inputsWatcher = new SettledFileWatcher(this);
+    m_recheckRetry = new QTimer(this);
+    m_recheckRetry->setSingleShot(true);
+    m_recheckRetry->setInterval(100);
+    connect(RecheckOnSave, &QAction::toggled, this, &TForm1::watchInputs);
+    for (QLineEdit *field : {Edit1, Edit2, Edit3})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (RecheckOnSave->isChecked())
+                watchInputs();
+        });
+    connect(m_inputsWatcher, &SettledFileWatcher::settled, this, &TForm1::recheckWhenIdle);
+    connect(m_recheckRetry, &QTimer::timeout, this, &TForm1::recheckWhenIdle);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+}
+
+/** The two bitmaps and both definitions files of the fields, while "Re-check on save" is on. */
+void TForm1::watchInputs()
+{
+    QStringList files;
+    if (RecheckOnSave->isChecked()) {
+        files << Edit1->text() << Edit2->text();
+        for (const char *name : {AltitudeFileName, TerrainFileName})
+            files << findDefinitionsFile(Edit3->text(), name).path;
+    }
+    if (m_inputsWatcher->watch(files))
+        m_recheckRetry->stop();
+}
+
+// A save noticed during a run, a merge or a prompt waits for the next idle moment.
+void TForm1::recheckWhenIdle()
+{
+    if (!RecheckOnSave->isChecked())
+        return;
+    if (isBusy()) {
+        m_recheckRetry->start();
+        return;
+    }
+    TlZkontrolovatClick();
+}
+
+bool TForm1::isBusy() const
+{
+    return m_running || m_savingLogs || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget() || !isEnabled();
+}
+
+void TForm1::showRunResult(const CheckRun &run, qint64 milliseconds)
+{
+    if (run.outcome() == CheckRun::Outcome::ValidationFailed) {
+        statusBar()->showMessage(tr("The check did not start."));
+        return;
+    }
+    if (run.outcome() == CheckRun::Outcome::Stopped) {
+        statusBar()->showMessage(tr("The check stopped on an error."));
+        return;
+    }
+    qsizetype critical = 0;
+    qsizetype unmatched = 0;
+    if (const ErrorPointList *points = errorPoints()) {
+        for (const ErrorPoint &point : points->points())
+            ++(point.kind == PointKind::Unmatched ? unmatched : critical);
+    }
+    const QString seconds = QString::number(double(milliseconds) / 1000.0, 'f', 2);
+    const QString faults = critical + unmatched == 0
+        ? tr("no faults")
+        : tr("%1 critical lines, %2 unmatched lines").arg(critical).arg(unmatched);
+    const QString line = run.outcome() == CheckRun::Outcome::Cancelled
+        ? tr("Cancelled after %1 pixels in %2 s: %3")
+        : tr("%1 pixels checked in %2 s: %3");
+    statusBar()->showMessage(line.arg(run.pixelsChecked()).arg(seconds, faults));
 }
 
 } // namespace mapvet
