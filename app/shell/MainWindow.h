@@ -158,6 +158,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls(QWidget *client);
@@ -167,6 +168,7 @@ private:
     void createReportLists(QWidget *client);
     void createMenu();
     void setTabOrder();
+    void nameControlsForAccessibility();
     void connectHandlers();
     void useFittingFont();
     void frameGroupsBehindTheirTitles();
@@ -191,6 +193,7 @@ private:
 
     void browseBitmap(FileOpenDialog &dialog, QLineEdit *field);
     void showPathState(QLineEdit *field, PathState state);
+    QColor pathColour(PathState state) const;
     void followEnd(ReportListView *list);
 
     std::unique_ptr<ErrorsSource> m_errorsSource;
