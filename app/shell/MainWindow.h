@@ -163,6 +163,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls(QWidget *client);
@@ -172,6 +173,7 @@ private:
     void createReportLists(QWidget *client);
     void createMenu();
     void setTabOrder();
+    void nameControlsForAccessibility();
     void connectHandlers();
     void useFittingFont();
     void frameGroupsBehindTheirTitles();
@@ -196,6 +198,7 @@ private:
 
     void browseBitmap(FileOpenDialog &dialog, QLineEdit *field);
     void showPathState(QLineEdit *field, PathState state);
+    QColor pathColour(PathState state) const;
     void followEnd(ReportListView *list);
 
     void createFixLoop();

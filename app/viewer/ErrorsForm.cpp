@@ -38,7 +38,7 @@ namespace mapvet {
 
 namespace {
 
-const QString Caption = QStringLiteral("Mapvet Checker - Errors");
+const char *const Caption = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", "Mapvet Checker - Errors");
 constexpr QSize ClientSize(641, 480);
 constexpr int FreeBelowPicture = 62;
 constexpr int TrackBarFromBottom = 56;
@@ -60,7 +60,7 @@ QRgb rgbOf(std::int32_t colour)
     return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-const QString LoadingText = QStringLiteral("Loading…");
+const char *const LoadingText = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", "Loading…");
 
 /** Windows opened so far, so that the newest open one can be told. */
 int windowsOpened = 0;
@@ -93,9 +93,12 @@ bool loadBesideEventLoop(BitmapPicture &picture, const QString &path, QString &e
     return loaded;
 }
 
+const char *const EarlierRunSuffixSource = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", " - earlier run");
+
 } // namespace
 
-const QString TErrorsForm::EarlierRunSuffix = QStringLiteral(" - earlier run");
+// The source text; captions carry its translation.
+const QString TErrorsForm::EarlierRunSuffix = QString::fromUtf8(EarlierRunSuffixSource);
 
 TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -103,7 +106,7 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     , m_serial(++windowsOpened)
 {
     setObjectName(QStringLiteral("ErrorsForm"));
-    setWindowTitle(Caption);
+    setWindowTitle(tr(Caption));
     createControls();
     resize(ClientSize + QSize(0, StatusBarHeight));
     const QRect over = centreOver ? centreOver->frameGeometry() : screen()->availableGeometry();
@@ -175,7 +178,7 @@ void TErrorsForm::createControls()
     connect(Obrazek, &ImageBox::zoomWheelTurned, this, &TErrorsForm::zoomAtPoint);
     Obrazek->viewport()->installEventFilter(this);
 
-    UlozitJako = new QAction(QStringLiteral("Save as"), this);
+    UlozitJako = new QAction(tr("Save as"), this);
     UlozitJako->setObjectName(QStringLiteral("UlozitJako"));
     UlozitJako->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     UlozitJako->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -184,10 +187,10 @@ void TErrorsForm::createControls()
     PravyStisk = new QMenu(this);
     PravyStisk->setObjectName(QStringLiteral("PravyStisk"));
     PravyStisk->addAction(UlozitJako);
-    NextError = addShortcutCommand("NextError", QStringLiteral("Next error"), Qt::Key_F3);
+    NextError = addShortcutCommand("NextError", tr("Next error"), Qt::Key_F3);
     connect(NextError, &QAction::triggered, this, &TErrorsForm::NextErrorClick);
     PreviousError = addShortcutCommand(
-        "PreviousError", QStringLiteral("Previous error"), Qt::SHIFT | Qt::Key_F3);
+        "PreviousError", tr("Previous error"), Qt::SHIFT | Qt::Key_F3);
     connect(PreviousError, &QAction::triggered, this, &TErrorsForm::PreviousErrorClick);
     PravyStisk->addSeparator();
     FitToWindow = addShortcutCommand("FitToWindow", tr("Fit to window"), Qt::CTRL | Qt::Key_0);
@@ -335,11 +338,11 @@ void TErrorsForm::TrackBarChange()
 
 void TErrorsForm::updateCaption()
 {
-    QString caption = Caption;
+    QString caption = tr(Caption);
     if (m_captionZoom)
         caption += QStringLiteral(" (%1%)").arg(*m_captionZoom);
     if (isOfEarlierRun())
-        caption += EarlierRunSuffix;
+        caption += tr(EarlierRunSuffixSource);
     setWindowTitle(caption);
     m_newRunButton->setVisible(isOfEarlierRun());
 }
@@ -434,8 +437,8 @@ void TErrorsForm::showPixelTip(const QPoint &viewportPosition, const QPoint &glo
 void TErrorsForm::UlozitJakoClick()
 {
     const QString path
-        = Dialogs::current().saveFile(this, QStringLiteral("Save Bitmap with errors ..."),
-            QStringLiteral("Bitmaps (*.bmp)"), m_saveName);
+        = Dialogs::current().saveFile(this, tr("Save Bitmap with errors ..."),
+            tr("Bitmaps (*.bmp)"), m_saveName);
     if (path.isEmpty())
         return;
     m_saveName = path;
@@ -501,7 +504,7 @@ void TErrorsForm::takePoints()
 bool TErrorsForm::loadPicture(QString &error)
 {
     BusyCursor busy;
-    Obrazek->setPlaceholderText(LoadingText);
+    Obrazek->setPlaceholderText(tr(LoadingText));
     repaint();
     emit pictureLoading();
     // The box draws during the load, so the picture loads apart and moves in when whole.
