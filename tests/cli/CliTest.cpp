@@ -1,4 +1,4 @@
-#include "FullDiskForLogs.h"
+#include "FullDiskFolder.h"
 
 #include <QDir>
 #include <QFile>

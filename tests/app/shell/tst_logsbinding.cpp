@@ -4,7 +4,7 @@
 #include "shell/MainWindow.h"
 
 #include "FakeDialogs.h"
-#include "FullDiskForLogs.h"
+#include "FullDiskFolder.h"
 #include "MapFixture.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
-#include "FullDiskForLogs.h"
+#include "FullDiskFolder.h"
+#include "TestFiles.h"
 
 #include "check/CheckLogs.h"
 #include "check/ReportCatalog.h"
@@ -25,19 +26,6 @@ namespace {
 
 const std::string FormatLine = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)";
 const std::string RuleLine(62, '-');
-
-std::string fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
-}
-
-void writeBytes(const QString &path, const std::string &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), qint64(bytes.size()));
-}
 
 /** What a log holds for these lines: each one followed by CR LF. */
 std::string logOf(const std::vector<std::string> &lines)

@@ -1,4 +1,5 @@
-#include "../check/FullDiskForLogs.h"
+#include "FullDiskFolder.h"
+#include "TestFiles.h"
 
 #include "files/ReplacingFile.h"
 
@@ -15,19 +16,6 @@ using namespace mapvet;
 using namespace mapvet::test;
 
 namespace {
-
-std::string fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
-}
-
-void writeBytes(const QString &path, const std::string &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), qint64(bytes.size()));
-}
 
 class ReplacingFileTest : public ::testing::Test
 {
