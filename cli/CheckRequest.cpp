@@ -1,8 +1,10 @@
 #include "CheckRequest.h"
 
+#include "check/CheckLogs.h"
 #include "check/MapPresets.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace mapvet {
 
@@ -18,13 +20,18 @@ Without --rect or --preset the whole bitmap is checked.
 Exit status: 0 no pixel reported, 1 pixels reported, 2 usage error, refused input
 (the message names the reason) or an error that stopped the check.
 A one-line summary goes to standard output; messages, the definitions' counts and,
-on a terminal, a progress bar go to standard error.
+on a terminal, a progress bar go to standard error. Every message there starts with
+"mapvet-check:" and names the option or file it is about. --quiet keeps the error
+messages only and drops the one-line summary; what --summary asks for still comes.
 
---summary (the same as --summary=table) adds, after the one-line summary, a table of the
-distinct offences: kind ("critical", "unmatched" or "Wrong Z 35"), terrain and altitude
-colour with their names, pixels and the first pixel, most pixels first. --summary=json
-prints instead of the one-line summary a JSON array of objects with kind,
-terrain {r,g,b,name}, altitude {r,g,b,name}, pixels and first {x,y}.)";
+--summary (the same as --summary table or --summary=table) adds, after the one-line
+summary, a table of the distinct offences: kind ("critical", "unmatched" or
+"Wrong Z 35"), terrain and altitude colour with their names, pixels and the first pixel,
+most pixels first. --summary json prints instead of the one-line summary a JSON object:
+"totals" {pixelsChecked, criticalLines, unmatchedLines, wrongZ35Lines} (the critical
+lines include the "Wrong Z 35" lines) and "offences", an array of objects with kind,
+terrain {r,g,b,name}, altitude {r,g,b,name}, pixels and first {x,y}; the name of an
+undefined colour is null.)";
 
 const QString SummaryOption = QStringLiteral("--summary");
 
@@ -49,16 +56,30 @@ struct Options
     QCommandLineOption summary { "summary",
         "The offences summed up on standard output as a table or as JSON (see above).",
         "table|json" };
+    QCommandLineOption quiet { "quiet",
+        "Error messages only: no progress bar, no counts, no one-line summary." };
+    QCommandLineOption version { "version", "Prints the version and exits." };
 };
 
-/** "--summary" alone stands for "--summary=table"; the parser knows only options with a value. */
-QStringList withSummaryValue(QStringList arguments)
+/**
+ * "--summary" takes the next argument as its value ("--summary json") unless that is an
+ * option; alone it stands for "--summary=table". The parser knows only options that always
+ * or never take a value, and this command has no other arguments that stand alone.
+ */
+QStringList withSummaryValue(const QStringList &arguments)
 {
-    for (QString &argument : arguments) {
-        if (argument == SummaryOption)
-            argument = SummaryOption + QStringLiteral("=table");
+    QStringList joined;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (i == 0 || arguments[i] != SummaryOption) {
+            joined << arguments[i];
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-'))) {
+            joined << SummaryOption + QLatin1Char('=') + arguments[i + 1];
+            ++i;
+        } else {
+            joined << SummaryOption + QStringLiteral("=table");
+        }
     }
-    return arguments;
+    return joined;
 }
 
 std::optional<SummaryFormat> summaryFormat(const QString &text)
@@ -102,6 +123,19 @@ ParsedArguments usageError(const QString &message)
     return parsed;
 }
 
+/** Why the logs cannot go into folder, or nothing when they can. */
+QString outputFolderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("no such folder");
+    if (!info.isDir())
+        return QStringLiteral("not a folder");
+    if (!CheckLogs::acceptsNewFiles(folder))
+        return QStringLiteral("no new file can be made in it");
+    return {};
+}
+
 } // namespace
 
 ParsedArguments parseArguments(const QStringList &arguments)
@@ -110,9 +144,9 @@ ParsedArguments parseArguments(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description) + presetList());
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions(
-        { options.terrain, options.altitude, options.definitions, options.rect, options.preset,
-            options.checkGroups, options.rockAsMountain, options.out, options.summary });
+    parser.addOptions({ options.terrain, options.altitude, options.definitions, options.rect,
+        options.preset, options.checkGroups, options.rockAsMountain, options.out, options.summary,
+        options.quiet, options.version });
 
     if (!parser.parse(withSummaryValue(arguments)))
         return usageError(parser.errorText());
@@ -120,6 +154,11 @@ ParsedArguments parseArguments(const QStringList &arguments)
         ParsedArguments parsed;
         parsed.helpWanted = true;
         parsed.helpText = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(options.version)) {
+        ParsedArguments parsed;
+        parsed.versionWanted = true;
         return parsed;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -138,6 +177,7 @@ ParsedArguments parseArguments(const QStringList &arguments)
     request.definitionsFolder = parser.value(options.definitions);
     request.checkGroups = parser.isSet(options.checkGroups);
     request.rockAsMountain = parser.isSet(options.rockAsMountain);
+    request.quiet = parser.isSet(options.quiet);
     if (parser.isSet(options.out))
         request.outputFolder = parser.value(options.out);
     if (parser.isSet(options.rect)) {
@@ -147,12 +187,14 @@ ParsedArguments parseArguments(const QStringList &arguments)
             return usageError(
                 "--rect needs four numbers X1,Y1,X2,Y2, not \"" + parser.value(options.rect) + '"');
         request.rectangle = std::array<QString, 4> { fields[0], fields[1], fields[2], fields[3] };
+        request.rectangleOption = QStringLiteral("--rect ") + parser.value(options.rect);
     }
     if (parser.isSet(options.preset)) {
         request.rectangle = presetRectangle(parser.value(options.preset));
         if (!request.rectangle)
             return usageError(
                 "--preset needs a number from 0 to 5, not \"" + parser.value(options.preset) + '"');
+        request.rectangleOption = QStringLiteral("--preset ") + parser.value(options.preset);
     }
     if (parser.isSet(options.summary)) {
         const std::optional<SummaryFormat> format = summaryFormat(parser.value(options.summary));
@@ -161,6 +203,9 @@ ParsedArguments parseArguments(const QStringList &arguments)
                 "--summary takes table or json, not \"" + parser.value(options.summary) + '"');
         request.summary = *format;
     }
+    // Refused before any work, so that a long check does not end without its logs.
+    if (const QString problem = outputFolderProblem(request.outputFolder); !problem.isEmpty())
+        return usageError("--out " + request.outputFolder + ": " + problem);
     ParsedArguments parsed;
     parsed.request = request;
     return parsed;

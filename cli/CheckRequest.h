@@ -19,17 +19,23 @@ struct CheckRequest
     QString definitionsFolder;
     /** X1, Y1, X2, Y2 as texts; none means the whole bitmap. */
     std::optional<std::array<QString, 4>> rectangle;
+    /** The option that gave the rectangle, as typed ("--rect 0,0,9,9", "--preset 2"), for
+        messages about it; empty for the whole bitmap. */
+    QString rectangleOption;
     bool checkGroups = false;
     bool rockAsMountain = false;
     QString outputFolder = QStringLiteral(".");
     SummaryFormat summary = SummaryFormat::CountLine;
+    /** Standard error gets errors only: no progress bar, no definitions' count lines. */
+    bool quiet = false;
 };
 
-/** The outcome of reading the arguments: a request, the help, or a usage error. */
+/** The outcome of reading the arguments: a request, the help, the version or a usage error. */
 struct ParsedArguments
 {
     std::optional<CheckRequest> request;
     bool helpWanted = false;
+    bool versionWanted = false;
     QString helpText;
     QString usageError;
 };

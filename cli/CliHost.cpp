@@ -43,9 +43,10 @@ constexpr int ProgressBarWidth = 40;
 
 CliHost::CliHost(const CheckRequest &request)
     : m_request(request)
+    , m_rectangleOption(request.rectangleOption)
     , m_unmatched(QDir(request.outputFolder).filePath(QStringLiteral("unmatched_log.txt")))
     , m_critical(QDir(request.outputFolder).filePath(QStringLiteral("critical_log.txt")))
-    , m_progressShown(stderrIsTerminal())
+    , m_progressShown(stderrIsTerminal() && !request.quiet)
 {
     if (request.rectangle)
         m_rectangle = *request.rectangle;
@@ -64,37 +65,91 @@ void CliHost::commitLogs()
 void CliHost::appendUnmatchedLine(std::string_view line)
 {
     // In the window these count lines are cleared with the header step; here they are news.
-    eraseProgress();
-    writeError(line);
-    writeError("\n");
+    if (!m_request.quiet)
+        writeMessage(line);
 }
 
 void CliHost::showMessage(const QString &text)
 {
+    writeMessage(text.toUtf8().toStdString());
+}
+
+void CliHost::showError(const QString &text)
+{
+    writeMessage(text.toUtf8().toStdString());
+}
+
+void CliHost::askedFor(const QString &input)
+{
+    if (!m_writingLogs)
+        m_subject = input;
+}
+
+void CliHost::writeMessage(std::string_view text)
+{
     eraseProgress();
-    writeError(text.toUtf8().toStdString());
+    writeError("mapvet-check: ");
+    if (!m_subject.isEmpty())
+        writeError(m_subject.toUtf8().toStdString() + ": ");
+    writeError(text);
     writeError("\n");
+}
+
+ReportSink &CliHost::unmatchedList()
+{
+    return writingTo(m_unmatched);
+}
+
+ReportSink &CliHost::criticalList()
+{
+    return writingTo(m_critical);
+}
+
+ReportSink &CliHost::writingTo(FileReportSink &log)
+{
+    m_writingLogs = true;
+    m_subject.clear();
+    return log;
+}
+
+QString CliHost::definitionsFolder()
+{
+    askedFor("--definitions " + m_request.definitionsFolder);
+    return m_request.definitionsFolder;
 }
 
 bool CliHost::terrainPathValid()
 {
-    return isExistingFile(m_request.terrainPath);
+    return isExistingFile(terrainPath());
 }
 
 bool CliHost::altitudePathValid()
 {
-    return isExistingFile(m_request.altitudePath);
+    return isExistingFile(altitudePath());
 }
 
 bool CliHost::definitionsFolderValid()
 {
-    const QString &folder = m_request.definitionsFolder;
+    const QString folder = definitionsFolder();
     return isExistingFile(definitionsFilePath(folder, AltitudeFileName))
         && isExistingFile(definitionsFilePath(folder, TerrainFileName));
 }
 
+QString CliHost::terrainPath()
+{
+    askedFor("--terrain " + m_request.terrainPath);
+    return m_request.terrainPath;
+}
+
+QString CliHost::altitudePath()
+{
+    askedFor("--altitude " + m_request.altitudePath);
+    return m_request.altitudePath;
+}
+
 QString CliHost::coordinateText(Coordinate which)
 {
+    askedFor(m_rectangleOption);
     return m_rectangle[static_cast<std::size_t>(which)];
 }
 
@@ -117,9 +172,12 @@ void CliHost::setPercentText(const QString &text)
 
 void CliHost::bitmapsLoaded(int width, int height)
 {
-    if (!m_request.rectangle)
-        m_rectangle = { QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
-            QString::number(height - 1) };
+    if (m_request.rectangle)
+        return;
+    m_rectangle = { QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
+        QString::number(height - 1) };
+    m_rectangleOption = QStringLiteral("the whole bitmap ") + m_rectangle[0] + ',' + m_rectangle[1]
+        + ',' + m_rectangle[2] + ',' + m_rectangle[3];
 }
 
 void CliHost::drawProgress(int position)

@@ -14,8 +14,10 @@ namespace mapvet {
 /**
  * The check host of the command-line checker: inputs from the request, both report lists
  * streamed to new log files that replace the old ones at commitLogs(), messages to standard
- * error, and a progress bar there when it is a terminal. It keeps no error points: nothing
- * here would show them.
+ * error, and a progress bar there when it is a terminal. A message starts with "mapvet-check:";
+ * until the run turns to the logs it names the input the run asked for last, the one a refusal
+ * or a failed load is about, and from then on the errors name their own files. It keeps no
+ * error points: nothing here would show them.
  */
 class CliHost : public CheckHost
 {
@@ -32,22 +34,22 @@ public:
      */
     void commitLogs();
 
-    QString definitionsFolder() override { return m_request.definitionsFolder; }
+    QString definitionsFolder() override;
     void appendUnmatchedLine(std::string_view line) override;
     void showMessage(const QString &text) override;
     void setBusyCursor(bool) override { }
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;
-    QString terrainPath() override { return m_request.terrainPath; }
-    QString altitudePath() override { return m_request.altitudePath; }
+    QString terrainPath() override;
+    QString altitudePath() override;
     QString coordinateText(Coordinate which) override;
     bool checkGroups() override { return m_request.checkGroups; }
     bool rockAsMountain() override { return m_request.rockAsMountain; }
     bool cancelRequested() override { return false; }
     void setCancelRequested(bool) override { }
-    ReportSink &unmatchedList() override { return m_unmatched; }
-    ReportSink &criticalList() override { return m_critical; }
+    ReportSink &unmatchedList() override;
+    ReportSink &criticalList() override;
     ErrorPointList *errorPoints() override { return nullptr; }
     RunSummary *runSummary() override { return &m_summary; }
     void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
@@ -61,14 +63,23 @@ public:
     void setShowErrorsEnabled(bool) override { }
     void bitmapsLoaded(int width, int height) override;
     void processEvents() override { }
-    void showError(const QString &text) override { showMessage(text); }
+    void showError(const QString &text) override;
 
 private:
+    /** Makes the messages that follow be about this input, while inputs are being read. */
+    void askedFor(const QString &input);
+    void writeMessage(std::string_view text);
+    /** The log the run now writes; inputs are read by then. */
+    ReportSink &writingTo(FileReportSink &log);
     void drawProgress(int position);
     void eraseProgress();
 
     CheckRequest m_request;
     std::array<QString, 4> m_rectangle { "0", "0", "0", "0" };
+    QString m_rectangleOption;
+    /** The input the run asked for last, as "--option value"; empty once it writes the logs. */
+    QString m_subject;
+    bool m_writingLogs = false;
     FileReportSink m_unmatched;
     FileReportSink m_critical;
     RunSummary m_summary;

@@ -46,12 +46,32 @@ void appendLine(QByteArray &out, const Cells &cells, const std::array<std::size_
     out.append('\n');
 }
 
+/** The name the definition lookups give a colour that has none. */
+constexpr std::string_view UndefinedName = "???";
+
 QJsonObject colourObject(std::int32_t colour, const std::string &name)
 {
     const auto value = static_cast<std::uint32_t>(colour);
     return { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
         { "b", int((value >> 16) & 0xFFu) },
-        { "name", QString::fromUtf8(name.data(), qsizetype(name.size())) } };
+        { "name",
+            name == UndefinedName
+                ? QJsonValue(QJsonValue::Null)
+                : QJsonValue(QString::fromUtf8(name.data(), qsizetype(name.size()))) } };
+}
+
+QJsonObject totalsObject(const CheckTotals &totals, const std::vector<SummaryRow> &rows)
+{
+    std::int64_t wrongZLines = 0;
+    for (const SummaryRow &row : rows) {
+        if (row.kind == SummaryKind::WrongZ)
+            wrongZLines += row.pixels;
+    }
+    // JSON numbers are doubles: exact up to 2^53, far beyond the largest map's lines.
+    return { { "pixelsChecked", double(totals.pixelsChecked) },
+        { "criticalLines", double(totals.criticalLines) },
+        { "unmatchedLines", double(totals.unmatchedLines) },
+        { "wrongZ35Lines", double(wrongZLines) } };
 }
 
 } // namespace
@@ -72,7 +92,7 @@ QByteArray summaryTable(const std::vector<SummaryRow> &rows)
     return out;
 }
 
-QByteArray summaryJson(const std::vector<SummaryRow> &rows)
+QByteArray summaryJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows)
 {
     QJsonArray array;
     for (const SummaryRow &row : rows) {
@@ -84,7 +104,8 @@ QByteArray summaryJson(const std::vector<SummaryRow> &rows)
                 { "pixels", double(row.pixels) },
                 { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } });
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    const QJsonObject summary { { "totals", totalsObject(totals, rows) }, { "offences", array } };
+    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
 }
 
 } // namespace mapvet

@@ -14,10 +14,19 @@ namespace mapvet {
  */
 QByteArray summaryTable(const std::vector<SummaryRow> &rows);
 
+/** What the one-line summary counts: the pixels checked and the report lines of each log. */
+struct CheckTotals
+{
+    std::int64_t pixelsChecked = 0;
+    std::int64_t criticalLines = 0;
+    std::int64_t unmatchedLines = 0;
+};
+
 /**
- * The offences as a JSON array of objects: kind, terrain {r, g, b, name},
- * altitude {r, g, b, name}, pixels and first {x, y}.
+ * The check as a JSON object: "totals" {pixelsChecked, criticalLines, unmatchedLines,
+ * wrongZ35Lines} and "offences", an array of objects with kind, terrain {r, g, b, name},
+ * altitude {r, g, b, name}, pixels and first {x, y}. The name of an undefined colour is null.
  */
-QByteArray summaryJson(const std::vector<SummaryRow> &rows);
+QByteArray summaryJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows);
 
 } // namespace mapvet

@@ -2,6 +2,7 @@
 #include "CliHost.h"
 #include "SummaryOutput.h"
 
+#include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
 
 #include <QCoreApplication>
@@ -40,20 +41,20 @@ int check(const CheckRequest &request)
         return Failed;
     }
 
-    const qint64 critical = host.criticalLog().reportCount();
-    const qint64 unmatched = host.unmatchedLog().reportCount();
+    const CheckTotals totals { run.pixelsChecked(), host.criticalLog().reportCount(),
+        host.unmatchedLog().reportCount() };
     if (request.summary == SummaryFormat::Json) {
-        print(stdout, summaryJson(host.summary().rows()));
-    } else {
+        print(stdout, summaryJson(totals, host.summary().rows()));
+    } else if (!request.quiet) {
         print(stdout,
             QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
-                .arg(run.pixelsChecked())
-                .arg(critical)
-                .arg(unmatched));
+                .arg(totals.pixelsChecked)
+                .arg(totals.criticalLines)
+                .arg(totals.unmatchedLines));
     }
     if (request.summary == SummaryFormat::Table)
         print(stdout, summaryTable(host.summary().rows()));
-    return critical + unmatched > 0 ? Reported : Clean;
+    return totals.criticalLines + totals.unmatchedLines > 0 ? Reported : Clean;
 }
 
 } // namespace
@@ -66,6 +67,10 @@ int main(int argc, char *argv[])
     const ParsedArguments parsed = parseArguments(QCoreApplication::arguments());
     if (parsed.helpWanted) {
         print(stdout, parsed.helpText);
+        return Clean;
+    }
+    if (parsed.versionWanted) {
+        print(stdout, programVersionLine(QStringLiteral("mapvet-check")) + QLatin1Char('\n'));
         return Clean;
     }
     if (!parsed.request) {

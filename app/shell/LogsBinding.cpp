@@ -6,6 +6,7 @@
 #include "shell/SafeCall.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +22,7 @@ LogsBinding::LogsBinding(QWidget *window, ReportList &unmatched, ReportList &cri
     , m_critical(critical)
     , m_progress(progress)
     , m_saveLog(saveLog)
+    , m_files(CheckLogs::forProgramIn())
 {
 }
 
@@ -39,8 +41,11 @@ void LogsBinding::mergeStep(int spillCount)
 {
     if (m_windowClosed)
         return;
+    const QString joinedLog = m_files.inUserFolder()
+        ? QDir::toNativeSeparators(m_files.unmatchedLogPath())
+        : QStringLiteral("unmatched_log.txt");
     const Dialogs::Answer answer = Dialogs::current().confirm(m_window, QStringLiteral("Confirm"),
-        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+        QStringLiteral("Log is long. Split temp logs to %1 ?").arg(joinedLog));
     if (m_windowClosed)
         return;
     if (answer == Dialogs::Answer::Yes)
@@ -94,7 +99,13 @@ void LogsBinding::writeLogs()
         m_files.saveUnmatchedRestLog(m_unmatched);
     Dialogs::current().showMessage(m_window,
         m_joinedBeforeFailure > 0 ? partlyMergedMessage()
-                                  : QStringLiteral("Logs saved to program directory."));
+                                  : QStringLiteral("Logs saved to %1.").arg(logsFolderName()));
+}
+
+QString LogsBinding::logsFolderName() const
+{
+    return m_files.inUserFolder() ? QDir::toNativeSeparators(QDir::cleanPath(m_files.folder()))
+                                  : QStringLiteral("program directory");
 }
 
 // The list's lines after the last temporary log go beside the joined log, which keeps what the
@@ -105,9 +116,9 @@ QString LogsBinding::partlyMergedMessage() const
         ? QStringLiteral("temp_log1.txt")
         : QStringLiteral("temp_log1.txt to temp_log%1.txt").arg(m_joinedBeforeFailure);
     QString message = QStringLiteral("critical_log.txt and unmatched_log-rest.txt (the unmatched "
-                                     "list) saved to program directory. unmatched_log.txt kept: "
-                                     "it holds %1, joined before the merge stopped.")
-                          .arg(joined);
+                                     "list) saved to %1. unmatched_log.txt kept: "
+                                     "it holds %2, joined before the merge stopped.")
+                          .arg(logsFolderName(), joined);
     QStringList left;
     for (int number = m_joinedBeforeFailure + 1; number <= m_mergeCount; ++number) {
         if (QFileInfo::exists(m_files.tempLogPath(number)))

@@ -23,7 +23,8 @@ public:
     LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical,
         QProgressBar *progress, QPushButton *saveLog);
 
-    /** The files: the executable's folder unless a test points them elsewhere. */
+    /** The files: the executable's folder, or the user's when that takes no files, unless a
+        test points them elsewhere. */
     CheckLogs &files() { return m_files; }
     bool logsMerged() const { return LogsMerged; }
     void setLogsMerged(bool merged);
@@ -45,6 +46,8 @@ private:
     bool tempLogJoined(int number);
     void writeLogs();
     QString partlyMergedMessage() const;
+    /** "program directory", or the full path of the user's folder the logs went to. */
+    QString logsFolderName() const;
 
     QWidget *m_window;
     ReportList &m_unmatched;

@@ -1,15 +1,41 @@
 #include "accessories/ApplicationIcon.h"
+#include "accessories/FileVersion.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool versionWanted(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Answered before the window system is touched, so that it works without a display.
+    if (versionWanted(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        std::puts(qPrintable(mapvet::programVersionLine(QStringLiteral("mapvet"))));
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(mapvet::ApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(mapvet::ApplicationTitle));
     QApplication::setWindowIcon(mapvet::applicationIcon());
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.mapvet.Checker"));
     // The program ends with its main window, also while errors windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
 

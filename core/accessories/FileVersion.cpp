@@ -2,6 +2,7 @@
 
 #include "accessories/ExecutableSections.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <span>
@@ -69,6 +70,12 @@ QString GetFileVersionText(const QString &fileName)
         .arg(info->dwProductVersionMS >> 16)
         .arg(info->dwProductVersionMS & 0xFFFFu)
         .arg(info->dwProductVersionLS >> 16);
+}
+
+QString programVersionLine(const QString &name)
+{
+    const QString version = GetFileVersionText(QCoreApplication::applicationFilePath());
+    return version.isEmpty() ? name : name + QLatin1Char(' ') + version;
 }
 
 } // namespace mapvet

@@ -21,4 +21,11 @@ std::optional<FixedFileInfo> readFixedFileInfo(const QString &fileName);
  */
 QString GetFileVersionText(const QString &fileName);
 
+/**
+ * The line a program prints for --version: its name and the version text of the running
+ * executable, as the about window shows it ("mapvet 1.2.0"); the name alone when the
+ * executable carries no record. Needs the application object.
+ */
+QString programVersionLine(const QString &name);
+
 } // namespace mapvet

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <string>
@@ -96,17 +98,40 @@ void copyLines(QFile &file, LineWriter &out)
 
 } // namespace
 
-CheckLogs::CheckLogs(const QString &folder)
+CheckLogs::CheckLogs(const QString &folder, bool inUserFolder)
     : m_folder(folder)
+    , m_inUserFolder(inUserFolder)
 {
     if (!m_folder.isEmpty() && !m_folder.endsWith(QLatin1Char('/'))
         && !m_folder.endsWith(QDir::separator()))
         m_folder += QLatin1Char('/');
 }
 
+CheckLogs CheckLogs::forProgramIn(const QString &programFolder, const FolderCheck &acceptsFiles)
+{
+    if (acceptsFiles(programFolder))
+        return CheckLogs(programFolder);
+    const QString folder = userFolder();
+    // A folder that cannot be made shows when the first log cannot be created in it.
+    QDir().mkpath(folder);
+    return CheckLogs(folder, true);
+}
+
 QString CheckLogs::programFolder()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString CheckLogs::userFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
+}
+
+bool CheckLogs::acceptsNewFiles(const QString &folder)
+{
+    // Trying is the only sure test: permissions, access lists and read-only mounts all count.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mapvet-probe-XXXXXX")));
+    return probe.open();
 }
 
 QString CheckLogs::tempLogPath(int number) const

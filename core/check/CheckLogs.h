@@ -42,13 +42,32 @@ public:
     /** The unmatched list is spilled once it holds this many lines, header lines included. */
     static constexpr qsizetype SpillThreshold = 50'000;
 
-    /** folder: where the logs lie, with or without a trailing separator. */
-    explicit CheckLogs(const QString &folder = programFolder());
+    /** Tells whether new files can be made in a folder. */
+    using FolderCheck = std::function<bool(const QString &folder)>;
+
+    /**
+     * folder: where the logs lie, with or without a trailing separator; inUserFolder: that it
+     * is the user's own folder rather than the program's.
+     */
+    explicit CheckLogs(const QString &folder, bool inUserFolder = false);
+
+    /**
+     * The logs of a program in programFolder: kept there when new files can be made there (a
+     * build tree, a portable copy), otherwise in userFolder(), which is created then.
+     */
+    static CheckLogs forProgramIn(const QString &programFolder = CheckLogs::programFolder(),
+        const FolderCheck &acceptsFiles = acceptsNewFiles);
 
     /** The folder of the executable, with a trailing separator. */
     static QString programFolder();
+    /** The user's own data folder of the application, with a trailing separator. */
+    static QString userFolder();
+    /** Whether a new file can be made in folder: one is made there and removed again. */
+    static bool acceptsNewFiles(const QString &folder);
 
     const QString &folder() const { return m_folder; }
+    /** Whether the logs lie in the user's folder because the program's takes no files. */
+    bool inUserFolder() const { return m_inUserFolder; }
     /** "temp_log" + number + ".txt" in the folder. */
     QString tempLogPath(int number) const;
     QString unmatchedLogPath() const;
@@ -93,6 +112,7 @@ public:
 
 private:
     QString m_folder;
+    bool m_inUserFolder = false;
     qsizetype m_spillThreshold = SpillThreshold;
 };
 

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace {
 
 const QString Examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
@@ -97,7 +101,10 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
               "300, 200 - (255,0,255 ???) - (0,153,0 land) - Wrong Z 35\r\n"
               "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n");
     EXPECT_EQ(log("unmatched_log.txt"), Header) << "the count lines are not in the log";
-    EXPECT_EQ(result.err, "Loaded : 6 from Altitude.xml\nLoaded : 7 from Terrain.xml\n");
+    const QByteArray definitions = "mapvet-check: --definitions " + Examples.toUtf8() + ": ";
+    EXPECT_EQ(result.err,
+        definitions + "Loaded : 6 from Altitude.xml\n" + definitions
+            + "Loaded : 7 from Terrain.xml\n");
 }
 
 /** The example numbers of examples/README.md. */
@@ -151,6 +158,8 @@ struct RefusalCase
     const char *name;
     QStringList arguments; ///< "EX" stands for the examples folder
     const char *error;
+    /** The option or path the message names before its reason; "EX" as above. */
+    const char *subject = "";
 };
 
 class CliRefusalTest : public CliTest, public ::testing::WithParamInterface<RefusalCase>
@@ -166,6 +175,8 @@ TEST_P(CliRefusalTest, ExitsWithTwoAndSaysWhy)
 
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.contains(GetParam().error)) << result.err.toStdString();
+    const QByteArray subject = QByteArray(GetParam().subject).replace("EX", Examples.toUtf8());
+    EXPECT_TRUE(result.err.startsWith("mapvet-check: " + subject)) << result.err.toStdString();
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_EQ(log("critical_log.txt"), "(missing)");
 }
@@ -189,30 +200,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
             "not both" },
         RefusalCase { "NoSuchBitmap",
             { "--terrain", "EX/none.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX" },
-            "Please set right paths to BMP files!" },
+            "Please set right paths to BMP files!", "--terrain EX/none.bmp: " },
+        RefusalCase { "NoSuchAltitudeBitmap",
+            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/none.bmp", "--definitions", "EX" },
+            "Please set right paths to BMP files!", "--altitude EX/none.bmp: " },
         RefusalCase { "BitmapIsAFolder",
             { "--terrain", "EX", "--altitude", "EX/altitude.bmp", "--definitions", "EX" },
-            "Please set right paths to BMP files!" },
+            "Please set right paths to BMP files!", "--terrain EX: " },
+        RefusalCase { "NotABitmap",
+            { "--terrain", "EX/Terrain.xml", "--altitude", "EX/altitude.bmp", "--definitions",
+                "EX" },
+            "Cannot load", "--terrain EX/Terrain.xml: " },
         RefusalCase { "NoDefinitions", Files + QStringList { "--definitions", "EX/terrain.bmp" },
-            "Please set right path to XML files!" },
+            "Please set right path to XML files!", "--definitions EX/terrain.bmp: " },
         RefusalCase { "PresetLargerThanTheMap",
             Files + QStringList { "--definitions", "EX", "--preset", "3" },
-            "One or both X coordinates is higher than Bitmap size!" },
+            "One or both X coordinates is higher than Bitmap size!", "--preset 3: " },
         RefusalCase { "RowBeyondTheMap",
             Files + QStringList { "--definitions", "EX", "--rect", "0,0,319,240" },
-            "One or both Y coordinates is higher than Bitmap size!" },
+            "One or both Y coordinates is higher than Bitmap size!", "--rect 0,0,319,240: " },
         RefusalCase { "ZeroCorner",
             Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
-            "X2 and Y2 cannot be 0!" },
+            "X2 and Y2 cannot be 0!", "--rect 0,0,0,5: " },
         RefusalCase { "TrailingBlank",
             Files + QStringList { "--definitions", "EX", "--rect", "1 ,0,2,1" },
-            "'1 ' is not a valid integer value" },
+            "'1 ' is not a valid integer value", "--rect 1 ,0,2,1: " },
         RefusalCase { "UnknownSummaryFormat",
             Files + QStringList { "--definitions", "EX", "--summary=xml" },
             "--summary takes table or json, not \"xml\"" },
-        RefusalCase { "UnwritableOutput",
+        RefusalCase { "UnknownSummaryFormatAfterASpace",
+            Files + QStringList { "--definitions", "EX", "--summary", "xml" },
+            "--summary takes table or json, not \"xml\"" },
+        RefusalCase { "OutputIsAFile",
             Files + QStringList { "--definitions", "EX", "--out", "EX/terrain.bmp" },
-            "Cannot create" }),
+            "not a folder", "--out EX/terrain.bmp: " },
+        RefusalCase { "NoOutputFolder",
+            Files + QStringList { "--definitions", "EX", "--out", "EX/none" }, "no such folder",
+            "--out EX/none: " }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, DefinitionsMessagesGoToStandardErrorAndTheCheckGoesOn)
@@ -228,8 +252,10 @@ TEST_F(CliTest, DefinitionsMessagesGoToStandardErrorAndTheCheckGoesOn)
     const Result result = check({ "--terrain", Examples + "/terrain.bmp", "--altitude",
         Examples + "/altitude.bmp", "--definitions", definitions.path(), "--rect", "96,1,97,1" });
 
+    const QByteArray subject = "mapvet-check: --definitions " + definitions.path().toUtf8() + ": ";
     EXPECT_EQ(result.err,
-        "Error while loading XML (Altitude) definitions!\nLoaded : 7 from Terrain.xml\n");
+        subject + "Error while loading XML (Altitude) definitions!\n" + subject
+            + "Loaded : 7 from Terrain.xml\n");
     EXPECT_EQ(result.exitCode, 0) << "grass over land is still defined";
     EXPECT_EQ(log("critical_log.txt"), Header);
 }
@@ -240,8 +266,8 @@ TEST_F(CliTest, HelpNamesEveryOption)
 
     EXPECT_EQ(result.exitCode, 0);
     for (const char *option : { "--terrain", "--altitude", "--definitions", "--rect", "--preset",
-             "--check-groups", "--rock-as-mountain", "--out", "--summary", "Exit status",
-             "map4.mul - Tokuno - 1448x1448" })
+             "--check-groups", "--rock-as-mountain", "--out", "--summary", "--quiet", "--version",
+             "Exit status", "map4.mul - Tokuno - 1448x1448" })
         EXPECT_TRUE(result.out.contains(option)) << option;
 }
 
@@ -268,18 +294,22 @@ TEST_F(CliTest, SummaryTableFollowsTheCountLineAndTheLogsStayTheSame)
 
 TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
 {
-    const Result result = checkExamples({ "--summary=json", "--rect", "0,0,319,100" });
+    const Result result = checkExamples({ "--summary", "json", "--rect", "0,0,319,100" });
 
     EXPECT_EQ(result.exitCode, 1);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
-    const QJsonArray rows = document.array();
+    EXPECT_EQ(document["totals"].toObject(),
+        QJsonObject({ { "pixelsChecked", 320 * 101 }, { "criticalLines", 11 },
+            { "unmatchedLines", 0 }, { "wrongZ35Lines", 1 } }));
+    const QJsonArray rows = document["offences"].toArray();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].toObject(),
         QJsonObject({ { "kind", "critical" },
             { "terrain",
-                QJsonObject { { "r", 255 }, { "g", 0 }, { "b", 255 }, { "name", "???" } } },
+                QJsonObject {
+                    { "r", 255 }, { "g", 0 }, { "b", 255 }, { "name", QJsonValue::Null } } },
             { "altitude",
                 QJsonObject { { "r", 160 }, { "g", 128 }, { "b", 64 }, { "name", "land" } } },
             { "pixels", 6 }, { "first", QJsonObject { { "x", 150 }, { "y", 60 } } } }));
@@ -302,7 +332,12 @@ TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
 {
     const QStringList clean { "--rect", "0,0,79,239" };
 
-    EXPECT_EQ(checkExamples(clean + QStringList { "--summary=json" }).out.simplified(), "[ ]");
+    EXPECT_EQ(QJsonDocument::fromJson(checkExamples(clean + QStringList { "--summary=json" }).out)
+                  .object(),
+        QJsonObject({ { "totals",
+                          QJsonObject { { "pixelsChecked", 19200 }, { "criticalLines", 0 },
+                              { "unmatchedLines", 0 }, { "wrongZ35Lines", 0 } } },
+            { "offences", QJsonArray() } }));
     EXPECT_EQ(checkExamples(clean + QStringList { "--summary=table" }).out,
         "19200 pixels checked, 0 critical lines, 0 unmatched lines\n"
         "kind  terrain  altitude  pixels  first\n");
@@ -418,5 +453,123 @@ TEST_F(CliTest, FullDiskNamesTheReasonAndKeepsTheOldLogs)
         EXPECT_EQ(file.readAll(), "old\r\n") << name;
     }
 }
+
+TEST_F(CliTest, SummaryTakesItsFormatAfterASpaceOrAnEqualsSign)
+{
+    const QStringList groups { "--check-groups", "--rect", "90,0,160,239" };
+    const QByteArray table = checkExamples(groups + QStringList { "--summary=table" }).out;
+    const QByteArray json = checkExamples(groups + QStringList { "--summary=json" }).out;
+    ASSERT_TRUE(table.contains("kind")) << table.toStdString();
+    ASSERT_TRUE(json.startsWith('{')) << json.toStdString();
+
+    EXPECT_EQ(checkExamples(groups + QStringList { "--summary", "table" }).out, table);
+    EXPECT_EQ(checkExamples(groups + QStringList { "--summary", "json" }).out, json);
+    EXPECT_EQ(checkExamples(groups + QStringList { "--summary" }).out, table);
+    EXPECT_EQ(checkExamples(QStringList { "--summary" } + groups).out, table)
+        << "an option after --summary is no format";
+}
+
+/** --quiet: errors only on standard error, no one-line summary; what --summary asks for stays. */
+struct QuietCase
+{
+    const char *name;
+    QStringList options;
+    int exitCode;
+    const char *out; ///< "{" stands for any JSON object
+    const char *err;
+};
+
+class CliQuietTest : public CliTest, public ::testing::WithParamInterface<QuietCase>
+{
+};
+
+TEST_P(CliQuietTest, KeepsTheErrorsOnly)
+{
+    const Result result = checkExamples(QStringList { "--quiet" } + GetParam().options);
+
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    if (QByteArray(GetParam().out) == "{")
+        EXPECT_TRUE(QJsonDocument::fromJson(result.out).isObject()) << result.out.toStdString();
+    else
+        EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_EQ(result.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliQuietTest,
+    ::testing::Values(QuietCase { "Reports", {}, 1, "", "" },
+        QuietCase { "Clean", { "--rect", "0,0,79,239" }, 0, "", "" },
+        QuietCase { "Json", { "--summary", "json" }, 1, "{", "" },
+        QuietCase { "Table", { "--summary", "--rect", "0,0,79,239" }, 0,
+            "kind  terrain  altitude  pixels  first\n", "" },
+        QuietCase { "Refusal", { "--rect", "0,0,0,5" }, 2, "",
+            "mapvet-check: --rect 0,0,0,5: X2 and Y2 cannot be 0!\n" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, QuietRunWritesTheSameLogs)
+{
+    checkExamples({ "--check-groups" });
+    const QByteArray critical = log("critical_log.txt");
+    const QByteArray unmatched = log("unmatched_log.txt");
+
+    checkExamples({ "--check-groups", "--quiet" });
+
+    EXPECT_EQ(log("critical_log.txt"), critical);
+    EXPECT_EQ(log("unmatched_log.txt"), unmatched);
+}
+
+TEST_F(CliTest, OutputFolderWithoutRoomForFilesIsRefusedBeforeTheCheck)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder";
+    QFile(outDir.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+
+    const Result result = checkExamples({});
+    QFile(outDir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+        "mapvet-check: --out " + outDir.path().toUtf8()
+            + ": no new file can be made in it\nTry 'mapvet-check --help'.\n");
+    EXPECT_TRUE(result.out.isEmpty());
+}
+
+/** --version of each program: the version record the about window reads. */
+struct VersionCase
+{
+    const char *program;
+    bool built;
+};
+
+class ProgramVersionTest : public ::testing::TestWithParam<VersionCase>
+{
+};
+
+TEST_P(ProgramVersionTest, PrintsTheVersionWithoutADisplay)
+{
+    if (!GetParam().built)
+        GTEST_SKIP() << GetParam().program << " is not built";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+
+    process.start(QStringLiteral(MAPVET_BINARY_DIR "/") + GetParam().program, { "--version" });
+
+    ASSERT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(),
+        QByteArray(GetParam().program) + " " MAPVET_VERSION_TEXT "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramVersionTest,
+    ::testing::Values(
+        VersionCase { "mapvet-check", true }, VersionCase { "mapvet", MAPVET_APP_BUILT }),
+    [](const auto &info) {
+        std::string name = info.param.program;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -126,6 +127,7 @@ private slots:
     void closedPromptLeavesTheTempLogsForALaterRun();
     void cancelledRunThatSpilledStillAsks();
     void saveLogTwiceReplacesTheFiles();
+    void logsInTheUsersFolderNameIt();
     void fileFaultLeavesTheWindowUsable_data();
     void fileFaultLeavesTheWindowUsable();
     void checkBitmapsIsIgnoredDuringTheMerge();
@@ -330,6 +332,41 @@ void TestLogsBinding::noDeletesTheTempLogsAndSaveLogWritesTheList()
                    "1, 5 - (0,0,200 water) - (0,255,0 land)\r\n"
                    "2, 5 - (0,0,200 water) - (0,255,0 land)\r\n"));
     QCOMPARE(m_dialogs->messages, QStringList { Saved });
+}
+
+void TestLogsBinding::logsInTheUsersFolderNameIt()
+{
+    const QTemporaryDir program;
+    const QTemporaryDir dataHome;
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    const auto restore = qScopeGuard([&] {
+        if (savedDataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedDataHome);
+    });
+    // The program's folder is refused as an installed program's is.
+    m_window->logs().files()
+        = CheckLogs::forProgramIn(program.path(), [](const QString &) { return false; });
+    const CheckLogs &files = m_window->logs().files();
+    const QString folder = dataHome.path() + QLatin1Char('/') + QCoreApplication::applicationName();
+    QCOMPARE(files.folder(), folder + QLatin1Char('/'));
+
+    useUnmatchedMap(3, 6);
+    m_window->logs().files().setSpillThreshold(5);
+    m_dialogs->confirmAnswers = { Answer::Yes };
+    clickCheck();
+    clickSaveLog();
+
+    QCOMPARE(m_dialogs->confirmations,
+        QStringList { QStringLiteral("Confirm|Log is long. Split temp logs to %1 ?")
+                          .arg(QDir::toNativeSeparators(files.unmatchedLogPath())) });
+    QCOMPARE(m_dialogs->messages,
+        QStringList { QStringLiteral("Logs saved to %1.").arg(QDir::toNativeSeparators(folder)) });
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+        (QStringList { QStringLiteral("critical_log.txt"), QStringLiteral("unmatched_log.txt") }));
+    QCOMPARE(QDir(program.path()).entryList(QDir::Files), QStringList {});
 }
 
 void TestLogsBinding::closedPromptLeavesTheTempLogsForALaterRun()

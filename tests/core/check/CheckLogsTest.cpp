@@ -4,12 +4,15 @@
 #include "check/ReportCatalog.h"
 #include "check/ReportList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -387,5 +390,78 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
     logs.saveCriticalLog(list);
     EXPECT_EQ(fileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
 }
+
+/** How the folder of a program takes new files. */
+enum class ProgramFolder { Writable, ReadOnly, RefusedByTheCheck };
+
+struct LogFolderCase
+{
+    const char *name;
+    ProgramFolder programFolder;
+    bool inUserFolder;
+};
+
+/** The logs of a program in a folder of its own, with the user's data folder in another. */
+class LogFolderTest : public ::testing::TestWithParam<LogFolderCase>
+{
+protected:
+    void SetUp() override
+    {
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        QCoreApplication::setApplicationName(QStringLiteral("logs-test"));
+    }
+
+    void TearDown() override
+    {
+        QFile(program.path())
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (savedDataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+
+    CheckLogs logsOfTheProgram(ProgramFolder folder) const
+    {
+        if (folder == ProgramFolder::RefusedByTheCheck)
+            return CheckLogs::forProgramIn(program.path(), [](const QString &) { return false; });
+        if (folder == ProgramFolder::ReadOnly)
+            QFile(program.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        return CheckLogs::forProgramIn(program.path());
+    }
+
+    QByteArray savedDataHome;
+    QTemporaryDir program;
+    QTemporaryDir dataHome;
+};
+
+TEST_P(LogFolderTest, KeepsTheLogsWhereTheUserCanWriteThem)
+{
+    if (GetParam().programFolder == ProgramFolder::ReadOnly && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder";
+
+    const CheckLogs logs = logsOfTheProgram(GetParam().programFolder);
+
+    const QString userFolder = dataHome.path() + QStringLiteral("/logs-test/");
+    EXPECT_EQ(logs.inUserFolder(), GetParam().inUserFolder);
+    EXPECT_EQ(logs.folder(), GetParam().inUserFolder ? userFolder : program.path() + '/');
+    EXPECT_EQ(
+        QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList())
+        << "the test of the folder leaves nothing behind";
+    EXPECT_EQ(QFileInfo::exists(userFolder), GetParam().inUserFolder)
+        << "the user's folder is made only when it is needed";
+    ReportList critical;
+    critical.appendText("a line");
+    EXPECT_NO_THROW(logs.saveCriticalLog(critical));
+    EXPECT_EQ(fileBytes(logs.criticalLogPath()), "a line\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckLogs, LogFolderTest,
+    ::testing::Values(LogFolderCase { "WritableProgramFolder", ProgramFolder::Writable, false },
+        LogFolderCase { "ReadOnlyProgramFolder", ProgramFolder::ReadOnly, true },
+        LogFolderCase { "ProgramFolderRefusedByTheCheck", ProgramFolder::RefusedByTheCheck, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
