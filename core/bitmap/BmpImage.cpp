@@ -173,6 +173,11 @@ void BmpImage::readRow(int y, std::span<std::int32_t> out) const
     d->decoder->convert(d->row(y), 0, out.first(std::min(out.size(), std::size_t(d->width))));
 }
 
+const uchar *BmpImage::bgr24Row(int y) const
+{
+    return d->direct && d->decoder->format() == RowFormat::Bgr24 ? d->row(y) : nullptr;
+}
+
 BmpPixelFormat BmpImage::pixelFormat() const
 {
     return d->pixelFormat;
