@@ -98,6 +98,9 @@ constexpr std::int32_t Grass = rgb(0, 160, 0);
 constexpr std::int32_t Road = rgb(200, 200, 200);
 constexpr std::int32_t Rock = rgb(128, 128, 128);
 constexpr std::int32_t UndefinedTerrain = rgb(255, 0, 255);
+// Stray shades an editor's smoothing leaves: undefined, but a step away from a defined colour.
+constexpr std::int32_t StrayGrass = rgb(0, 158, 2);
+constexpr std::int32_t StraySand = rgb(222, 208, 130);
 
 constexpr std::int32_t Sea = rgb(0, 0, 255);
 constexpr std::int32_t Lowland = rgb(160, 128, 64);
@@ -105,6 +108,7 @@ constexpr std::int32_t Flat = rgb(255, 255, 255);
 constexpr std::int32_t Mountain = rgb(96, 96, 96);
 constexpr std::int32_t WrongZ = rgb(0, 153, 0);
 constexpr std::int32_t UndefinedAltitude = rgb(255, 128, 0);
+constexpr std::int32_t StrayLowland = rgb(160, 130, 66);
 
 bool inside(int x, int y, int left, int top, int width, int height)
 {
@@ -128,6 +132,10 @@ std::int32_t terrain(int x, int y)
 {
     if (inside(x, y, 150, 60, 3, 2) || (x == 300 && y == 200))
         return UndefinedTerrain;
+    if (inside(x, y, 180, 180, 4, 2))
+        return StrayGrass;
+    if (x == 92 && y >= 10 && y < 13)
+        return StraySand;
     if (x < 80)
         return DeepWater;
     if (x < 90)
@@ -149,6 +157,8 @@ std::int32_t altitude(int x, int y)
         return UndefinedAltitude;
     if ((x == 120 && y >= 100 && y < 105) || (x == 300 && y == 200))
         return WrongZ;
+    if (inside(x, y, 220, 200, 2, 2))
+        return StrayLowland;
     if (x < 90)
         return Sea;
     if (isRoad(x, y))
@@ -188,6 +198,18 @@ int kindAt(int x, int y)
         + 0.15 * std::sin(x / 5.3 + y / 7.1);
     const int kind = static_cast<int>((field + 2.65) / 5.3 * 12.0);
     return std::clamp(kind, 0, 11);
+}
+
+/** The stray shades: count distinct colours none of the definitions of makeStrayMaps has. */
+std::int32_t strayColour(int i)
+{
+    return rgb(3 + i % 200, 5, 7 + i / 200);
+}
+
+/** Defined colours that no pixel has, filling the definitions up to count entries. */
+std::int32_t spareColour(int i)
+{
+    return rgb(250, 3 + i % 200, 240 - i / 200);
 }
 
 } // namespace large
@@ -242,6 +264,30 @@ void makeLargeMaps(const QString &folder)
         [](int x, int y) { return Altitude[std::size_t(kindAt(x, y))].colour; });
     writeDefinitions(QDir(folder).filePath(QStringLiteral("definitions")), Terrain, Altitude);
     writeDefinitions(QDir(folder).filePath(QStringLiteral("nothing")), {}, {});
+}
+
+void makeStrayMaps(const QString &folder, int count)
+{
+    using namespace large;
+    QDir().mkpath(folder);
+    // Stray colour i takes a run of four pixels: slot i of the rows 32, 96, 160 and so on,
+    // whose slots are eight pixels wide.
+    writeBitmap(
+        QDir(folder).filePath(QStringLiteral("terrain.bmp")), Width, Height, [count](int x, int y) {
+            const int i = (y / 64) * (Width / 8) + x / 8;
+            if (y % 64 == 32 && x % 8 < 4 && i < count)
+                return strayColour(i);
+            return Terrain[std::size_t(kindAt(x, y))].colour;
+        });
+    writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), Width, Height,
+        [](int x, int y) { return Altitude[std::size_t(kindAt(x, y))].colour; });
+    std::vector<TerrainKind> terrain = Terrain;
+    std::vector<AltitudeKind> altitude = Altitude;
+    for (int i = 0; int(terrain.size()) < count; ++i)
+        terrain.push_back({ "Spare", "216", spareColour(i) });
+    for (int i = 0; int(altitude.size()) < count; ++i)
+        altitude.push_back({ "Other", 99, spareColour(i) });
+    writeDefinitions(QDir(folder).filePath(QStringLiteral("definitions")), terrain, altitude);
 }
 
 } // namespace mapvet::bench

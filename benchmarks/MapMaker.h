@@ -25,4 +25,12 @@ void makeExamples(const QString &folder);
  */
 void makeLargeMaps(const QString &folder);
 
+/**
+ * The largest preset's map with colours stray from its definitions, in folder: terrain.bmp
+ * with count distinct undefined shades (a few pixels each) over the clean map, its clean
+ * altitude.bmp, and definitions/ with count terrain and count altitude colours (the map's
+ * own among them).
+ */
+void makeStrayMaps(const QString &folder, int count);
+
 } // namespace mapvet::bench

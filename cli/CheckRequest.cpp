@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace mapvet {
 
 namespace {
@@ -31,7 +33,20 @@ most pixels first. --summary json prints instead of the one-line summary a JSON 
 "totals" {pixelsChecked, criticalLines, unmatchedLines, wrongZ35Lines} (the critical
 lines include the "Wrong Z 35" lines) and "offences", an array of objects with kind,
 terrain {r,g,b,name}, altitude {r,g,b,name}, pixels and first {x,y}; the name of an
-undefined colour is null.)";
+undefined colour is null.
+Both name, for each faulty colour, the nearest defined colours of its bitmap with their
+Euclidean distance in R, G, B: the table the nearest one, the JSON the three nearest
+(suggestions {terrain, altitude}, each [{r,g,b,name,distance}]). For "Wrong Z 35" they are
+the nearest other altitude colours; for an unmatched pair the colours of the other bitmap's
+name; the reserved green 0,153,0 is never suggested.
+
+--fix-nearest DISTANCE --fixed-out DIR writes terrain.bmp and altitude.bmp into DIR, copies
+of the bitmaps in their own pixel format in which every undefined colour lying at most
+DISTANCE (Euclidean in R, G, B) from a defined colour of its bitmap's definitions is replaced
+by the nearest one (ties: the lowest colour value); defined colours stay. It prints a table
+of what was replaced (to standard error with --summary=json), then checks the copies with
+the other options and writes the logs and exit status for them. Nothing is changed without
+these options; DIR must not hold the input bitmaps themselves.)";
 
 const QString SummaryOption = QStringLiteral("--summary");
 
@@ -59,6 +74,12 @@ struct Options
     QCommandLineOption quiet { "quiet",
         "Error messages only: no progress bar, no counts, no one-line summary." };
     QCommandLineOption version { "version", "Prints the version and exits." };
+    QCommandLineOption fixNearest { "fix-nearest",
+        "Check copies in which undefined colours this close to a defined one are replaced "
+        "by it (see above; needs --fixed-out).",
+        "DISTANCE" };
+    QCommandLineOption fixedOut { "fixed-out",
+        "The folder for the repaired copies terrain.bmp and altitude.bmp.", "DIR" };
 };
 
 /**
@@ -89,6 +110,15 @@ std::optional<SummaryFormat> summaryFormat(const QString &text)
     if (text == QLatin1String("json"))
         return SummaryFormat::Json;
     return std::nullopt;
+}
+
+std::optional<double> colourDistance(const QString &text)
+{
+    bool ok = false;
+    const double distance = text.toDouble(&ok);
+    if (!ok || !std::isfinite(distance) || distance < 0)
+        return std::nullopt;
+    return distance;
 }
 
 QString presetList()
@@ -146,7 +176,7 @@ ParsedArguments parseArguments(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({ options.terrain, options.altitude, options.definitions, options.rect,
         options.preset, options.checkGroups, options.rockAsMountain, options.out, options.summary,
-        options.quiet, options.version });
+        options.quiet, options.version, options.fixNearest, options.fixedOut });
 
     if (!parser.parse(withSummaryValue(arguments)))
         return usageError(parser.errorText());
@@ -202,6 +232,16 @@ ParsedArguments parseArguments(const QStringList &arguments)
             return usageError(
                 "--summary takes table or json, not \"" + parser.value(options.summary) + '"');
         request.summary = *format;
+    }
+    if (parser.isSet(options.fixNearest) != parser.isSet(options.fixedOut))
+        return usageError(QStringLiteral("Give --fix-nearest and --fixed-out together."));
+    if (parser.isSet(options.fixNearest)) {
+        const std::optional<double> distance = colourDistance(parser.value(options.fixNearest));
+        if (!distance)
+            return usageError("--fix-nearest needs a distance of 0 or more, not \""
+                + parser.value(options.fixNearest) + '"');
+        request.fixNearest = distance;
+        request.fixedOut = parser.value(options.fixedOut);
     }
     // Refused before any work, so that a long check does not end without its logs.
     if (const QString problem = outputFolderProblem(request.outputFolder); !problem.isEmpty())

@@ -28,6 +28,13 @@ struct CheckRequest
     SummaryFormat summary = SummaryFormat::CountLine;
     /** Standard error gets errors only: no progress bar, no definitions' count lines. */
     bool quiet = false;
+    /**
+     * With a value, repaired copies of both bitmaps are written into fixedOut and checked
+     * instead: every undefined colour at most this far (in R, G, B) from a defined colour of
+     * its bitmap becomes the nearest one.
+     */
+    std::optional<double> fixNearest;
+    QString fixedOut;
 };
 
 /** The outcome of reading the arguments: a request, the help, the version or a usage error. */

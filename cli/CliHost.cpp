@@ -130,9 +130,10 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const QString folder = definitionsFolder();
-    return isExistingFile(definitionsFilePath(folder, AltitudeFileName))
-        && isExistingFile(definitionsFilePath(folder, TerrainFileName));
+    const QString problem = definitionsFolderProblem(definitionsFolder());
+    if (!problem.isEmpty())
+        showMessage(problem);
+    return problem.isEmpty();
 }
 
 QString CliHost::terrainPath()

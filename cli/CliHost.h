@@ -62,6 +62,8 @@ public:
     void setSaveLogEnabled(bool) override { }
     void setShowErrorsEnabled(bool) override { }
     void bitmapsLoaded(int width, int height) override;
+    /** Checking no pixel is a mistyped rectangle here, never a clean map. */
+    bool refusesEmptyRectangle() override { return true; }
     void processEvents() override { }
     void showError(const QString &text) override;
 

@@ -1,4 +1,7 @@
 #include "SummaryOutput.h"
+#include "TextTable.h"
+
+#include "repair/ColourSuggestions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,9 +15,10 @@ namespace mapvet {
 
 namespace {
 
-using Cells = std::array<std::string, 5>;
+using Cells = TableCells;
 /** The pixel counts stand right-aligned, every other column left-aligned. */
-constexpr std::size_t PixelsColumn = 3;
+const std::vector<bool> RightAligned { false, false, false, true };
+constexpr const char *SuggestionHeading = "nearest defined (RGB distance)";
 
 std::string colourCell(std::int32_t colour, const std::string &name)
 {
@@ -29,21 +33,6 @@ Cells cellsOf(const SummaryRow &row)
         colourCell(row.terrainColour, row.terrainGroup),
         colourCell(row.altitudeColour, row.altitudeType), std::to_string(row.pixels),
         std::to_string(row.first.x) + ", " + std::to_string(row.first.y) };
-}
-
-void appendLine(QByteArray &out, const Cells &cells, const std::array<std::size_t, 5> &widths)
-{
-    std::string line;
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        const std::string padding(widths[column] - cells[column].size(), ' ');
-        if (column > 0)
-            line += "  ";
-        line += column == PixelsColumn ? padding + cells[column] : cells[column] + padding;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    out.append(line.data(), qsizetype(line.size()));
-    out.append('\n');
 }
 
 /** The name the definition lookups give a colour that has none. */
@@ -74,35 +63,52 @@ QJsonObject totalsObject(const CheckTotals &totals, const std::vector<SummaryRow
         { "wrongZ35Lines", double(wrongZLines) } };
 }
 
-} // namespace
-
-QByteArray summaryTable(const std::vector<SummaryRow> &rows)
+QJsonArray suggestionArray(const std::vector<ColourSuggestion> &suggestions)
 {
-    std::vector<Cells> lines { { "kind", "terrain", "altitude", "pixels", "first" } };
-    for (const SummaryRow &row : rows)
-        lines.push_back(cellsOf(row));
-    std::array<std::size_t, 5> widths {};
-    for (const Cells &cells : lines) {
-        for (std::size_t column = 0; column < cells.size(); ++column)
-            widths[column] = std::max(widths[column], cells[column].size());
+    QJsonArray array;
+    for (const ColourSuggestion &suggestion : suggestions) {
+        QJsonObject object = colourObject(suggestion.colour, suggestion.name);
+        object.insert("distance", suggestion.distance);
+        array.append(object);
     }
-    QByteArray out;
-    for (const Cells &cells : lines)
-        appendLine(out, cells, widths);
-    return out;
+    return array;
 }
 
-QByteArray summaryJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows)
+QJsonObject suggestionsObject(const RowSuggestions &suggestions)
+{
+    return { { "terrain", suggestionArray(suggestions.terrain) },
+        { "altitude", suggestionArray(suggestions.altitude) } };
+}
+
+} // namespace
+
+QByteArray summaryTable(const std::vector<SummaryRow> &rows, const RunDefinitions *definitions)
+{
+    std::vector<Cells> lines { { "kind", "terrain", "altitude", "pixels", "first" } };
+    if (definitions)
+        lines.front().push_back(SuggestionHeading);
+    for (const SummaryRow &row : rows) {
+        lines.push_back(cellsOf(row));
+        if (definitions)
+            lines.back().push_back(nearestSuggestionsText(suggestionsFor(row, *definitions)));
+    }
+    return textTable(lines, RightAligned);
+}
+
+QByteArray summaryJson(
+    const CheckTotals &totals, const std::vector<SummaryRow> &rows, const RunDefinitions *definitions)
 {
     QJsonArray array;
     for (const SummaryRow &row : rows) {
         const std::string_view kind = summaryKindName(row.kind);
-        array.append(
-            QJsonObject { { "kind", QString::fromLatin1(kind.data(), qsizetype(kind.size())) },
-                { "terrain", colourObject(row.terrainColour, row.terrainGroup) },
-                { "altitude", colourObject(row.altitudeColour, row.altitudeType) },
-                { "pixels", double(row.pixels) },
-                { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } });
+        QJsonObject object { { "kind", QString::fromLatin1(kind.data(), qsizetype(kind.size())) },
+            { "terrain", colourObject(row.terrainColour, row.terrainGroup) },
+            { "altitude", colourObject(row.altitudeColour, row.altitudeType) },
+            { "pixels", double(row.pixels) },
+            { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } };
+        if (definitions)
+            object.insert("suggestions", suggestionsObject(suggestionsFor(row, *definitions)));
+        array.append(object);
     }
     const QJsonObject summary { { "totals", totalsObject(totals, rows) }, { "offences", array } };
     return QJsonDocument(summary).toJson(QJsonDocument::Indented);

@@ -1,3 +1,4 @@
+#include "BitmapFixing.h"
 #include "CheckRequest.h"
 #include "CliHost.h"
 #include "SummaryOutput.h"
@@ -43,8 +44,9 @@ int check(const CheckRequest &request)
 
     const CheckTotals totals { run.pixelsChecked(), host.criticalLog().reportCount(),
         host.unmatchedLog().reportCount() };
+    const RunDefinitions *definitions = host.summary().definitions().get();
     if (request.summary == SummaryFormat::Json) {
-        print(stdout, summaryJson(totals, host.summary().rows()));
+        print(stdout, summaryJson(totals, host.summary().rows(), definitions));
     } else if (!request.quiet) {
         print(stdout,
             QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
@@ -53,8 +55,25 @@ int check(const CheckRequest &request)
                 .arg(totals.unmatchedLines));
     }
     if (request.summary == SummaryFormat::Table)
-        print(stdout, summaryTable(host.summary().rows()));
+        print(stdout, summaryTable(host.summary().rows(), definitions));
     return totals.criticalLines + totals.unmatchedLines > 0 ? Reported : Clean;
+}
+
+/** Writes the repaired copies, prints what they replaced and checks the copies instead. */
+int fixAndCheck(CheckRequest request)
+{
+    try {
+        const FixedCopies copies = writeFixedCopies(request);
+        // Standard output stays one JSON document when it carries the JSON summary.
+        print(request.summary == SummaryFormat::Json ? stderr : stdout,
+            fixedColoursTable(copies.colours));
+        request.terrainPath = copies.terrainPath;
+        request.altitudePath = copies.altitudePath;
+    } catch (const std::exception &error) {
+        print(stderr, QStringLiteral("mapvet-check: --fixed-out %1: %2\n").arg(request.fixedOut, QString::fromUtf8(error.what())));
+        return Failed;
+    }
+    return check(request);
 }
 
 } // namespace
@@ -79,5 +98,7 @@ int main(int argc, char *argv[])
                 .arg(parsed.usageError));
         return Failed;
     }
+    if (parsed.request->fixNearest)
+        return fixAndCheck(*parsed.request);
     return check(*parsed.request);
 }

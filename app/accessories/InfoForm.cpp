@@ -45,6 +45,29 @@ QFont pixelFont(const QString &family, int pixelSize)
     return font;
 }
 
+/** Room kept free between the texts and the window's edges. */
+constexpr int EdgeMargin = 6;
+
+/** The largest size up to font's own at which label's text fits inside its margins. */
+QFont fittingFont(const QLabel *label, QFont font)
+{
+    const QSize room = label->size() - QSize(2 * EdgeMargin, 0);
+    for (int pixels = font.pixelSize(); pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(label->text()) <= room.width()
+            && metrics.height() <= room.height())
+            break;
+    }
+    return font;
+}
+
+/** Moves a label's text off the window's left edge; the label keeps its place. */
+void keepOffLeftEdge(QLabel *label)
+{
+    label->setContentsMargins(EdgeMargin, 0, 0, 0);
+}
+
 } // namespace
 
 TInfoForm::TInfoForm(QWidget *owner)
@@ -75,24 +98,29 @@ void TInfoForm::createControls()
     TextCopy->setObjectName(QStringLiteral("TextCopy"));
     QFont title = pixelFont(QStringLiteral("Arial Black"), 32);
     title.setWeight(QFont::Black); // the nearest heavy face where Arial Black is missing
-    TextCopy->setFont(title);
     TextCopy->setAlignment(Qt::AlignCenter);
     TextCopy->setGeometry(0, 0, 297, 45);
+    TextCopy->setFont(fittingFont(TextCopy, title));
 
     TlacitkoOK = new QPushButton(QStringLiteral("Ok"), this);
     TlacitkoOK->setObjectName(QStringLiteral("TlacitkoOK"));
     TlacitkoOK->setGeometry(222, 88, 75, 25);
     TlacitkoOK->setDefault(true);
+    // The button lies in the window's corner; drawn a little inside its place, it stands clear.
+    TlacitkoOK->setStyleSheet(
+        QStringLiteral("QPushButton { margin: 0px %1px %1px 0px; }").arg(EdgeMargin / 2));
     connect(TlacitkoOK, &QPushButton::clicked, this, &TInfoForm::TlacitkoOKClick);
 
     VypisVerze = new QLabel(QStringLiteral("Verze"), this);
     VypisVerze->setObjectName(QStringLiteral("VypisVerze"));
     VypisVerze->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     VypisVerze->setGeometry(0, 64, 193, 13);
+    keepOffLeftEdge(VypisVerze);
 
     TextRights = new QLabel(QString::fromUtf8(RightsNotice), this);
     TextRights->setObjectName(QStringLiteral("TextRights"));
     TextRights->move(0, 48);
+    keepOffLeftEdge(TextRights);
     TextRights->adjustSize();
 
     Odkaz1 = createLink(QStringLiteral("Odkaz1"), FirstLinkAddress, 83);
@@ -106,6 +134,7 @@ LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address,
     auto *link = new LinkLabel(withoutScheme(address), this);
     link->setObjectName(objectName);
     link->move(0, top);
+    keepOffLeftEdge(link);
     link->adjustSize();
     return link;
 }

@@ -136,6 +136,7 @@ public:
     std::int32_t criticalColour() const override { return m_form.ColorListBox2->selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
     const RunSummary *runSummary() const override { return m_form.runSummary(); }
+    int runNumber() const override { return m_form.runNumber(); }
 
 private:
     TForm1 &m_form;
@@ -161,6 +162,7 @@ TForm1::TForm1(QWidget *parent)
     createControls(client);
     m_logs = std::make_unique<LogsBinding>(this, m_unmatchedReports, m_criticalReports, PBar, TlLog);
     useFittingFont();
+    frameGroupsBehindTheirTitles();
     setTabOrder();
     connectHandlers();
     new ReportNavigation(*this, *m_errorsSource);
@@ -317,6 +319,19 @@ void TForm1::useFittingFont()
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
+// The frame's top line runs through the middle of the title, broken where the title stands,
+// so that it passes above the "Color :" labels near the top of each box.
+void TForm1::frameGroupsBehindTheirTitles()
+{
+    const int titleHeight = QFontMetrics(font()).height();
+    const QString style = QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; background: palette(window); }")
+                              .arg(titleHeight / 2);
+    for (QGroupBox *box : { GroupBox1, GroupBox2 })
+        box->setStyleSheet(style);
+}
+
 void TForm1::connectHandlers()
 {
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
@@ -390,10 +405,10 @@ void TForm1::Edit2Change()
 
 void TForm1::Edit3Change()
 {
-    const QString folder = Edit3->text();
-    const bool valid = isExistingFile(definitionsFilePath(folder, AltitudeFileName))
-        && isExistingFile(definitionsFilePath(folder, TerrainFileName));
-    showPathState(Edit3, valid ? PathState::Valid : PathState::Invalid);
+    // The tooltip says why a folder is red: a file missing, or two names for one file.
+    const QString problem = definitionsFolderProblem(Edit3->text());
+    Edit3->setToolTip(problem);
+    showPathState(Edit3, problem.isEmpty() ? PathState::Valid : PathState::Invalid);
 }
 
 void TForm1::TlLoad1Click()
@@ -560,6 +575,12 @@ ErrorPointList *TForm1::errorPoints()
 RunSummary *TForm1::runSummary()
 {
     return &m_runSummary;
+}
+
+void TForm1::resultsCleared()
+{
+    ++m_runNumber;
+    TErrorsForm::noteNewRun();
 }
 
 void TForm1::setProgressMaximum(int maximum)

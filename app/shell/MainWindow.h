@@ -63,6 +63,8 @@ public:
     ReportList &criticalReports() { return m_criticalReports; }
     /** True from the "Check bitmaps" click until its run has returned. */
     bool isRunning() const { return m_running; }
+    /** Raised by every run that empties the report lists and the points. */
+    int runNumber() const { return m_runNumber; }
     /** The check logs: spill, merge and "Save log". */
     LogsBinding &logs() { return *m_logs; }
 
@@ -81,6 +83,7 @@ public:
     ReportSink &criticalList() override;
     ErrorPointList *errorPoints() override;
     RunSummary *runSummary() override;
+    void resultsCleared() override;
     void setProgressMaximum(int maximum) override;
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
@@ -166,6 +169,7 @@ private:
     void setTabOrder();
     void connectHandlers();
     void useFittingFont();
+    void frameGroupsBehindTheirTitles();
 
     void FormCreate();
     void FormClose();
@@ -200,6 +204,7 @@ private:
     RunSummary m_runSummary;
     bool CancelRequested = false;
     bool m_running = false;
+    int m_runNumber = 0;
 };
 
 /** The main window, set before its creation handler runs; nullptr when there is none. */

@@ -27,8 +27,7 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
 
 QString ReportListModel::lineText(int row) const
 {
-    const std::string line = m_list.line(row);
-    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return m_list.textEncoding().displayText(m_list.line(row));
 }
 
 void ReportListModel::listCleared()

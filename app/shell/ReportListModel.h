@@ -9,7 +9,8 @@ namespace mapvet {
 /**
  * Shows a ReportList to a view, one row per report line. It follows the list through its
  * observer, so rows arrive once per update (one per scanned row of the map), not per line.
- * Line bytes are shown as UTF-8; the list and the logs keep them unchanged.
+ * Line bytes are shown decoded by the encoding of the definitions' names; the list and the
+ * logs keep them unchanged.
  */
 class ReportListModel final : public QAbstractListModel, private ReportList::Observer
 {

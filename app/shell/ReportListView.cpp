@@ -24,8 +24,32 @@ namespace mapvet {
 namespace {
 
 constexpr int TextMargin = 2;
+/** Characters measured at once when a line is cut to what shows of it. */
+constexpr qsizetype MeasuredPiece = 64;
 
 } // namespace
+
+VisibleLinePart visibleLinePart(
+    const QString &line, const QFontMetrics &metrics, int left, int right)
+{
+    VisibleLinePart part;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    int x = 0;
+    while (end < line.size() && x < right) {
+        qsizetype length = std::min(MeasuredPiece, line.size() - end);
+        if (line.at(end + length - 1).isHighSurrogate() && end + length < line.size())
+            ++length;
+        x += metrics.horizontalAdvance(line.mid(end, length));
+        end += length;
+        if (x <= left) {
+            start = end;
+            part.x = x;
+        }
+    }
+    part.text = line.mid(start, end - start);
+    return part;
+}
 
 ReportListView::ReportListView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -157,15 +181,20 @@ void ReportListView::paintEvent(QPaintEvent *)
     const int height = rowHeight();
     const int first = topRow();
     const int last = std::min(rowCount() - 1, first + visibleRows());
-    const int left = TextMargin - horizontalScrollBar()->value();
+    const int scrolled = horizontalScrollBar()->value();
+    const int width = viewport()->width();
     for (int row = first; row <= last; ++row) {
-        const QRect rowRect(0, (row - first) * height, viewport()->width(), height);
+        const QRect rowRect(0, (row - first) * height, width, height);
         const bool selected = isSelected(row);
         if (selected)
             painter.fillRect(rowRect, palette().brush(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(rowRect.adjusted(left, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         m_model->lineText(row));
+        // Only what shows is laid out: shaping a whole long line on every repaint stalls the
+        // window.
+        const VisibleLinePart part = visibleLinePart(
+            m_model->lineText(row), fontMetrics(), scrolled - TextMargin, scrolled + width);
+        painter.drawText(rowRect.adjusted(TextMargin - scrolled + part.x, 0, 0, 0),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part.text);
         if (row == m_current && hasFocus()) {
             QStyleOptionFocusRect option;
             option.initFrom(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QPointer>
 
@@ -13,6 +14,20 @@ class QMenu;
 namespace mapvet {
 
 class ReportListModel;
+
+/** The part of a line that a view draws, and where it starts, in pixels from the line's start. */
+struct VisibleLinePart
+{
+    int x = 0;
+    QString text;
+};
+
+/**
+ * The part of line that covers pixels left..right of it, measured piece by piece: a long line
+ * costs what shows of it, not its whole length. Pieces keep surrogate pairs together.
+ */
+VisibleLinePart visibleLinePart(
+    const QString &line, const QFontMetrics &metrics, int left, int right);
 
 /**
  * A read-only list of report lines that stays fast at tens of millions of rows: rows share

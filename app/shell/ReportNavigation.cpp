@@ -21,7 +21,7 @@ ReportNavigation::ReportNavigation(TForm1 &form, ErrorsSource &source)
 
 void ReportNavigation::showOnMap(QPoint pixel)
 {
-    TErrorsForm *form = TErrorsForm::newest();
+    TErrorsForm *form = TErrorsForm::newestShowingPresentPoints();
     if (!form)
         form = TErrorsForm::open(m_source, &m_form);
     form->raise();
@@ -32,8 +32,8 @@ void ReportNavigation::showOnMap(QPoint pixel)
 SummaryWindow *ReportNavigation::openSummary()
 {
     const RunSummary *summary = m_form.runSummary();
-    auto *window
-        = new SummaryWindow(summary ? summary->rows() : std::vector<SummaryRow>(), &m_form);
+    auto *window = summary ? new SummaryWindow(*summary, &m_form)
+                           : new SummaryWindow(std::vector<SummaryRow>(), &m_form);
     connect(window, &SummaryWindow::pixelRequested, this, &ReportNavigation::showOnMap);
     window->show();
     return window;

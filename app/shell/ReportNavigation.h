@@ -10,9 +10,10 @@ class SummaryWindow;
 class TForm1;
 
 /**
- * Takes the user from a report line or a summary row to its pixel: the newest open errors
- * window is brought forward (one is opened for the last run when none is) and centred on the
- * pixel. Also opens the summary windows that the report lists ask for. Lives as long as the
+ * Takes the user from a report line or a summary row to its pixel: the newest errors window
+ * that shows every point of the present run is brought forward (one is opened when none
+ * does, so a window of an earlier run or without a picture is never used) and centred on
+ * the pixel. Also opens the summary windows that the report lists ask for. Lives as long as the
  * main window, whose child it is.
  */
 class ReportNavigation : public QObject

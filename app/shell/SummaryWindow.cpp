@@ -1,10 +1,16 @@
 #include "shell/SummaryWindow.h"
 
 #include "shell/Dialogs.h"
+#include "shell/ReplaceColourDialog.h"
+#include "shell/SafeCall.h"
+
+#include "repair/ColourReplacement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -42,15 +48,54 @@ qint64 scanOrder(ReportPixel pixel)
     return qint64(pixel.y) * (qint64(1) << 32) + (qint64(pixel.x) - INT32_MIN);
 }
 
-const char *const Headings[SummaryModel::ColumnCount]
-    = { "Kind", "Terrain", "Terrain group", "Altitude", "Altitude type", "Pixels", "First pixel" };
+const char *const Headings[SummaryModel::ColumnCount] = { "Kind", "Terrain", "Terrain group",
+    "Altitude", "Altitude type", "Pixels", "First pixel", "Nearest defined (RGB distance)" };
+
+QString fromBytes(const std::string &bytes)
+{
+    return fromBytes(std::string_view(bytes));
+}
+
+/** "<name>-fixed.bmp" beside the bitmap at path. */
+QString fixedName(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-fixed.bmp"));
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists()
+        && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+/** The tooltip lines of one side's suggestions, or nothing. */
+QStringList suggestionLines(const char *side, const std::vector<ColourSuggestion> &suggestions)
+{
+    QStringList lines;
+    if (suggestions.empty())
+        return lines;
+    lines << QString::fromLatin1(side);
+    for (const ColourSuggestion &suggestion : suggestions)
+        lines << QStringLiteral("  ") + fromBytes(suggestionText(suggestion));
+    return lines;
+}
 
 } // namespace
 
-SummaryModel::SummaryModel(std::vector<SummaryRow> rows, QObject *parent)
+SummaryModel::SummaryModel(std::vector<SummaryRow> rows, QObject *parent,
+    std::shared_ptr<const RunDefinitions> definitions)
     : QAbstractTableModel(parent)
     , m_rows(std::move(rows))
+    , m_definitions(std::move(definitions))
 {
+    // Made once: the defined colours are few, but a row is drawn and sorted many times.
+    m_suggestions.reserve(m_rows.size());
+    for (const SummaryRow &row : m_rows)
+        m_suggestions.push_back(
+            m_definitions ? suggestionsFor(row, *m_definitions) : RowSuggestions {});
 }
 
 int SummaryModel::rowCount(const QModelIndex &parent) const
@@ -67,11 +112,12 @@ QVariant SummaryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const SummaryRow &summaryRow = row(index.row());
     if (role == Qt::DisplayRole)
-        return text(summaryRow, index.column());
+        return text(index.row(), index.column());
     if (role == SortRole)
-        return sortValue(summaryRow, index.column());
+        return sortValue(index.row(), index.column());
+    if (role == Qt::ToolTipRole && index.column() == Suggestion)
+        return suggestionsToolTip(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == Pixels)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -85,8 +131,9 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-QString SummaryModel::text(const SummaryRow &row, int column) const
+QString SummaryModel::text(int rowIndex, int column) const
 {
+    const SummaryRow &row = this->row(rowIndex);
     switch (column) {
     case Kind:
         return fromBytes(summaryKindName(row.kind));
@@ -102,12 +149,25 @@ QString SummaryModel::text(const SummaryRow &row, int column) const
         return QString::number(row.pixels);
     case First:
         return QStringLiteral("%1, %2").arg(row.first.x).arg(row.first.y);
+    case Suggestion:
+        return fromBytes(nearestSuggestionsText(suggestions(rowIndex)));
     }
     return {};
 }
 
-QVariant SummaryModel::sortValue(const SummaryRow &row, int column) const
+QString SummaryModel::suggestionsToolTip(int row) const
 {
+    const RowSuggestions &nearest = suggestions(row);
+    const QStringList lines = suggestionLines("Terrain:", nearest.terrain)
+        + suggestionLines("Altitude:", nearest.altitude);
+    if (lines.isEmpty())
+        return {};
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n(distance: Euclidean in R, G, B)");
+}
+
+QVariant SummaryModel::sortValue(int rowIndex, int column) const
+{
+    const SummaryRow &row = this->row(rowIndex);
     switch (column) {
     case TerrainColour:
         return colourOrder(row.terrainColour);
@@ -118,18 +178,32 @@ QVariant SummaryModel::sortValue(const SummaryRow &row, int column) const
     case First:
         return scanOrder(row.first);
     default:
-        return text(row, column);
+        return text(rowIndex, column);
     }
 }
 
 SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows, QWidget *parent)
+    : SummaryWindow(std::move(rows), nullptr, parent)
+{
+}
+
+SummaryWindow::SummaryWindow(const RunSummary &summary, QWidget *parent)
+    : SummaryWindow(summary.rows(), summary.definitions(), parent)
+{
+    m_terrainPath = summary.terrainPath();
+    m_altitudePath = summary.altitudePath();
+    m_checkedArea = summary.checkedArea();
+}
+
+SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows,
+    std::shared_ptr<const RunDefinitions> definitions, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("SummaryWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(ApplicationTitle) + QStringLiteral(" - Summary"));
 
-    m_model = new SummaryModel(std::move(rows), this);
+    m_model = new SummaryModel(std::move(rows), this, std::move(definitions));
     m_sorted = new QSortFilterProxyModel(this);
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(SummaryModel::SortRole);
@@ -154,8 +228,14 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows, QWidget *parent)
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &SummaryWindow::copySelectedRows);
-    m_table->addActions({ showOnMap, copy });
+    m_replaceColour = new QAction(QStringLiteral("Replace colour…"), m_table);
+    m_replaceColour->setObjectName(QStringLiteral("ReplaceColour"));
+    connect(m_replaceColour, &QAction::triggered, this, &SummaryWindow::replaceColourOfCurrentRow);
+    m_table->addActions({ showOnMap, copy, m_replaceColour });
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &SummaryWindow::updateReplaceAction);
+    updateReplaceAction();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +248,7 @@ QString SummaryWindow::selectedRowsText() const
     std::map<int, QString> lines;
     for (const QModelIndex &index : m_table->selectionModel()->selectedRows()) {
         QStringList cells;
-        for (int column = 0; column < SummaryModel::ColumnCount; ++column)
+        for (int column = 0; column < SummaryModel::CopiedColumnCount; ++column)
             cells << m_sorted->index(index.row(), column).data().toString();
         lines[index.row()] = cells.join(QLatin1Char('\t'));
     }
@@ -195,6 +275,55 @@ void SummaryWindow::showRowOnMap(const QModelIndex &viewIndex)
 void SummaryWindow::showCurrentRowOnMap()
 {
     showRowOnMap(m_table->currentIndex());
+}
+
+void SummaryWindow::updateReplaceAction()
+{
+    m_replaceColour->setEnabled(m_model->definitions() && m_table->currentIndex().isValid());
+}
+
+void SummaryWindow::replaceColourOfCurrentRow()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (current.isValid() && m_model->definitions())
+        safeCall(this, [&] { replaceColour(m_sorted->mapToSource(current).row()); });
+}
+
+void SummaryWindow::replaceColour(int row)
+{
+    ReplaceColourDialog dialog(
+        m_model->row(row), m_model->suggestions(row), *m_model->definitions(), m_checkedArea, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ColourReplacementRequest request = dialog.request();
+    const QString source = request.altitude ? m_altitudePath : m_terrainPath;
+    Dialogs &dialogs = Dialogs::current();
+    const QString target = dialogs.saveFile(this, QStringLiteral("Save the repaired bitmap"),
+        QStringLiteral("Bitmaps (*.bmp)"), fixedName(source));
+    if (target.isEmpty())
+        return;
+    if (QFileInfo::exists(target)) {
+        const QString question = isSameFile(target, source)
+            ? QStringLiteral("%1 is the original bitmap of the check. Replace it with the "
+                             "repaired copy?")
+            : QStringLiteral("%1 already exists. Replace it?");
+        if (dialogs.confirm(this, QStringLiteral("Confirm"), question.arg(target))
+            != Dialogs::Answer::Yes)
+            return;
+    }
+    std::vector<ReplacedColour> replaced;
+    try {
+        replaced = writeRepairedCopy(
+            source, target, replacingOne(request.from, request.to), request.area);
+    } catch (const RepairError &refusal) {
+        dialogs.showMessage(this, QString::fromUtf8(refusal.what()));
+        return;
+    }
+    const std::int64_t pixels = replaced.empty() ? 0 : replaced.front().pixels;
+    dialogs.showMessage(this,
+        QStringLiteral("%1 pixels of %2 replaced by %3 in %4.")
+            .arg(pixels)
+            .arg(colourText(request.from), colourText(request.to), target));
 }
 
 } // namespace mapvet

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "check/RunSummary.h"
+#include "repair/ColourSuggestions.h"
 
 #include <QAbstractTableModel>
 #include <QPoint>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QSortFilterProxyModel;
 class QTableView;
 
@@ -23,11 +27,27 @@ class SummaryModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Kind, TerrainColour, TerrainGroup, AltitudeColour, AltitudeType, Pixels, First };
-    static constexpr int ColumnCount = First + 1;
+    enum Column {
+        Kind,
+        TerrainColour,
+        TerrainGroup,
+        AltitudeColour,
+        AltitudeType,
+        Pixels,
+        First,
+        Suggestion
+    };
+    static constexpr int ColumnCount = Suggestion + 1;
+    /** The columns a copy of rows holds: all but the suggestions. */
+    static constexpr int CopiedColumnCount = First + 1;
     static constexpr int SortRole = Qt::UserRole;
 
-    explicit SummaryModel(std::vector<SummaryRow> rows, QObject *parent = nullptr);
+    /**
+     * With the run's defined colours the last column names the nearest defined colour of each
+     * faulty side, and its tooltip all suggestions; without, it stays empty.
+     */
+    explicit SummaryModel(std::vector<SummaryRow> rows, QObject *parent = nullptr,
+        std::shared_ptr<const RunDefinitions> definitions = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -35,19 +55,25 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const SummaryRow &row(int row) const { return m_rows[std::size_t(row)]; }
+    const RowSuggestions &suggestions(int row) const { return m_suggestions[std::size_t(row)]; }
+    const std::shared_ptr<const RunDefinitions> &definitions() const { return m_definitions; }
 
 private:
-    QString text(const SummaryRow &row, int column) const;
-    QVariant sortValue(const SummaryRow &row, int column) const;
+    QString text(int row, int column) const;
+    QVariant sortValue(int row, int column) const;
+    QString suggestionsToolTip(int row) const;
 
     std::vector<SummaryRow> m_rows;
+    std::shared_ptr<const RunDefinitions> m_definitions;
+    std::vector<RowSuggestions> m_suggestions;
 };
 
 /**
  * A modeless window with the summary of a run as a sortable table (a click on a heading
  * sorts by that column), taken when the window opens; most pixels first at the start.
  * Ctrl+C copies the selected rows as tab-separated text; a double-click or "Show on map" asks
- * for a row's first pixel to be shown. Deletes itself when closed.
+ * for a row's first pixel to be shown. "Replace colour…" writes a copy of a bitmap of the run
+ * with a faulty colour of the current row replaced. Deletes itself when closed.
  */
 class SummaryWindow : public QWidget
 {
@@ -55,6 +81,11 @@ class SummaryWindow : public QWidget
 
 public:
     SummaryWindow(std::vector<SummaryRow> rows, QWidget *parent);
+    /**
+     * The summary of a run, with what "Replace colour…" needs: the run's bitmaps, defined
+     * colours and checked rectangle.
+     */
+    SummaryWindow(const RunSummary &summary, QWidget *parent);
 
     QTableView *table() const { return m_table; }
     /** The selected rows in the order shown, cells joined by tabs, rows by newlines. */
@@ -65,10 +96,19 @@ signals:
     void pixelRequested(QPoint pixel);
 
 private:
+    SummaryWindow(std::vector<SummaryRow> rows, std::shared_ptr<const RunDefinitions> definitions,
+        QWidget *parent);
     void showRowOnMap(const QModelIndex &viewIndex);
     void showCurrentRowOnMap();
+    void replaceColourOfCurrentRow();
+    void replaceColour(int row);
+    void updateReplaceAction();
 
     SummaryModel *m_model = nullptr;
+    QString m_terrainPath;
+    QString m_altitudePath;
+    std::optional<PixelArea> m_checkedArea;
+    QAction *m_replaceColour = nullptr;
     QSortFilterProxyModel *m_sorted = nullptr;
     QTableView *m_table = nullptr;
 };

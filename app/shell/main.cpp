@@ -1,6 +1,5 @@
-#include "accessories/ApplicationIcon.h"
 #include "accessories/FileVersion.h"
-#include "shell/Dialogs.h"
+#include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -31,13 +30,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(mapvet::ApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(mapvet::ApplicationTitle));
-    QApplication::setWindowIcon(mapvet::applicationIcon());
-    // Ties the windows to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.mapvet.Checker"));
-    // The program ends with its main window, also while errors windows are still open.
-    QApplication::setQuitOnLastWindowClosed(false);
+    mapvet::setUpApplication();
 
     mapvet::TForm1 mainWindow;
     QObject::connect(&mainWindow, &mapvet::TForm1::closed, &application, &QCoreApplication::quit);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QProgressBar>
@@ -19,9 +20,11 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace mapvet {
@@ -41,10 +44,42 @@ constexpr int ZoomPageStep = 2;
 constexpr double WheelZoomFactor = 1.25;
 constexpr int MinimumWheelZoom = 1;
 
+const QString LoadingText = QStringLiteral("Loading…");
+
 /** Windows opened so far, so that the newest open one can be told. */
 int windowsOpened = 0;
 
+QList<TErrorsForm *> openForms()
+{
+    QList<TErrorsForm *> forms;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TErrorsForm *>(window))
+            forms << form;
+    }
+    return forms;
+}
+
+/**
+ * Loads picture on a thread of its own while this thread goes on handling events, so that
+ * every window keeps drawing and stays usable during a long load.
+ */
+bool loadBesideEventLoop(BitmapPicture &picture, const QString &path, QString &error)
+{
+    QEventLoop waiting;
+    bool loaded = false;
+    std::thread loader([&] {
+        loaded = picture.load(path, error);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    // The loop also ends when the program quits; the picture is whole only once joined.
+    loader.join();
+    return loaded;
+}
+
 } // namespace
+
+const QString TErrorsForm::EarlierRunSuffix = QStringLiteral(" - earlier run");
 
 TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -61,15 +96,37 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     FormCreate();
 }
 
-TErrorsForm *TErrorsForm::newest()
+TErrorsForm *TErrorsForm::newestShowingPresentPoints()
 {
     TErrorsForm *newest = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *form = qobject_cast<TErrorsForm *>(window);
-        if (form && !form->m_closed && (!newest || form->m_serial > newest->m_serial))
+    for (TErrorsForm *form : openForms()) {
+        if (form->showsPresentPoints() && (!newest || form->m_serial > newest->m_serial))
             newest = form;
     }
     return newest;
+}
+
+void TErrorsForm::noteNewRun()
+{
+    for (TErrorsForm *form : openForms())
+        form->updateCaption();
+}
+
+bool TErrorsForm::isOfEarlierRun() const
+{
+    return m_run && *m_run != m_source.runNumber();
+}
+
+// A window that has not begun painting will take the present points when it does. One
+// painted during a run may lack the points found since.
+bool TErrorsForm::showsPresentPoints() const
+{
+    if (m_closed || m_loadFailed)
+        return false;
+    if (!m_run)
+        return true;
+    const ErrorPointList *present = m_source.errorPoints();
+    return !isOfEarlierRun() && present && present->count() == m_points.count();
 }
 
 TErrorsForm *TErrorsForm::open(ErrorsSource &source, const QWidget *mainWindow)
@@ -81,10 +138,8 @@ TErrorsForm *TErrorsForm::open(ErrorsSource &source, const QWidget *mainWindow)
 
 void TErrorsForm::closeAll()
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<TErrorsForm *>(window))
-            form->close();
-    }
+    for (TErrorsForm *form : openForms())
+        form->close();
 }
 
 void TErrorsForm::createControls()
@@ -158,8 +213,25 @@ bool TErrorsForm::event(QEvent *event)
     return true;
 }
 
+void TErrorsForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    windowHandle()->installEventFilter(this);
+}
+
+bool TErrorsForm::isExposed() const
+{
+    return windowHandle() && windowHandle()->isExposed();
+}
+
 bool TErrorsForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system draws the window while it delivers this event; the painting follows.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_paintWhenExposed) {
+        m_paintWhenExposed = false;
+        FormCreate();
+        return false;
+    }
     if (watched != Obrazek->viewport())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip) {
@@ -192,7 +264,18 @@ void TErrorsForm::TrackBarChange()
 {
     const int position = TrackBar->value();
     Obrazek->setZoom(position);
-    setWindowTitle(QStringLiteral("%1 (%2%)").arg(Caption).arg(position));
+    m_captionZoom = position;
+    updateCaption();
+}
+
+void TErrorsForm::updateCaption()
+{
+    QString caption = Caption;
+    if (m_captionZoom)
+        caption += QStringLiteral(" (%1%)").arg(*m_captionZoom);
+    if (isOfEarlierRun())
+        caption += EarlierRunSuffix;
+    setWindowTitle(caption);
 }
 
 void TErrorsForm::showPixel(QPoint pixel)
@@ -228,12 +311,11 @@ void TErrorsForm::centreOnPixel(QPoint pixel)
 // that every step moves: a "Wrong Z 35" pixel has two entries in a row.
 void TErrorsForm::stepToPoint(int direction)
 {
-    const ErrorPointList *points = m_source.errorPoints();
-    if (!m_pictureLoaded || !points || points->isEmpty())
+    if (!m_pictureLoaded || m_points.isEmpty())
         return;
-    const qsizetype count = points->count();
-    const auto pixelOf = [points](qsizetype index) {
-        const ErrorPoint &point = points->at(index);
+    const qsizetype count = m_points.count();
+    const auto pixelOf = [this](qsizetype index) {
+        const ErrorPoint &point = m_points.at(index);
         return QPoint(point.x, point.y);
     };
     qsizetype index = std::min(m_pointIndex, count - 1);
@@ -302,6 +384,10 @@ void TErrorsForm::handleDrawErrors()
 {
     if (m_closed)
         return;
+    if (!isExposed()) {
+        m_paintWhenExposed = true;
+        return;
+    }
     m_painting = true;
     safeCall(this, [this] { drawErrors(); });
     m_painting = false;
@@ -312,37 +398,55 @@ void TErrorsForm::handleDrawErrors()
 
 void TErrorsForm::drawErrors()
 {
+    takePoints();
     QString error;
-    if (!loadPicture(error)) {
+    const bool loaded = loadPicture(error);
+    if (m_closed)
+        return;
+    if (!loaded) {
+        m_loadFailed = true;
         Dialogs::current().showError(this, error);
         return;
     }
     m_pictureLoaded = true;
     if (m_pendingPixel)
         showPixel(*std::exchange(m_pendingPixel, std::nullopt));
-    // A run started or the main window closed during a pass may change or release the list.
-    const ErrorPointList *livePoints = m_source.errorPoints();
-    paintPoints(livePoints ? ErrorPointList(*livePoints) : ErrorPointList());
+    paintPoints();
+}
+
+// A run started or the main window closed during a pass may change or release the list, so
+// the window keeps its own copy: it paints it and steps through it.
+void TErrorsForm::takePoints()
+{
+    const ErrorPointList *present = m_source.errorPoints();
+    m_points = present ? *present : ErrorPointList();
+    m_run = m_source.runNumber();
 }
 
 bool TErrorsForm::loadPicture(QString &error)
 {
     BusyCursor busy;
-    const bool loaded = Obrazek->picture().load(m_source.terrainPath(), error);
+    Obrazek->setPlaceholderText(LoadingText);
+    repaint();
+    emit pictureLoading();
+    // The box draws during the load, so the picture loads apart and moves in when whole.
+    BitmapPicture picture;
+    const bool loaded = loadBesideEventLoop(picture, m_source.terrainPath(), error);
+    Obrazek->picture() = std::move(picture);
+    Obrazek->setPlaceholderText(QString());
     Obrazek->announcePicture();
     return loaded;
 }
 
-void TErrorsForm::paintPoints(const ErrorPointList &points)
+void TErrorsForm::paintPoints()
 {
     BusyCursor busy;
-    const qsizetype count = points.count();
-    Ukazatel->setRange(0, static_cast<int>(count - 1));
-    Ukazatel->setValue(0);
+    const qsizetype count = m_points.count();
+    setProgressRange(count);
     DelimitedFields fields;
     qsizetype sincePass = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        SplitDelimited(',', points.text(i), fields);
+        SplitDelimited(',', m_points.text(i), fields);
         paintPoint(fields);
         if (sincePass >= i / 10) {
             passThroughEventLoop(i);
@@ -352,9 +456,16 @@ void TErrorsForm::paintPoints(const ErrorPointList &points)
         }
         ++sincePass;
     }
-    if (count > 0)
-        Ukazatel->setValue(static_cast<int>(count - 1));
+    Ukazatel->setValue(Ukazatel->maximum());
     Obrazek->viewport()->update();
+}
+
+// One step per point, the last at the end. A bar whose range is empty would show "busy"
+// for good, so one point or none gets a range of one step, filled at the end.
+void TErrorsForm::setProgressRange(qsizetype count)
+{
+    Ukazatel->setRange(0, static_cast<int>(std::max<qsizetype>(count - 1, 1)));
+    Ukazatel->setValue(0);
 }
 
 void TErrorsForm::paintPoint(const DelimitedFields &fields)

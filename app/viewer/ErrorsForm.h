@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/ErrorPointList.h"
 #include "check/PixelProbe.h"
 
 #include <QEvent>
@@ -17,7 +18,6 @@ class QSlider;
 
 namespace mapvet {
 
-class ErrorPointList;
 class ErrorsSource;
 class ImageBox;
 struct DelimitedFields;
@@ -37,9 +37,13 @@ inline constexpr QEvent::Type WM_DRAWERRORS = static_cast<QEvent::Type>(1325);
  * "Previous error" (Shift+F3) centre the points in list order, and showPixel() centres one
  * pixel for the report lists. Each outlines its pixel until the next click.
  *
- * It paints from a copy of the points taken when the painting begins. The source must stay
- * alive while a window paints; closeAll() ends every painting at its next pass.
- * A closed window hides at once and deletes itself as soon as its painting has returned.
+ * The window is drawn, empty, before its painting begins, and says "Loading…" while the
+ * picture loads: the load runs beside the event loop, so every window keeps drawing.
+ * It paints from its own copy of the points, taken when the painting begins, and steps
+ * through that copy. Once a later run has emptied the source's points, its caption says that
+ * it shows an earlier run. The source must stay alive while a window paints; closeAll() ends
+ * every painting at its next pass. A closed window hides at once and deletes itself as soon
+ * as its painting has returned.
  */
 class TErrorsForm : public QWidget
 {
@@ -53,13 +57,25 @@ public:
     static TErrorsForm *open(ErrorsSource &source, const QWidget *mainWindow);
     /** Closes every errors window. */
     static void closeAll();
-    /** The errors window opened last of those still open, or nullptr. */
-    static TErrorsForm *newest();
+    /**
+     * The errors window opened last of the open ones that show every present point of their
+     * source's run (or are about to paint them), or nullptr.
+     */
+    static TErrorsForm *newestShowingPresentPoints();
+    /** Tells every errors window that a new run has begun, so the earlier ones say so. */
+    static void noteNewRun();
+
+    /** The caption's addition on a window whose points are of an earlier run. */
+    static const QString EarlierRunSuffix;
 
     /** The zoom at which showPixel() shows a pixel: the track bar's largest. */
     static constexpr int PixelZoom = 500;
 
     bool isPainting() const { return m_painting; }
+    /** Whether the points this window painted are of a run before the source's present one. */
+    bool isOfEarlierRun() const;
+    /** Whether this window shows, or is about to paint, every point its source holds now. */
+    bool showsPresentPoints() const;
 
     /**
      * Centres the view on a pixel at PixelZoom, the track bar moved there too, and outlines
@@ -75,6 +91,8 @@ public:
     void UlozitJakoClick();
 
 signals:
+    /** The picture is about to load; the window stands drawn, saying that it loads. */
+    void pictureLoading();
     /** The painting is about to pass through the event loop after point pointIndex. */
     void paintingPass(qsizetype pointIndex);
     /** The painting has returned, having painted everything, failed or been closed. */
@@ -84,6 +102,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -91,10 +110,14 @@ private:
     void FormCreate();
     void handleDrawErrors();
     void drawErrors();
+    bool isExposed() const;
+    void takePoints();
     bool loadPicture(QString &error);
-    void paintPoints(const ErrorPointList &points);
+    void paintPoints();
+    void setProgressRange(qsizetype count);
     void paintPoint(const DelimitedFields &fields);
     void passThroughEventLoop(qsizetype pointIndex);
+    void updateCaption();
     void showZoomTip(int position);
     void showContextMenu(const QPoint &viewportPosition);
     void centreOnPixel(QPoint pixel);
@@ -115,7 +138,15 @@ private:
     bool m_painting = false;
     bool m_closed = false;
     bool m_pictureLoaded = false;
+    bool m_loadFailed = false;
+    /** The painting waits until the window stands drawn on screen. */
+    bool m_paintWhenExposed = false;
     std::optional<QPoint> m_pendingPixel;
+    /** The points this window paints, and the run they came from, once the painting began. */
+    ErrorPointList m_points;
+    std::optional<int> m_run;
+    /** The zoom the caption shows, once the track bar has been moved. */
+    std::optional<int> m_captionZoom;
     /** The point that stepping reached last; -1 before the first step. */
     qsizetype m_pointIndex = -1;
     int m_serial = 0;

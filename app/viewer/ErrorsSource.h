@@ -29,6 +29,11 @@ public:
     virtual const ErrorPointList *errorPoints() const = 0;
     /** The last run's summary, for describing a pixel; nullptr when there is none. */
     virtual const RunSummary *runSummary() const { return nullptr; }
+    /**
+     * Tells the runs apart: raised by every run that empties the points, so a window knows
+     * whether the points it painted are still the present ones.
+     */
+    virtual int runNumber() const { return 0; }
 };
 
 } // namespace mapvet

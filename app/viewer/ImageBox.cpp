@@ -181,9 +181,14 @@ int ImageBox::pageStep(int visibleExtent)
 
 void ImageBox::paintEvent(QPaintEvent *event)
 {
+    if (m_picture.isNull()) {
+        QPainter painter(viewport());
+        drawPlaceholder(painter);
+        return;
+    }
     const QRect shown(pictureOrigin(), m_shownSize);
     const QRect visible = shown.intersected(event->rect());
-    if (visible.isEmpty() || m_picture.isNull())
+    if (visible.isEmpty())
         return;
     QPainter painter(viewport());
     const QRect area = visible.translated(-shown.topLeft());
@@ -213,6 +218,20 @@ void ImageBox::drawMarker(QPainter &painter) const
     painter.drawRect(square);
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(square);
+}
+
+void ImageBox::setPlaceholderText(const QString &text)
+{
+    m_placeholderText = text;
+    viewport()->update();
+}
+
+void ImageBox::drawPlaceholder(QPainter &painter) const
+{
+    if (m_placeholderText.isEmpty())
+        return;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
 }
 
 void ImageBox::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPoint>
+#include <QString>
 
 #include <optional>
 
@@ -69,6 +70,10 @@ public:
     void setMarker(std::optional<QPoint> pixel);
     std::optional<QPoint> marker() const { return m_marker; }
 
+    /** A text shown in the middle of the box while it has no picture; empty shows nothing. */
+    void setPlaceholderText(const QString &text);
+    QString placeholderText() const { return m_placeholderText; }
+
     /** Scroll amount of Page Up/Down and Home/End for a visible extent. */
     static int pageStep(int visibleExtent);
 
@@ -91,6 +96,7 @@ private:
     void updateScrollRanges();
     void centreOn(const QPointF &imagePoint);
     void drawMarker(QPainter &painter) const;
+    void drawPlaceholder(QPainter &painter) const;
     int takeWheelNotches(int angle);
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
 
@@ -101,6 +107,7 @@ private:
     QPoint m_dragScrollStart;
     int m_wheelAngle = 0;
     std::optional<QPoint> m_marker;
+    QString m_placeholderText;
 };
 
 } // namespace mapvet

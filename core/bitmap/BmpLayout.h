@@ -67,4 +67,10 @@ QString paletteIndexReason(unsigned index, int paletteCount, int y);
  */
 BmpLayout readBmpLayout(std::span<const uchar> head, qint64 fileSize);
 
+/** Reads and checks the headers of a whole BMP file held in memory. */
+inline BmpLayout readBmpLayout(std::span<const uchar> file)
+{
+    return readBmpLayout(file, qint64(file.size()));
+}
+
 } // namespace mapvet

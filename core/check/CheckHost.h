@@ -41,6 +41,8 @@ public:
     virtual ErrorPointList *errorPoints() = 0;
     /** Where the run counts its reports by kind and colour pair; nullptr keeps no summary. */
     virtual RunSummary *runSummary() { return nullptr; }
+    /** Told once the run has emptied the report lists and the points: its results begin. */
+    virtual void resultsCleared() { }
 
     // Progress.
     virtual void setProgressMaximum(int maximum) = 0;
@@ -64,7 +66,11 @@ public:
         Q_UNUSED(height)
     }
 
-    /** Lets pending events through once; the run calls it after every row. */
+    /** Whether a rectangle without a pixel (X1 > X2 or Y1 > Y2) is refused rather than run. */
+    virtual bool refusesEmptyRectangle() { return false; }
+
+    /** Lets pending events through once; the run calls it after every row, and within a
+        longer row after every CheckRun::PixelsBetweenEvents pixels. */
     virtual void processEvents() = 0;
     /** The application's error box, for an error that stops the run. */
     virtual void showError(const QString &text) = 0;

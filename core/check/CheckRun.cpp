@@ -28,6 +28,7 @@ struct ColourValues
     std::ptrdiff_t step;
 
     std::int32_t operator()(std::int64_t i) const { return values[i * step]; }
+    void skip(std::int64_t pixels) { values += pixels * step; }
 };
 
 /** 24-bit pixels read in place from a bitmap's row: blue, green, red. */
@@ -40,6 +41,7 @@ struct Bgr24Pixels
         const uchar *pixel = bytes + 3 * i;
         return std::int32_t(pixel[2] | pixel[1] << 8 | pixel[0] << 16);
     }
+    void skip(std::int64_t pixels) { bytes += 3 * pixels; }
 };
 
 } // namespace
@@ -101,18 +103,50 @@ bool CheckRun::validate()
         return refuse("Both bitmaps must have same size!");
     m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
 
-    if (coordinate(Coordinate::X1) > width - 1 || coordinate(Coordinate::X2) > width - 1)
+    const std::int64_t x1 = coordinate(Coordinate::X1);
+    if (x1 > width - 1 || coordinate(Coordinate::X2) > width - 1)
         return refuse("One or both X coordinates is higher than Bitmap size!");
-    if (coordinate(Coordinate::Y1) > height - 1 || coordinate(Coordinate::Y2) > height - 1)
+    const std::int64_t y1 = coordinate(Coordinate::Y1);
+    if (y1 > height - 1 || coordinate(Coordinate::Y2) > height - 1)
         return refuse("One or both Y coordinates is higher than Bitmap size!");
-    if (coordinate(Coordinate::X2) == 0 || coordinate(Coordinate::Y2) == 0)
+    const std::int64_t x2 = coordinate(Coordinate::X2);
+    if (x2 == 0)
         return refuse("X2 and Y2 cannot be 0!");
+    const std::int64_t y2 = coordinate(Coordinate::Y2);
+    if (y2 == 0)
+        return refuse("X2 and Y2 cannot be 0!");
+    return acceptsRectangle(x1, y1, x2, y2);
+}
+
+// Negative corners pass the tests above, so a mistyped X1 of -2147483648 would scan rows of
+// 2^31 pixels: refused here, after the fixed tests, as no bitmap that loads is that large.
+bool CheckRun::acceptsRectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+{
+    const std::int64_t columns = std::max<std::int64_t>(x2 - x1 + 1, 0);
+    const std::int64_t rows = std::max<std::int64_t>(y2 - y1 + 1, 0);
+    const QString rectangle = QStringLiteral("%1,%2,%3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
+    if (columns != 0 && rows > MaxRectanglePixels / columns)
+        return refuse(QStringLiteral("The rectangle %1 (%2 x %3 pixels) is larger than any bitmap "
+                                     "(at most %4 pixels)! Please check the coordinates.")
+                          .arg(rectangle)
+                          .arg(columns)
+                          .arg(rows)
+                          .arg(MaxRectanglePixels));
+    if ((columns == 0 || rows == 0) && m_host.refusesEmptyRectangle())
+        return refuse(QStringLiteral("The rectangle %1 holds no pixel: X1 must not be above X2, "
+                                     "nor Y1 above Y2.")
+                          .arg(rectangle));
     return true;
 }
 
 bool CheckRun::refuse(const char *message)
 {
-    m_host.showMessage(QString::fromLatin1(message));
+    return refuse(QString::fromLatin1(message));
+}
+
+bool CheckRun::refuse(const QString &message)
+{
+    m_host.showMessage(message);
     return false;
 }
 
@@ -138,9 +172,12 @@ void CheckRun::prepare()
     if (m_points)
         m_points->clear();
     m_host.setShowErrorsEnabled(false);
+    m_host.resultsCleared();
     m_summary = m_host.runSummary();
-    if (m_summary)
+    if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
+        m_summary->setDefinitions(std::make_shared<const RunDefinitions>(runDefinitions(m_tables)));
+    }
 
     m_classifier = std::make_unique<PixelClassifier>(m_tables);
     m_terrainRow.resize(static_cast<std::size_t>(m_terrain->width()));
@@ -178,15 +215,15 @@ void CheckRun::scanRow(std::int32_t y)
 {
     m_unmatched = &m_host.unmatchedList();
     m_critical = &m_host.criticalList();
-    m_unmatched->beginUpdate();
-    m_critical->beginUpdate();
-    m_updating = true;
+    openUpdates();
 
     const std::int64_t x1 = coordinate(Coordinate::X1);
     const std::int64_t x2 = coordinate(Coordinate::X2);
-    // Nothing can change the options or the cancel flag within a row: events pass only
-    // between rows. So they are read once per row, not once per pixel.
+    // The options are read once per row, not per pixel: a change takes effect from the next
+    // row, also when events pass within a longer row.
     const PixelOptions options { m_host.checkGroups(), m_host.rockAsMountain() };
+    m_pixelsSinceEvents = 0;
+    m_rowCancelled = false;
     if (x1 <= x2)
         scanColumns(y, x1, x2, options);
 
@@ -206,8 +243,12 @@ void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, Pix
     const std::int64_t insideTo = std::min(x2, width - 1);
     if (x1 < insideFrom)
         scanPixels(y, x1, std::min<std::int64_t>(x2, -1), outsidePixels, outsidePixels, options);
-    if (insideFrom <= insideTo)
+    if (insideFrom <= insideTo) {
+        if (m_summary)
+            m_summary->addCheckedRow(
+                y, static_cast<std::int32_t>(insideFrom), static_cast<std::int32_t>(insideTo));
         scanInside(y, insideFrom, insideTo, options);
+    }
     if (x2 >= width)
         scanPixels(y, std::max(x1, width), x2, outsidePixels, outsidePixels, options);
 }
@@ -227,8 +268,41 @@ void CheckRun::scanInside(std::int32_t y, std::int64_t from, std::int64_t to, Pi
         ColourValues { m_altitudeRow.data() + from, 1 }, options);
 }
 
+// A row of more than PixelsBetweenEvents pixels is scanned in slices with events passing
+// between them, so that Cancel and closing the window act at once; shorter rows are one slice.
 template <typename Pixels>
 void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
+    Pixels altitude, PixelOptions options)
+{
+    while (from <= to && !m_rowCancelled) {
+        const std::int64_t end
+            = std::min(to, from + (PixelsBetweenEvents - m_pixelsSinceEvents) - 1);
+        scanSlice(y, from, end, terrain, altitude, options);
+        const std::int64_t done = end - from + 1;
+        terrain.skip(done);
+        altitude.skip(done);
+        from = end + 1;
+        m_pixelsSinceEvents += done;
+        if (m_pixelsSinceEvents == PixelsBetweenEvents)
+            passEventsWithinRow();
+    }
+}
+
+void CheckRun::passEventsWithinRow()
+{
+    // The lists show what the row has written so far; nothing else writes to them meanwhile,
+    // so the row's lines and points go on in order.
+    closeUpdates();
+    m_host.processEvents();
+    m_points = m_host.errorPoints();
+    m_summary = m_host.runSummary();
+    m_pixelsSinceEvents = 0;
+    m_rowCancelled = m_host.cancelRequested();
+    openUpdates();
+}
+
+template <typename Pixels>
+void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
     Pixels altitude, PixelOptions options)
 {
     // Maps come in runs of equal pixels: the last pair's verdict serves until a colour changes,
@@ -359,6 +433,13 @@ void CheckRun::restoreButtons()
     m_host.setCancelButtonEnabled(true);
     m_host.setCancelButtonShown(false);
     m_host.setCancelRequested(false);
+}
+
+void CheckRun::openUpdates()
+{
+    m_unmatched->beginUpdate();
+    m_critical->beginUpdate();
+    m_updating = true;
 }
 
 void CheckRun::closeUpdates()

@@ -30,6 +30,11 @@ public:
     /** The reserved altitude colour 0x009900, always reported as "Wrong Z 35". */
     static constexpr std::int32_t ReservedAltitudeColour = 0x009900;
 
+    /** The most pixels a rectangle may hold: as many as the largest bitmap that loads. */
+    static constexpr std::int64_t MaxRectanglePixels = std::int64_t { 1 } << 28;
+    /** Within a longer row, pending events pass after this many pixels. */
+    static constexpr std::int64_t PixelsBetweenEvents = std::int64_t { 1 } << 20;
+
     /** How the last run() ended. */
     enum class Outcome { NotRun, ValidationFailed, Stopped, Cancelled, Finished };
 
@@ -47,6 +52,8 @@ private:
     void startSteps();
     bool validate();
     bool refuse(const char *message);
+    bool refuse(const QString &message);
+    bool acceptsRectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void failedValidationSteps();
     void prepare();
     void writeHeader(ReportSink &list);
@@ -57,6 +64,10 @@ private:
     template <typename Pixels>
     void scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
         Pixels altitude, PixelOptions options);
+    template <typename Pixels>
+    void scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
+        Pixels altitude, PixelOptions options);
+    void passEventsWithinRow();
     void report(std::int64_t from, std::int64_t to, std::int32_t y, const ReportedPair &pair,
         std::uint8_t verdict);
     void addPoints(std::int64_t from, std::int64_t to, std::int32_t y, std::uint8_t verdict);
@@ -66,6 +77,7 @@ private:
     void endSteps();
     void stop(const QString &error);
     void restoreButtons();
+    void openUpdates();
     void closeUpdates();
     void release();
     std::int32_t coordinate(Coordinate which);
@@ -86,6 +98,10 @@ private:
     int m_spillCount = 0;
     bool m_listsCleared = false;
     bool m_updating = false;
+    /** Pixels of the current row since events last passed. */
+    std::int64_t m_pixelsSinceEvents = 0;
+    /** A cancel request reached the run within the current row: its other columns are skipped. */
+    bool m_rowCancelled = false;
     Outcome m_outcome = Outcome::NotRun;
     std::int64_t m_pixelsChecked = 0;
 };

@@ -27,6 +27,7 @@ PixelClassifier::PixelClassifier(const DefinitionTables &tables, std::size_t cac
     m_unknownName = intern(UnknownName);
     m_rockName = intern("rock");
     m_mountainName = intern("mountain");
+    m_catalogue->setNameEncoding(tables.nameEncoding);
     forgetPairs();
 }
 

@@ -8,16 +8,16 @@ namespace mapvet {
 
 namespace {
 
-QString colourLine(const char *label, std::int32_t colour, const std::string *name)
+QString colourLine(const char *label, std::int32_t colour, const ReportedPair *pair,
+    const std::string ReportedPair::*name)
 {
     std::string line = label;
     line += ' ';
     appendColourComponents(line, colour);
-    if (name) {
-        line += ' ';
-        line += *name;
-    }
-    return QString::fromUtf8(line.data(), qsizetype(line.size()));
+    QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
+    if (pair)
+        text += QLatin1Char(' ') + pair->catalogue->nameEncoding().displayText(pair->*name);
+    return text;
 }
 
 } // namespace
@@ -34,9 +34,9 @@ QString PixelProbe::describe(const RunSummary *summary, int x, int y)
     const std::int32_t terrain = m_terrain->pixel(x, y);
     const std::int32_t altitude = m_altitude->pixel(x, y);
     const ReportedPair *pair = summary->reportedPair(terrain, altitude);
-    text += '\n' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr);
+    text += '\n' + colourLine("terrain", terrain, pair, &ReportedPair::terrainGroup);
     if (pair)
-        text += '\n' + colourLine("altitude", altitude, &pair->altitudeType);
+        text += '\n' + colourLine("altitude", altitude, pair, &ReportedPair::altitudeType);
     return text;
 }
 

@@ -14,12 +14,16 @@ void appendDecimal(std::string &out, std::int32_t value)
     out.append(digits, result.ptr);
 }
 
-/** "R,G,B name" of a colour value. */
+/** "R,G,B name" of a colour value; a line break or other control character becomes a space. */
 void appendColour(std::string &out, std::int32_t colour, std::string_view name)
 {
     appendColourComponents(out, colour);
     out += ' ';
+    const std::size_t nameStart = out.size();
     out += name;
+    std::replace_if(
+        out.begin() + std::ptrdiff_t(nameStart), out.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextEncoding.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,7 +16,9 @@ class ReportCatalog;
 /**
  * One distinct terrain/altitude colour pair that a run reported, with the text its report
  * lines share: " - (R,G,B group) - (R,G,B type". A line is x, ", ", y, this text and the
- * ending, so the text is made once per pair however many pixels repeat it.
+ * ending, so the text is made once per pair however many pixels repeat it. The names keep the
+ * definitions' bytes; in the text, control characters of a name are spaces, so that a report
+ * line is always one line.
  */
 struct ReportedPair
 {
@@ -41,10 +45,15 @@ public:
     const ReportedPair &at(std::uint32_t index) const { return m_pairs[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_pairs.size()); }
 
+    /** How the names of the pairs, and so their report lines, are shown. */
+    const TextEncoding &nameEncoding() const { return m_nameEncoding; }
+    void setNameEncoding(const TextEncoding &encoding) { m_nameEncoding = encoding; }
+
 private:
     ReportCatalog() = default;
 
     std::deque<ReportedPair> m_pairs;
+    TextEncoding m_nameEncoding;
 };
 
 /** Appends "R,G,B" of a colour value, each component in decimal; -1 gives 255,255,255. */

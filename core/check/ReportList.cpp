@@ -129,6 +129,11 @@ std::string ReportList::line(qsizetype index) const
     return reportLine(record.x, record.y, d->catalogue->at(slot), record.ref & WrongZFlag);
 }
 
+TextEncoding ReportList::textEncoding() const
+{
+    return d->catalogue ? d->catalogue->nameEncoding() : TextEncoding();
+}
+
 void ReportList::setObserver(Observer *observer)
 {
     d->observer = observer;

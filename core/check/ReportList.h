@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/ReportSink.h"
+#include "text/TextEncoding.h"
 
 #include <QtGlobal>
 
@@ -40,6 +41,8 @@ public:
 
     /** The text of line index, 0 <= index < lineCount(). */
     std::string line(qsizetype index) const;
+    /** How the lines are shown: by the encoding of the names of the run they report. */
+    TextEncoding textEncoding() const;
 
     void setObserver(Observer *observer);
 

@@ -54,6 +54,8 @@ void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
 {
     m_terrainPath = terrainPath;
     m_altitudePath = altitudePath;
+    m_definitions.reset();
+    m_checkedArea.reset();
     m_catalogue.reset();
     m_counters.clear();
     m_pairIndex.clear();
@@ -70,6 +72,18 @@ void RunSummary::makeRoom(const ReportedPair &pair, std::size_t slot)
         m_counters.resize(std::max(slot + 1, m_counters.size() * 2));
 }
 
+void RunSummary::addCheckedRow(std::int32_t y, std::int32_t left, std::int32_t right)
+{
+    if (!m_checkedArea) {
+        m_checkedArea = PixelArea { left, y, right, y };
+        return;
+    }
+    m_checkedArea->left = std::min(m_checkedArea->left, left);
+    m_checkedArea->top = std::min(m_checkedArea->top, y);
+    m_checkedArea->right = std::max(m_checkedArea->right, right);
+    m_checkedArea->bottom = std::max(m_checkedArea->bottom, y);
+}
+
 std::vector<SummaryRow> RunSummary::rows() const
 {
     // A pair may stand in the catalogue more than once (the classifier forgets pairs on a
@@ -81,9 +95,10 @@ std::vector<SummaryRow> RunSummary::rows() const
         if (counter.pixels == 0)
             continue;
         const ReportedPair &pair = m_catalogue->at(static_cast<std::uint32_t>(slot / KindCount));
+        const TextEncoding &names = m_catalogue->nameEncoding();
         SummaryRow row { static_cast<SummaryKind>(slot % KindCount), pair.terrainColour,
-            pair.terrainGroup, pair.altitudeColour, pair.altitudeType, counter.pixels,
-            counter.first };
+            names.displayUtf8(pair.terrainGroup), pair.altitudeColour,
+            names.displayUtf8(pair.altitudeType), counter.pixels, counter.first };
         const auto [it, added] = rowOf[slot % KindCount].try_emplace(
             colourPairKey(pair.terrainColour, pair.altitudeColour), rows.size());
         if (added)

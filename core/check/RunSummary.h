@@ -1,11 +1,14 @@
 #pragma once
 
 #include "check/ReportCatalog.h"
+#include "repair/ColourReplacement.h"
+#include "repair/DefinedColours.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +26,10 @@ enum class SummaryKind : std::uint8_t { WrongZ, Critical, Unmatched };
 /** "Wrong Z 35", "critical" or "unmatched". */
 std::string_view summaryKindName(SummaryKind kind);
 
-/** One distinct offence of a run: a kind and a colour pair, with its pixels. */
+/**
+ * One distinct offence of a run: a kind and a colour pair, with its pixels. The names are as
+ * shown to a person: UTF-8, decoded by the encoding the definitions declare.
+ */
 struct SummaryRow
 {
     SummaryKind kind = SummaryKind::Critical;
@@ -74,6 +80,19 @@ public:
     QString terrainPath() const { return m_terrainPath; }
     QString altitudePath() const { return m_altitudePath; }
 
+    /** Keeps the defined colours of the run, which outlive its definition tables. */
+    void setDefinitions(std::shared_ptr<const RunDefinitions> definitions)
+    {
+        m_definitions = std::move(definitions);
+    }
+    /** The run's defined colours, or nullptr before a run has loaded its definitions. */
+    const std::shared_ptr<const RunDefinitions> &definitions() const { return m_definitions; }
+
+    /** Widens the checked area by columns left..right of row y, all inside the bitmaps. */
+    void addCheckedRow(std::int32_t y, std::int32_t left, std::int32_t right);
+    /** The smallest rectangle holding every pixel of the bitmaps the run checked, if any. */
+    std::optional<PixelArea> checkedArea() const { return m_checkedArea; }
+
 private:
     static constexpr std::size_t KindCount = 3;
 
@@ -87,6 +106,8 @@ private:
 
     QString m_terrainPath;
     QString m_altitudePath;
+    std::shared_ptr<const RunDefinitions> m_definitions;
+    std::optional<PixelArea> m_checkedArea;
     std::shared_ptr<const ReportCatalog> m_catalogue;
     std::vector<Counter> m_counters;
     /** Pair lookup by colours, built on demand for the pairs catalogued so far. */

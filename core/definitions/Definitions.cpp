@@ -3,7 +3,9 @@
 #include "text/IntegerText.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <pugixml.hpp>
 
@@ -20,8 +22,9 @@ constexpr qint64 MaxDefinitionsFileSize = 64LL * 1024 * 1024;
 
 // Comments and CDATA sections are kept because they count as children; blank text between
 // tags is dropped. No encoding is applied: attribute bytes stay as they stand in the file.
+// The declaration is kept only to learn how the names are to be shown.
 constexpr unsigned int DefinitionsParseFlags
-    = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_comments;
+    = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration;
 
 constexpr const char *UnknownName = "???";
 
@@ -33,6 +36,13 @@ public:
         : std::runtime_error("no attribute at position " + std::to_string(position))
     {
     }
+};
+
+/** A defining element that must not load; the whole file is refused with this reason. */
+class RefusedEntry : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 /** Shows the hourglass for its lifetime, whichever way the loading ends. */
@@ -115,6 +125,15 @@ pugi::xml_node loadDocumentElement(pugi::xml_document &document, const QString &
     return element;
 }
 
+/** The encoding the document's XML declaration names, UTF-8 when it names none. */
+TextEncoding declaredEncoding(const pugi::xml_document &document)
+{
+    const pugi::xml_node declaration = document.first_child();
+    if (declaration.type() != pugi::node_declaration)
+        return {};
+    return TextEncoding::named(declaration.attribute("encoding").value());
+}
+
 /** The children that the count line reports; a text that is the only content is none. */
 std::size_t countedChildren(pugi::xml_node element)
 {
@@ -181,30 +200,46 @@ constexpr DefinitionsFile TerrainFile { TerrainFileName, "Terrain",
     "Error while loading XML (Terrain) definitions!" };
 
 /**
- * Loads one file and hands each defining element to define. A load failure leaves; a failure
- * of the walk is shown, and the elements defined before it stay.
+ * Loads one file and hands each defining element to define; returns the encoding the file
+ * declares. A load failure or a refused entry leaves; another failure of the walk is shown,
+ * and the elements defined before it stay.
  */
 template <typename Define>
-void loadDefinitionsFile(DefinitionsHost &host, const DefinitionsFile &file, Define define)
+TextEncoding loadDefinitionsFile(DefinitionsHost &host, const DefinitionsFile &file, Define define)
 {
+    const DefinitionsFileLookup lookup
+        = findDefinitionsFile(host.definitionsFolder(), file.fileName);
+    // A missing file is left to the reading, which names the system's reason.
+    if (lookup.ambiguous)
+        failLoading(lookup.path, lookup.reason.toStdString());
     pugi::xml_document document;
-    const pugi::xml_node root = loadDocumentElement(
-        document, definitionsFilePath(host.definitionsFolder(), file.fileName));
+    const pugi::xml_node root = loadDocumentElement(document, lookup.path);
     try {
         const std::size_t count = countedChildren(root);
         for (const pugi::xml_node element : root.children(file.elementName))
             define(element);
         host.appendUnmatchedLine("Loaded : " + std::to_string(count) + " from " + file.fileName);
+    } catch (const RefusedEntry &refused) {
+        failLoading(lookup.path, refused.what());
     } catch (const std::exception &) {
         host.showMessage(QString::fromLatin1(file.failureMessage));
     }
+    return declaredEncoding(document);
 }
 
-void loadAltitudeDefinitions(DefinitionsHost &host, THashTable &table)
+TextEncoding loadAltitudeDefinitions(DefinitionsHost &host, THashTable &table)
 {
-    loadDefinitionsFile(host, AltitudeFile, [&table](pugi::xml_node element) {
+    int entry = 0;
+    return loadDefinitionsFile(host, AltitudeFile, [&table, &entry](pugi::xml_node element) {
+        ++entry;
         const std::string key = colourKeyOf(element);
-        table.Insert(key, asciiLowerCase(attributeAt(element, 1)));
+        const std::string_view name = attributeAt(element, 1);
+        // Every report line carries the name: a runaway one would flood the lists and logs.
+        if (name.size() > MaxDefinitionNameBytes)
+            throw RefusedEntry("entry " + std::to_string(entry) + " (colour " + key
+                + "): the name is longer than " + std::to_string(MaxDefinitionNameBytes)
+                + " bytes");
+        table.Insert(key, asciiLowerCase(std::string(name)));
     });
 }
 
@@ -234,12 +269,42 @@ QString definitionsFilePath(const QString &folder, const char *fileName)
     return folder + QLatin1Char('/') + QLatin1String(fileName);
 }
 
+DefinitionsFileLookup findDefinitionsFile(const QString &folder, const char *fileName)
+{
+    const QString exact = definitionsFilePath(folder, fileName);
+    if (QFileInfo(exact).isFile())
+        return { exact, {}, false };
+    // Name filters compare without regard to letter case.
+    const QFileInfo exactInfo(exact);
+    const QDir dir(exactInfo.path(), exactInfo.fileName(), QDir::Name, QDir::Files | QDir::Hidden);
+    const QStringList matches = dir.entryList();
+    if (matches.size() == 1)
+        return { dir.filePath(matches.first()), {}, false };
+    if (matches.isEmpty())
+        return { exact, QStringLiteral("no such file, in any letter case"), false };
+    return { exact,
+        QStringLiteral("%1 differ only in letter case; rename the one meant to %2")
+            .arg(matches.join(QStringLiteral(" and ")), QLatin1String(fileName)),
+        true };
+}
+
+QString definitionsFolderProblem(const QString &folder)
+{
+    for (const char *fileName : { AltitudeFileName, TerrainFileName }) {
+        const DefinitionsFileLookup lookup = findDefinitionsFile(folder, fileName);
+        if (!lookup.found())
+            return lookup.path + QStringLiteral(": ") + lookup.reason;
+    }
+    return {};
+}
+
 void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables)
 {
     const BusyCursor busy(host);
     tables.AltitudeTable = std::make_unique<THashTable>(TableBucketCount);
     tables.TerrainTable = std::make_unique<THashTable>(TableBucketCount);
-    loadAltitudeDefinitions(host, *tables.AltitudeTable);
+    tables.nameEncoding = {};
+    tables.nameEncoding = loadAltitudeDefinitions(host, *tables.AltitudeTable);
     loadTerrainDefinitions(host, *tables.TerrainTable);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/HashTable.h"
+#include "text/TextEncoding.h"
 
 #include <QString>
 
@@ -43,7 +44,15 @@ struct DefinitionTables
 {
     std::unique_ptr<THashTable> AltitudeTable;
     std::unique_ptr<THashTable> TerrainTable;
+    /**
+     * How to show the names the tables give: the encoding Altitude.xml declares. The terrain
+     * groups are the four fixed ASCII words, whatever Terrain.xml declares.
+     */
+    TextEncoding nameEncoding;
 };
+
+/** The longest altitude type name that loads; a longer one is a mistake, not a name. */
+inline constexpr std::size_t MaxDefinitionNameBytes = 1024;
 
 /** "Altitude.xml" and "Terrain.xml". */
 inline constexpr const char *AltitudeFileName = "Altitude.xml";
@@ -52,10 +61,37 @@ inline constexpr const char *TerrainFileName = "Terrain.xml";
 /** The path of a definitions file: the folder text, "/", the file name, always joined so. */
 QString definitionsFilePath(const QString &folder, const char *fileName);
 
+/** Where a definitions file of a folder was found, or why it was not. */
+struct DefinitionsFileLookup
+{
+    /** The file found; when none is, the path of the exact name. */
+    QString path;
+    /** Empty when the file was found, else why not (missing, or matched by several names). */
+    QString reason;
+    /** Several names match, none of them exactly. */
+    bool ambiguous = false;
+
+    bool found() const { return reason.isEmpty(); }
+};
+
+/**
+ * Finds a definitions file in a folder: the exact name (definitionsFilePath) when a file has
+ * it, else the one file whose name differs from it only in letter case. Two or more such
+ * files, none with the exact name, are an error that names them all.
+ */
+DefinitionsFileLookup findDefinitionsFile(const QString &folder, const char *fileName);
+
+/**
+ * Why the folder does not hold both definitions files, Altitude.xml tested first, as
+ * "path: reason"; the empty text when it holds both.
+ */
+QString definitionsFolderProblem(const QString &folder);
+
 /**
  * Replaces both tables by new 256-bucket tables filled from the two files of the host's
- * folder. A bad element shows that file's message and keeps the entries before it.
- * Throws DefinitionsError when a file cannot be opened or parsed; both tables exist then.
+ * folder, each found by findDefinitionsFile. A bad element shows that file's message and
+ * keeps the entries before it. Throws DefinitionsError when a file cannot be found, opened or
+ * parsed, or holds a name longer than MaxDefinitionNameBytes; both tables exist then.
  */
 void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables);
 

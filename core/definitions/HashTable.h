@@ -45,6 +45,15 @@ public:
 
     std::int32_t bucketCount() const { return static_cast<std::int32_t>(FBuckets.size()); }
 
+    /** Calls visit(item) for every entry, older entries of a key included, in no set order. */
+    template <typename Visit> void ForEachItem(Visit visit) const
+    {
+        for (const THashItem *head : FBuckets) {
+            for (const THashItem *item = head; item; item = item->Next)
+                visit(*item);
+        }
+    }
+
 private:
     std::uint32_t bucketOf(std::string_view Key) const;
 

@@ -3,17 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,7 +77,35 @@ protected:
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    /** A definitions folder: the example files under the given names, with bytes replaced. */
+    QString definitionsFolder(const QString &altitudeName, const QString &terrainName,
+        const QByteArray &from = {}, const QByteArray &to = {})
+    {
+        const QString folder = QDir(definitionsDir.path()).filePath(QStringLiteral("defs"));
+        QDir().mkpath(folder);
+        for (const auto &[example, name] : { std::pair { "Altitude.xml", altitudeName },
+                 std::pair { "Terrain.xml", terrainName } }) {
+            QFile source(Examples + '/' + example);
+            EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+            QByteArray bytes = source.readAll();
+            if (!from.isEmpty())
+                bytes.replace(from, to);
+            QFile target(QDir(folder).filePath(name));
+            EXPECT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write(bytes);
+        }
+        return folder;
+    }
+
+    Result checkExampleMaps(const QString &definitions, const QStringList &options)
+    {
+        return check(QStringList { "--terrain", Examples + "/terrain.bmp", "--altitude",
+                         Examples + "/altitude.bmp", "--definitions", definitions }
+            + options);
+    }
+
     QTemporaryDir outDir;
+    QTemporaryDir definitionsDir;
 };
 
 TEST_F(CliTest, WritesTheExampleLogsLineForLine)
@@ -80,10 +113,13 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
     const Result result = checkExamples({});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "76800 pixels checked, 17 critical lines, 0 unmatched lines\n");
+    EXPECT_EQ(result.out, "76800 pixels checked, 32 critical lines, 0 unmatched lines\n");
     EXPECT_EQ(log("critical_log.txt"),
         Header
-            + "200, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
+            + "92, 10 - (222,208,130 ???) - (160,128,64 land)\r\n"
+              "92, 11 - (222,208,130 ???) - (160,128,64 land)\r\n"
+              "92, 12 - (222,208,130 ???) - (160,128,64 land)\r\n"
+              "200, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
               "201, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
               "202, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
               "203, 30 - (0,160,0 land) - (255,128,0 ???)\r\n"
@@ -98,8 +134,20 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
               "120, 102 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
               "120, 103 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
               "120, 104 - (0,160,0 land) - (0,153,0 land) - Wrong Z 35\r\n"
+              "180, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "181, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "182, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "183, 180 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "180, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "181, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "182, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "183, 181 - (0,158,2 ???) - (160,128,64 land)\r\n"
+              "220, 200 - (0,160,0 land) - (160,130,66 ???)\r\n"
+              "221, 200 - (0,160,0 land) - (160,130,66 ???)\r\n"
               "300, 200 - (255,0,255 ???) - (0,153,0 land) - Wrong Z 35\r\n"
-              "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n");
+              "300, 200 - (255,0,255 ???) - (0,153,0 land)\r\n"
+              "220, 201 - (0,160,0 land) - (160,130,66 ???)\r\n"
+              "221, 201 - (0,160,0 land) - (160,130,66 ???)\r\n");
     EXPECT_EQ(log("unmatched_log.txt"), Header) << "the count lines are not in the log";
     const QByteArray definitions = "mapvet-check: --definitions " + Examples.toUtf8() + ": ";
     EXPECT_EQ(result.err,
@@ -130,15 +178,13 @@ TEST_P(CliOptionsTest, GivesTheDocumentedCounts)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliOptionsTest,
     ::testing::Values(OptionsCase { "CheckGroups", { "--check-groups" },
-                          "76800 pixels checked, 17 critical lines, 630 unmatched lines\n", 1 },
+                          "76800 pixels checked, 32 critical lines, 630 unmatched lines\n", 1 },
         OptionsCase { "RockAsMountain", { "--check-groups", "--rock-as-mountain" },
-            "76800 pixels checked, 17 critical lines, 30 unmatched lines\n", 1 },
+            "76800 pixels checked, 32 critical lines, 30 unmatched lines\n", 1 },
         OptionsCase { "CleanRectangle", { "--check-groups", "--rect", "0,0,79,239" },
             "19200 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 },
         OptionsCase { "UntrimmedRectangleFields", { "--rect", " 150, 60,$98,0x3D" },
-            "6 pixels checked, 6 critical lines, 0 unmatched lines\n", 1 },
-        OptionsCase { "EmptyRows", { "--rect", "0,5,10,4" },
-            "0 pixels checked, 0 critical lines, 0 unmatched lines\n", 0 }),
+            "6 pixels checked, 6 critical lines, 0 unmatched lines\n", 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, NegativeCornerReadsOutsideTheBitmap)
@@ -222,6 +268,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
         RefusalCase { "ZeroCorner",
             Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
             "X2 and Y2 cannot be 0!", "--rect 0,0,0,5: " },
+        RefusalCase { "EmptyRows",
+            Files + QStringList { "--definitions", "EX", "--rect", "0,5,10,4" },
+            "The rectangle 0,5,10,4 holds no pixel", "--rect 0,5,10,4: " },
+        RefusalCase { "EmptyColumns",
+            Files + QStringList { "--definitions", "EX", "--rect", "10,10,5,15" },
+            "The rectangle 10,10,5,15 holds no pixel", "--rect 10,10,5,15: " },
+        RefusalCase { "RectangleLargerThanAnyBitmap",
+            Files + QStringList { "--definitions", "EX", "--rect", "-2147483648,0,5,5" },
+            "The rectangle -2147483648,0,5,5 (2147483654 x 6 pixels) is larger than any bitmap",
+            "--rect -2147483648,0,5,5: " },
         RefusalCase { "TrailingBlank",
             Files + QStringList { "--definitions", "EX", "--rect", "1 ,0,2,1" },
             "'1 ' is not a valid integer value", "--rect 1 ,0,2,1: " },
@@ -231,6 +287,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
         RefusalCase { "UnknownSummaryFormatAfterASpace",
             Files + QStringList { "--definitions", "EX", "--summary", "xml" },
             "--summary takes table or json, not \"xml\"" },
+        RefusalCase { "FixWithoutFolder",
+            Files + QStringList { "--definitions", "EX", "--fix-nearest", "5" },
+            "Give --fix-nearest and --fixed-out together." },
+        RefusalCase { "NegativeDistance",
+            Files
+                + QStringList { "--definitions", "EX", "--fix-nearest", "-1", "--fixed-out", "EX" },
+            "--fix-nearest needs a distance of 0 or more, not \"-1\"" },
+        RefusalCase { "FixedCopiesOverTheOriginals",
+            Files
+                + QStringList { "--definitions", "EX", "--fix-nearest", "5", "--fixed-out", "EX" },
+            "--fixed-out would replace the terrain bitmap" },
         RefusalCase { "OutputIsAFile",
             Files + QStringList { "--definitions", "EX", "--out", "EX/terrain.bmp" },
             "not a folder", "--out EX/terrain.bmp: " },
@@ -267,7 +334,7 @@ TEST_F(CliTest, HelpNamesEveryOption)
     EXPECT_EQ(result.exitCode, 0);
     for (const char *option : { "--terrain", "--altitude", "--definitions", "--rect", "--preset",
              "--check-groups", "--rock-as-mountain", "--out", "--summary", "--quiet", "--version",
-             "Exit status", "map4.mul - Tokuno - 1448x1448" })
+             "--fix-nearest", "--fixed-out", "Exit status", "map4.mul - Tokuno - 1448x1448" })
         EXPECT_TRUE(result.out.contains(option)) << option;
 }
 
@@ -279,16 +346,21 @@ TEST_F(CliTest, SummaryTableFollowsTheCountLineAndTheLogsStayTheSame)
     const Result result = checkExamples({ "--check-groups", "--summary" });
 
     EXPECT_EQ(result.exitCode, 1);
+    // clang-format off
     EXPECT_EQ(result.out,
         plain.out
-            + "kind        terrain           altitude           pixels  first\n"
+            + "kind        terrain           altitude           pixels  first     nearest defined (RGB distance)\n"
               "unmatched   128,128,128 rock  96,96,96 mountain     600  240, 40\n"
-              "unmatched   0,0,128 water     160,128,64 land        30  150, 150\n"
-              "critical    255,0,255 ???     160,128,64 land         6  150, 60\n"
-              "Wrong Z 35  0,160,0 land      0,153,0 land            5  120, 100\n"
-              "critical    0,160,0 land      255,128,0 ???           4  200, 30\n"
-              "Wrong Z 35  255,0,255 ???     0,153,0 land            1  300, 200\n"
-              "critical    255,0,255 ???     0,153,0 land            1  300, 200\n");
+              "unmatched   0,0,128 water     160,128,64 land        30  150, 150  terrain 0,160,0 land (204.90); altitude 0,0,255 water (280.12)\n"
+              "critical    0,158,2 ???       160,128,64 land         8  180, 180  terrain 0,160,0 land (2.83)\n"
+              "critical    255,0,255 ???     160,128,64 land         6  150, 60   terrain 200,200,200 other (214.59)\n"
+              "Wrong Z 35  0,160,0 land      0,153,0 land            5  120, 100  altitude 96,96,96 mountain (147.24)\n"
+              "critical    0,160,0 land      255,128,0 ???           4  200, 30   altitude 160,128,64 land (114.55)\n"
+              "critical    0,160,0 land      160,130,66 ???          4  220, 200  altitude 160,128,64 land (2.83)\n"
+              "critical    222,208,130 ???   160,128,64 land         3  92, 10    terrain 224,208,128 land (2.83)\n"
+              "Wrong Z 35  255,0,255 ???     0,153,0 land            1  300, 200  altitude 96,96,96 mountain (147.24)\n"
+              "critical    255,0,255 ???     0,153,0 land            1  300, 200  terrain 200,200,200 other (214.59)\n");
+    // clang-format on
     EXPECT_EQ(log("critical_log.txt"), plainLog);
 }
 
@@ -304,8 +376,10 @@ TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
         QJsonObject({ { "pixelsChecked", 320 * 101 }, { "criticalLines", 11 },
             { "unmatchedLines", 0 }, { "wrongZ35Lines", 1 } }));
     const QJsonArray rows = document["offences"].toArray();
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].toObject(),
+    ASSERT_EQ(rows.size(), 4);
+    QJsonObject first = rows[0].toObject();
+    const QJsonObject suggestions = first.take("suggestions").toObject();
+    EXPECT_EQ(first,
         QJsonObject({ { "kind", "critical" },
             { "terrain",
                 QJsonObject {
@@ -324,8 +398,68 @@ TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
             .toStdString();
     };
     EXPECT_EQ(brief(1), "critical 4 @ 200,30");
-    EXPECT_EQ(brief(2), "Wrong Z 35 1 @ 120,100")
+    EXPECT_EQ(brief(2), "critical 3 @ 92,10");
+    EXPECT_EQ(brief(3), "Wrong Z 35 1 @ 120,100")
         << "only the first of its rows lies in the rectangle";
+
+    // The undefined terrain colour's three nearest terrain colours; its altitude is defined.
+    const QJsonArray terrain = suggestions["terrain"].toArray();
+    ASSERT_EQ(terrain.size(), 3);
+    QJsonObject nearest = terrain[0].toObject();
+    EXPECT_NEAR(
+        nearest.take("distance").toDouble(), std::sqrt(55 * 55 + 200 * 200 + 55 * 55), 1e-9);
+    EXPECT_EQ(
+        nearest, QJsonObject({ { "r", 200 }, { "g", 200 }, { "b", 200 }, { "name", "other" } }));
+    EXPECT_EQ(terrain[1].toObject()["name"], "rock");
+    EXPECT_EQ(terrain[2].toObject()["name"], "land");
+    EXPECT_TRUE(suggestions["altitude"].toArray().isEmpty());
+}
+
+TEST_F(CliTest, DefinitionFilesAreFoundInAnyLetterCase)
+{
+    const Result plain = checkExamples({});
+
+    const Result result = checkExampleMaps(definitionsFolder("altitude.xml", "TERRAIN.XML"), {});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, plain.out);
+}
+
+TEST_F(CliTest, TwoNamesForOneDefinitionFileAreRefusedNamingBoth)
+{
+    const QString folder = definitionsFolder("Altitude.xml", "terrain.xml");
+    QFile::copy(QDir(folder).filePath("terrain.xml"), QDir(folder).filePath("TERRAIN.XML"));
+
+    const Result result = checkExampleMaps(folder, {});
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("TERRAIN.XML and terrain.xml")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("Please set right path to XML files!"));
+    EXPECT_EQ(log("critical_log.txt"), "(missing)");
+}
+
+// The logs keep the definitions' bytes; what a person reads is decoded by the declared code
+// page, and a line break in a name never splits a report line.
+TEST_F(CliTest, NamesAreShownInTheirCodePageAndLinesStayWhole)
+{
+    const QString folder = definitionsFolder(
+        "Altitude.xml", "Terrain.xml", "Type=\"Land\" Z=\"0\"", "Type=\"Sk\xE1la&#10;2\" Z=\"0\"");
+    const QStringList rect { "--rect", "150,60,152,60" };
+
+    const Result json = checkExampleMaps(folder, rect + QStringList { "--summary=json" });
+    const Result table = checkExampleMaps(folder, rect + QStringList { "--summary" });
+
+    EXPECT_EQ(log("critical_log.txt"),
+        Header
+            + "150, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n"
+              "151, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n"
+              "152, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(
+        document["offences"].toArray()[0].toObject()["altitude"].toObject()["name"].toString(), u"skála 2"_qs);
+    EXPECT_TRUE(table.out.contains(u"160,128,64 skála 2"_qs.toUtf8())) << table.out.toStdString();
 }
 
 TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
@@ -340,7 +474,7 @@ TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
             { "offences", QJsonArray() } }));
     EXPECT_EQ(checkExamples(clean + QStringList { "--summary=table" }).out,
         "19200 pixels checked, 0 critical lines, 0 unmatched lines\n"
-        "kind  terrain  altitude  pixels  first\n");
+        "kind  terrain  altitude  pixels  first  nearest defined (RGB distance)\n");
 }
 
 /** A check that does not finish: the old logs stay byte for byte, nothing is left beside them. */
@@ -444,7 +578,7 @@ TEST_F(CliTest, FullDiskNamesTheReasonAndKeepsTheOldLogs)
     EXPECT_EQ(result.exitCode, 2);
     const QByteArray firstError = result.err.split('\n').value(2);
     EXPECT_EQ(firstError,
-        "Cannot write " + QDir::toNativeSeparators(out).toUtf8()
+        "mapvet-check: Cannot write " + QDir::toNativeSeparators(out).toUtf8()
             + "critical_log.txt: No space left on device")
         << result.err.toStdString();
     for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
@@ -571,5 +705,65 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramVersionTest,
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+/** --fix-nearest on the examples: which stray shades each distance repairs. */
+struct FixCase
+{
+    const char *name;
+    const char *distance;
+    QByteArray out;
+    /** Colour values of the examples and what the copies hold instead. */
+    QMap<QRgb, QRgb> replaced;
+};
+
+class CliFixTest : public CliTest, public ::testing::WithParamInterface<FixCase>
+{
+};
+
+TEST_P(CliFixTest, ChecksCopiesWithTheNearShadesReplaced)
+{
+    QTemporaryDir fixed;
+
+    const Result result
+        = checkExamples({ "--fix-nearest", GetParam().distance, "--fixed-out", fixed.path() });
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, GetParam().out);
+    for (const char *name : { "/terrain.bmp", "/altitude.bmp" }) {
+        QFile original(Examples + name);
+        QFile copy(fixed.path() + name);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        const QByteArray originalBytes = original.readAll();
+        const QByteArray copyBytes = copy.readAll();
+        ASSERT_EQ(copyBytes.size(), originalBytes.size());
+        EXPECT_EQ(copyBytes.left(54), originalBytes.left(54)) << name << ": the headers";
+        const QImage before = QImage::fromData(originalBytes, "BMP");
+        const QImage after = QImage::fromData(copyBytes, "BMP");
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const QRgb colour = before.pixel(x, y);
+                ASSERT_EQ(after.pixel(x, y), GetParam().replaced.value(colour, colour))
+                    << name << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFixTest,
+    ::testing::Values(
+        FixCase { "StrayShades", "5",
+            "bitmap    colour       replaced by       distance  pixels\n"
+            "terrain   0,158,2      0,160,0 land          2.83       8\n"
+            "terrain   222,208,130  224,208,128 land      2.83       3\n"
+            "altitude  160,130,66   160,128,64 land       2.83       4\n"
+            "76800 pixels checked, 17 critical lines, 0 unmatched lines\n",
+            { { qRgb(0, 158, 2), qRgb(0, 160, 0) }, { qRgb(222, 208, 130), qRgb(224, 208, 128) },
+                { qRgb(160, 130, 66), qRgb(160, 128, 64) } } },
+        // The shades lie 2.83 away: a smaller distance changes nothing.
+        FixCase { "NothingThatClose", "2.5",
+            "bitmap  colour  replaced by  distance  pixels\n"
+            "76800 pixels checked, 32 critical lines, 0 unmatched lines\n",
+            {} }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -26,6 +26,7 @@ private slots:
     void cleanup();
     void showsNameAndVersionOfThisProgram();
     void onlyOkTakesFocus();
+    void nothingIsDrawnAtTheWindowsEdges();
     void linkOpensItsAddressAndWindowStays_data();
     void linkOpensItsAddressAndWindowStays();
     void endsOnlyByOkOrCloseBox_data();
@@ -61,6 +62,22 @@ void TestInfoForm::showsNameAndVersionOfThisProgram()
         QStringLiteral("Verze: 1.2.0"));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("TextRights"))->text(),
         QString::fromUtf8(RightsNotice));
+}
+
+void TestInfoForm::nothingIsDrawnAtTheWindowsEdges()
+{
+    TInfoForm form;
+    const QImage drawn = form.grab().toImage();
+    const QRgb background = form.palette().color(QPalette::Window).rgb();
+    constexpr int Band = 2;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool atEdge
+                = x < Band || y < Band || x >= drawn.width() - Band || y >= drawn.height() - Band;
+            if (atEdge && drawn.pixel(x, y) != background)
+                QFAIL(qPrintable(QStringLiteral("drawn at %1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestInfoForm::onlyOkTakesFocus()

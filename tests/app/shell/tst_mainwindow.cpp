@@ -1,4 +1,6 @@
+#include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
+#include "check/PixelProbe.h"
 #include "shell/ColorListBox.h"
 #include "shell/MainWindow.h"
 #include "shell/ReportListModel.h"
@@ -91,9 +93,12 @@ private slots:
     void startsWithItsInitialStates();
     void tabMovesThroughTheFieldsInOrder();
     void colourListsKeepExactlyOneEntry();
+    void groupFramesLeaveTheColourLabelsClear_data();
+    void groupFramesLeaveTheColourLabelsClear();
 
     void pathFieldsShowWhetherTheirTargetExists_data();
     void pathFieldsShowWhetherTheirTargetExists();
+    void definitionsFolderTooltipSaysWhyItIsRed();
     void pathStateChangesOnlyWithTheText();
     void browseButtonsFillTheFields();
     void folderDialogStartsAtTheRoot();
@@ -103,9 +108,12 @@ private slots:
     void autoscrollFollowsTheListEnd();
     void reportLinesAreSelectedAndCopied();
     void hugeSelectionIsNotCopied();
+    void longLinesAreLaidOutOnlyWhereTheyShow();
+    void namesShowInTheirDeclaredCodePage();
 
     void runDrivesTheControls();
     void cancelStopsAfterTheCurrentRow();
+    void cancelActsWithinALongRow();
     void validationRefusesWithItsMessage_data();
     void validationRefusesWithItsMessage();
     void failedValidationKeepsTheLastResults();
@@ -322,6 +330,31 @@ void TestMainWindow::tabMovesThroughTheFieldsInOrder()
     QCOMPARE(visited, expected);
 }
 
+void TestMainWindow::groupFramesLeaveTheColourLabelsClear_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("unmatched") << QStringLiteral("GroupBox1") << QStringLiteral("Label7");
+    QTest::newRow("critical") << QStringLiteral("GroupBox2") << QStringLiteral("Label8");
+}
+
+void TestMainWindow::groupFramesLeaveTheColourLabelsClear()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    auto *group = m_window->findChild<QGroupBox *>(box);
+    const QRect place = m_window->findChild<QLabel *>(label)->geometry();
+    // The box drawn alone, frame and title, without the controls inside it.
+    QImage drawn(group->size(), QImage::Format_RGB32);
+    group->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+
+    const QRgb background = drawn.pixel(place.topLeft());
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            QVERIFY2(drawn.pixel(x, y) == background,
+                qPrintable(QStringLiteral("frame at %1,%2").arg(x).arg(y)));
+}
+
 void TestMainWindow::colourListsKeepExactlyOneEntry()
 {
     ColorListBox *colours = m_window->ColorListBox1;
@@ -359,6 +392,10 @@ void TestMainWindow::pathFieldsShowWhetherTheirTargetExists_data()
     QTest::newRow("both definition files") << "Edit3" << QStringList{"Altitude.xml", "Terrain.xml"} << "" << Green;
     QTest::newRow("only Altitude.xml") << "Edit3" << QStringList{"Altitude.xml"} << "" << Red;
     QTest::newRow("only Terrain.xml") << "Edit3" << QStringList{"Terrain.xml"} << "" << Red;
+    QTest::newRow("definition files in another letter case")
+        << "Edit3" << QStringList { "altitude.xml", "TERRAIN.XML" } << "" << Green;
+    QTest::newRow("two names for Terrain.xml")
+        << "Edit3" << QStringList { "Altitude.xml", "terrain.xml", "TERRAIN.XML" } << "" << Red;
     QTest::newRow("definition names are folders") << "Edit3" << QStringList{"Altitude.xml/a", "Terrain.xml/a"} << ""
                                                   << Red;
 }
@@ -379,6 +416,22 @@ void TestMainWindow::pathFieldsShowWhetherTheirTargetExists()
     edit->setText(text.isEmpty() ? dir.path() : dir.filePath(text));
     QCOMPARE(edit->palette().color(QPalette::Text), colour);
     QCOMPARE(m_window->pathState(edit), colour == Green ? PathState::Valid : PathState::Invalid);
+}
+
+void TestMainWindow::definitionsFolderTooltipSaysWhyItIsRed()
+{
+    QTemporaryDir dir;
+    for (const char *name : { "Altitude.xml", "terrain.xml", "TERRAIN.XML" })
+        QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+
+    m_window->Edit3->setText(dir.path());
+    QVERIFY2(m_window->Edit3->toolTip().contains(QStringLiteral("TERRAIN.XML and terrain.xml")),
+        qPrintable(m_window->Edit3->toolTip()));
+
+    QFile::remove(dir.filePath(QStringLiteral("TERRAIN.XML")));
+    m_window->Edit3->setText(dir.path() + QLatin1Char('/'));
+    QCOMPARE(m_window->pathState(m_window->Edit3), PathState::Valid);
+    QCOMPARE(m_window->Edit3->toolTip(), QString());
 }
 
 void TestMainWindow::pathStateChangesOnlyWithTheText()
@@ -543,6 +596,70 @@ void TestMainWindow::hugeSelectionIsNotCopied()
     QVERIFY(m_dialogs->messages[0].startsWith(QStringLiteral("Too many lines selected to copy (1000001)")));
 }
 
+void TestMainWindow::longLinesAreLaidOutOnlyWhereTheyShow()
+{
+    const QFontMetrics metrics = m_window->CritMemo->fontMetrics();
+    const QString line(200000, QLatin1Char('W'));
+    const int glyph = metrics.horizontalAdvance(QLatin1Char('W'));
+    const qsizetype bound = 400 / glyph + 2 * 64;
+
+    const VisibleLinePart start = visibleLinePart(line, metrics, -2, 400);
+    QCOMPARE(start.x, 0);
+    QVERIFY(start.text.size() <= bound);
+    QVERIFY(metrics.horizontalAdvance(start.text) >= 400);
+
+    const VisibleLinePart scrolled = visibleLinePart(line, metrics, 50000, 50400);
+    QVERIFY(scrolled.x <= 50000);
+    QVERIFY(scrolled.x + metrics.horizontalAdvance(scrolled.text) >= 50400);
+    QVERIFY(scrolled.text.size() <= bound);
+
+    QString faces;
+    for (int i = 0; i < 1000; ++i)
+        faces += QString::fromUtf8("x\xF0\x9F\x98\x80");
+    const VisibleLinePart pairs = visibleLinePart(faces, metrics, 3000, 3400);
+    QVERIFY(!pairs.text.isEmpty());
+    QVERIFY(!pairs.text.front().isLowSurrogate());
+    QVERIFY(!pairs.text.back().isHighSurrogate());
+
+    // A line of a megabyte is drawn as well: its start shows in the first row.
+    m_window->criticalReports().appendText(std::string(1 << 20, 'W'));
+    ReportListView *view = m_window->CritMemo;
+    const QImage shot = view->viewport()->grab().toImage();
+    const QColor base = view->viewport()->palette().color(QPalette::Base);
+    bool inked = false;
+    for (int x = 0; x < shot.width() && !inked; ++x) {
+        for (int y = 0; y < view->rowHeight() && !inked; ++y)
+            inked = shot.pixelColor(x, y) != base;
+    }
+    QVERIFY(inked);
+}
+
+void TestMainWindow::namesShowInTheirDeclaredCodePage()
+{
+    pointAtMaps(2, 2);
+    // windows-1250 bytes, and a line break the report lines must not carry.
+    m_maps->writeFile(QStringLiteral("Altitude.xml"),
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<Altitudes>\n"
+            + MapFixture::altitudeElement("Sk\xE1la&#10;", test::AltitudeLand) + "</Altitudes>\n");
+    m_window->CheckGroups->setChecked(true);
+    clickCheck();
+
+    QCOMPARE(m_window->unmatchedReports().lineCount(), 2 + 4);
+    QVERIFY(m_window->unmatchedReports().line(2).ends_with("sk\xE1la )"));
+    ReportListView *view = m_window->Memo;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * view->rowHeight() + 2));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY2(QApplication::clipboard()->text().endsWith(u"skála )"_qs),
+        qPrintable(QApplication::clipboard()->text()));
+
+    const std::vector<SummaryRow> rows = m_window->runSummary()->rows();
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(rows[0].altitudeType), u"skála "_qs);
+    PixelProbe probe;
+    const QString tooltip = probe.describe(m_window->runSummary(), 1, 1);
+    QVERIFY2(tooltip.endsWith(u" skála "_qs), qPrintable(tooltip));
+}
+
 void TestMainWindow::runDrivesTheControls()
 {
     MapPixels altitude(4, 3, test::AltitudeLand);
@@ -600,6 +717,19 @@ void TestMainWindow::cancelStopsAfterTheCurrentRow()
     QVERIFY(!m_window->cancelRequested());
 }
 
+void TestMainWindow::cancelActsWithinALongRow()
+{
+    pointAtMaps(2, 2);
+    // Three million pixels a row, all outside the bitmap.
+    m_window->HodnotaX1->setText(QStringLiteral("-3000000"));
+    duringFirstRow([&] { QTest::mouseClick(m_window->TlStorno, Qt::LeftButton); });
+    clickCheck();
+
+    QCOMPARE(m_window->criticalReports().lineCount(), 2 + CheckRun::PixelsBetweenEvents);
+    QCOMPARE(m_window->errorPoints()->count(), CheckRun::PixelsBetweenEvents);
+    QVERIFY(!m_window->cancelRequested());
+}
+
 void TestMainWindow::validationRefusesWithItsMessage_data()
 {
     QTest::addColumn<Spoil>("spoil");
@@ -624,6 +754,12 @@ void TestMainWindow::validationRefusesWithItsMessage_data()
     QTest::newRow("Y2 at the height") << Spoil([](TForm1 &window, MapFixture &) {
         window.HodnotaY2->setText(QStringLiteral("3"));
     }) << "One or both Y coordinates is higher than Bitmap size!";
+    QTest::newRow("rectangle larger than any bitmap")
+        << Spoil([](TForm1 &window, MapFixture &) {
+               window.HodnotaX1->setText(QStringLiteral("-2147483648"));
+           })
+        << "The rectangle -2147483648,0,3,2 (2147483652 x 3 pixels) is larger than any bitmap "
+           "(at most 268435456 pixels)! Please check the coordinates.";
     QTest::newRow("X2 zero") << Spoil([](TForm1 &window, MapFixture &) {
         window.HodnotaX2->setText(QStringLiteral("0"));
     }) << "X2 and Y2 cannot be 0!";

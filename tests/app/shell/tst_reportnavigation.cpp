@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -33,9 +34,12 @@ const QString Examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
 const QStringList ExampleRows {
     "unmatched\t128,128,128\trock\t96,96,96\tmountain\t600\t240, 40",
     "unmatched\t0,0,128\twater\t160,128,64\tland\t30\t150, 150",
+    "critical\t0,158,2\t???\t160,128,64\tland\t8\t180, 180",
     "critical\t255,0,255\t???\t160,128,64\tland\t6\t150, 60",
     "Wrong Z 35\t0,160,0\tland\t0,153,0\tland\t5\t120, 100",
     "critical\t0,160,0\tland\t255,128,0\t???\t4\t200, 30",
+    "critical\t0,160,0\tland\t160,130,66\t???\t4\t220, 200",
+    "critical\t222,208,130\t???\t160,128,64\tland\t3\t92, 10",
     "Wrong Z 35\t255,0,255\t???\t0,153,0\tland\t1\t300, 200",
     "critical\t255,0,255\t???\t0,153,0\tland\t1\t300, 200",
 };
@@ -104,6 +108,8 @@ private slots:
     void showOnMapIsOfferedForPixelLinesOnly_data();
     void showOnMapIsOfferedForPixelLinesOnly();
     void newestErrorsWindowIsUsed();
+    void windowThatCannotShowThePresentRunIsPassedOver_data();
+    void windowThatCannotShowThePresentRunIsPassedOver();
 
 private:
     QMenu *openContextMenu(ReportListView *list, int row);
@@ -130,7 +136,7 @@ void TestReportNavigation::init()
     m_window->CheckGroups->setChecked(true);
     QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(m_window->criticalReports().lineCount(), 2 + 17);
+    QCOMPARE(m_window->criticalReports().lineCount(), 2 + 32);
 }
 
 void TestReportNavigation::cleanup()
@@ -201,11 +207,11 @@ void TestReportNavigation::summaryTableSortsByColumn_data()
     QTest::addColumn<int>("clicks");
     QTest::addColumn<QList<int>>("order"); ///< rows of ExampleRows, top to bottom
     QTest::newRow("pixels ascending, ties as they occurred")
-        << int(SummaryModel::Pixels) << 1 << QList<int> { 5, 6, 4, 3, 2, 1, 0 };
+        << int(SummaryModel::Pixels) << 1 << QList<int> { 8, 9, 7, 5, 6, 4, 3, 2, 1, 0 };
     QTest::newRow("first pixel in scan order")
-        << int(SummaryModel::First) << 1 << QList<int> { 4, 0, 2, 3, 1, 5, 6 };
+        << int(SummaryModel::First) << 1 << QList<int> { 7, 5, 0, 3, 4, 1, 2, 6, 8, 9 };
     QTest::newRow("terrain colour descending by red, green, blue")
-        << int(SummaryModel::TerrainColour) << 2 << QList<int> { 2, 5, 6, 0, 3, 4, 1 };
+        << int(SummaryModel::TerrainColour) << 2 << QList<int> { 3, 8, 9, 7, 0, 4, 5, 6, 2, 1 };
 }
 
 void TestReportNavigation::summaryTableSortsByColumn()
@@ -248,7 +254,7 @@ void TestReportNavigation::summaryRowIsShownAtItsFirstPixel()
     QVERIFY(form);
     QTRY_VERIFY(showsPixel(form, QPoint(150, 150)));
 
-    doubleClickRow(4);
+    doubleClickRow(5);
     QTRY_VERIFY(showsPixel(form, QPoint(200, 30)));
     QCOMPARE(openErrorsWindows().size(), 1);
 }
@@ -258,8 +264,8 @@ void TestReportNavigation::doubleClickedLineIsShownOnTheMap_data()
     QTest::addColumn<bool>("critical");
     QTest::addColumn<int>("row");
     QTest::addColumn<QPoint>("pixel");
-    QTest::newRow("critical line") << true << 2 << QPoint(200, 30);
-    QTest::newRow("Wrong Z 35 line") << true << 12 << QPoint(120, 100);
+    QTest::newRow("critical line") << true << 5 << QPoint(200, 30);
+    QTest::newRow("Wrong Z 35 line") << true << 15 << QPoint(120, 100);
     QTest::newRow("unmatched line") << false << 2 << QPoint(240, 40);
 }
 
@@ -284,7 +290,7 @@ void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly_data()
     QTest::addColumn<bool>("offered");
     QTest::newRow("format line") << 0 << false;
     QTest::newRow("rule line") << 1 << false;
-    QTest::newRow("report line") << 3 << true;
+    QTest::newRow("report line") << 6 << true;
 }
 
 void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly()
@@ -315,14 +321,52 @@ void TestReportNavigation::newestErrorsWindowIsUsed()
     TErrorsForm *older = openErrorsWindows().constFirst();
     QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
     QTRY_COMPARE(openErrorsWindows().size(), 2);
-    TErrorsForm *newer = TErrorsForm::newest();
+    TErrorsForm *newer = TErrorsForm::newestShowingPresentPoints();
     QVERIFY(newer && newer != older);
 
-    doubleClickRow(m_window->CritMemo, 7);
+    doubleClickRow(m_window->CritMemo, 10);
 
     QTRY_VERIFY(showsPixel(newer, QPoint(151, 60)));
     QCOMPARE(pictureBox(older)->zoom(), 100);
     QCOMPARE(openErrorsWindows().size(), 2);
+}
+
+void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver_data()
+{
+    QTest::addColumn<bool>("loadFails");
+    QTest::newRow("window of the run before") << false;
+    QTest::newRow("window whose picture failed to load") << true;
+}
+
+void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver()
+{
+    QFETCH(bool, loadFails);
+    const QString terrain = m_window->Edit1->text();
+    if (loadFails)
+        m_window->Edit1->setText(terrain + QStringLiteral(".gone"));
+    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+    TErrorsForm *first = waitForOneErrorsWindow();
+    QVERIFY(first);
+    // Painted, or its picture failed to load.
+    QTRY_VERIFY((!first->isPainting()
+                    && first->findChild<QProgressBar *>(QStringLiteral("Ukazatel"))->value() > 0)
+        || !m_dialogs->errors.isEmpty());
+    QCOMPARE(m_dialogs->errors.size(), loadFails ? 1 : 0);
+    m_window->Edit1->setText(terrain);
+    if (!loadFails) {
+        QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Mapvet Checker - Errors - earlier run"));
+    }
+
+    doubleClickRow(m_window->CritMemo, 7);
+
+    QTRY_COMPARE(openErrorsWindows().size(), 2);
+    TErrorsForm *second = openErrorsWindows().constLast() == first
+        ? openErrorsWindows().constFirst()
+        : openErrorsWindows().constLast();
+    QTRY_VERIFY(showsPixel(second, QPoint(151, 60)));
+    QCOMPARE(second->windowTitle(), QStringLiteral("Mapvet Checker - Errors (500%)"));
+    QCOMPARE(pictureBox(first)->zoom(), 100);
 }
 
 QTEST_MAIN(TestReportNavigation)

@@ -14,11 +14,13 @@ public:
     std::int32_t critical = 0;
     ErrorPointList points;
     bool released = false;
+    int run = 0;
 
     QString terrainPath() const override { return path; }
     std::int32_t unmatchedColour() const override { return unmatched; }
     std::int32_t criticalColour() const override { return critical; }
     const ErrorPointList *errorPoints() const override { return released ? nullptr : &points; }
+    int runNumber() const override { return run; }
 };
 
 } // namespace mapvet::testing

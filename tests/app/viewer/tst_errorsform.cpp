@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 #include <memory>
 
@@ -72,6 +73,21 @@ public:
     QSignalSpy passes;
 };
 
+/** Counts the paint events a widget receives. */
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 void addPoints(ErrorPointList &points, const QList<std::tuple<int, int, int>> &entries)
 {
     for (const auto &[x, y, kind] : entries)
@@ -96,6 +112,11 @@ private slots:
     void passesThroughEventLoopByPacingRule_data();
     void passesThroughEventLoopByPacingRule();
     void paintsFromCopyOfPoints();
+    void standsDrawnBeforeLoadAndDrawsDuringIt();
+    void stepsThroughItsOwnPointsAfterNewRun_data();
+    void stepsThroughItsOwnPointsAfterNewRun();
+    void windowForPresentPointsIsChosen_data();
+    void windowForPresentPointsIsChosen();
     void captionAndZoomFollowTrackBar_data();
     void captionAndZoomFollowTrackBar();
     void thumbClickSetsCaptionAndDragShowsTip();
@@ -259,8 +280,10 @@ void TestErrorsForm::passesThroughEventLoopByPacingRule()
     QCOMPARE(passes.mid(0, firstPasses.size()), firstPasses);
     QVERIFY(busyInEveryPass);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QCOMPARE(window.progress()->maximum(), std::max(count - 1, 0));
-    QCOMPARE(window.progress()->value(), std::max(count - 1, 0));
+    // Left full at its end: an empty range would show "busy" for good.
+    QCOMPARE(window.progress()->minimum(), 0);
+    QCOMPARE(window.progress()->maximum(), std::max(count - 1, 1));
+    QCOMPARE(window.progress()->value(), window.progress()->maximum());
 }
 
 void TestErrorsForm::paintsFromCopyOfPoints()
@@ -278,6 +301,116 @@ void TestErrorsForm::paintsFromCopyOfPoints()
     QVERIFY(window.waitPainted());
     for (int i = 0; i < 12; ++i)
         QCOMPARE(window.pixel(i % 4, i / 4), qRgb(0, 0, 255));
+}
+
+void TestErrorsForm::standsDrawnBeforeLoadAndDrawsDuringIt()
+{
+    OpenedWindow window(m_source);
+    QWidget *view = window.box()->viewport();
+    PaintCounter viewPaints(view);
+    bool drawnLoadingBeforeLoad = false;
+    bool eventsDuringLoad = false;
+    QString shownDuringLoad;
+    QObject::connect(window.form, &TErrorsForm::pictureLoading, window.form, [&] {
+        drawnLoadingBeforeLoad = window.form->windowHandle()->isExposed() && viewPaints.count > 0
+            && window.box()->placeholderText() == QStringLiteral("Loading…");
+        // Handled only if the event loop runs while the picture loads.
+        QMetaObject::invokeMethod(
+            window.form,
+            [&] {
+                eventsDuringLoad = window.box()->picture().isNull();
+                shownDuringLoad = window.box()->placeholderText();
+            },
+            Qt::QueuedConnection);
+    });
+    QVERIFY(window.waitPainted());
+    QVERIFY(drawnLoadingBeforeLoad);
+    QVERIFY(eventsDuringLoad);
+    QCOMPARE(shownDuringLoad, QStringLiteral("Loading…"));
+    QCOMPARE(window.box()->placeholderText(), QString());
+    QCOMPARE(window.box()->picture().size(), QSize(4, 3));
+}
+
+void TestErrorsForm::stepsThroughItsOwnPointsAfterNewRun_data()
+{
+    QTest::addColumn<bool>("newRunDuringPainting");
+    QTest::addRow("new run after the painting") << false;
+    QTest::addRow("new run during the painting") << true;
+}
+
+void TestErrorsForm::stepsThroughItsOwnPointsAfterNewRun()
+{
+    QFETCH(bool, newRunDuringPainting);
+    m_source.path = terrain(colourPicture({ 40, 30 }, White), QStringLiteral("larger.bmp"));
+    for (int i = 0; i < 25; ++i)
+        addPoints(m_source.points, { { i, i, 2 } });
+    const auto newRun = [this] {
+        m_source.points.clear();
+        addPoints(m_source.points, { { 39, 0, 1 }, { 0, 29, 1 } });
+        ++m_source.run;
+        TErrorsForm::noteNewRun();
+    };
+    OpenedWindow window(m_source);
+    QObject::connect(window.form, &TErrorsForm::paintingPass, window.form, [&](qsizetype index) {
+        if (newRunDuringPainting && index == 3)
+            newRun();
+    });
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.form->windowTitle(),
+        newRunDuringPainting ? Caption + TErrorsForm::EarlierRunSuffix : Caption);
+    if (!newRunDuringPainting)
+        newRun();
+    QCOMPARE(window.form->windowTitle(), Caption + TErrorsForm::EarlierRunSuffix);
+    QVERIFY(!window.form->showsPresentPoints());
+
+    QList<QPoint> visited;
+    for (int i = 0; i < 3; ++i) {
+        window.form->NextErrorClick();
+        visited << *window.box()->marker();
+    }
+    QCOMPARE(visited, QList<QPoint>({ { 0, 0 }, { 1, 1 }, { 2, 2 } }));
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(window.pixel(i, i), qRgb(0, 0, 0));
+    QCOMPARE(window.pixel(39, 0), White);
+    window.trackBar()->setValue(250);
+    QCOMPARE(window.form->windowTitle(),
+        Caption + QStringLiteral(" (250%)") + TErrorsForm::EarlierRunSuffix);
+}
+
+void TestErrorsForm::windowForPresentPointsIsChosen_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("chosen");
+    QTest::addRow("painted the present run") << "painted" << true;
+    QTest::addRow("not yet painting") << "waiting" << true;
+    QTest::addRow("of an earlier run") << "earlier run" << false;
+    QTest::addRow("points found since it painted") << "points since" << false;
+    QTest::addRow("its picture failed to load") << "load failed" << false;
+    QTest::addRow("closed") << "closed" << false;
+}
+
+void TestErrorsForm::windowForPresentPointsIsChosen()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, chosen);
+    addPoints(m_source.points, { { 1, 1, 1 } });
+    if (situation == QStringLiteral("load failed"))
+        m_source.path = m_dir.filePath(QStringLiteral("gone.bmp"));
+    OpenedWindow window(m_source);
+    if (situation != QStringLiteral("waiting"))
+        QVERIFY(window.waitPainted());
+    if (situation == QStringLiteral("earlier run")) {
+        ++m_source.run;
+        TErrorsForm::noteNewRun();
+    } else if (situation == QStringLiteral("points since")) {
+        addPoints(m_source.points, { { 2, 2, 1 } });
+    } else if (situation == QStringLiteral("closed")) {
+        window.form->close();
+    }
+    QCOMPARE(TErrorsForm::newestShowingPresentPoints(), chosen ? window.form.data() : nullptr);
+    QCOMPARE(window.form->windowTitle().endsWith(TErrorsForm::EarlierRunSuffix),
+        situation == QStringLiteral("earlier run"));
+    QVERIFY(window.waitPainted());
 }
 
 void TestErrorsForm::captionAndZoomFollowTrackBar_data()

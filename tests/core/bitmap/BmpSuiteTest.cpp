@@ -120,10 +120,10 @@ QString pathOf(const char *folder, const std::string &file)
     return suiteDir + "/" + folder + "/" + QString::fromStdString(file);
 }
 
-void skipWhenAbsent(const std::string &file)
+/** Why a case cannot run: the placeholder stands for a suite that is not there. */
+std::string absenceNote()
 {
-    if (file == suiteAbsent)
-        GTEST_SKIP() << "no conformance suite at " << suiteDir.toStdString();
+    return "no conformance suite at " + suiteDir.toStdString();
 }
 
 class GoodFiles : public ::testing::TestWithParam<std::string>
@@ -132,7 +132,9 @@ class GoodFiles : public ::testing::TestWithParam<std::string>
 
 TEST_P(GoodFiles, ReadExactlyAsTheirReference)
 {
-    skipWhenAbsent(GetParam());
+    // GTEST_SKIP only leaves the function it stands in, so it stands here, not in a helper.
+    if (GetParam() == suiteAbsent)
+        GTEST_SKIP() << absenceNote();
     const QString reference = referenceOf(GetParam());
     ASSERT_FALSE(reference.isEmpty()) << "no reference rendering for " << GetParam();
     expectMatchesReference(BmpImage::load(pathOf("g", GetParam())), reference);
@@ -146,7 +148,8 @@ class BadFiles : public ::testing::TestWithParam<std::string>
 
 TEST_P(BadFiles, AreRefusedWithAReason)
 {
-    skipWhenAbsent(GetParam());
+    if (GetParam() == suiteAbsent)
+        GTEST_SKIP() << absenceNote();
     const auto reason = test::refusalReason(pathOf("b", GetParam()));
     ASSERT_TRUE(reason) << "loaded a corrupt file";
     EXPECT_FALSE(reason->isEmpty());
@@ -161,7 +164,8 @@ class QuestionableFiles : public ::testing::TestWithParam<std::string>
 
 TEST_P(QuestionableFiles, AreReadExactlyOrRefused)
 {
-    skipWhenAbsent(GetParam());
+    if (GetParam() == suiteAbsent)
+        GTEST_SKIP() << absenceNote();
     const QString path = pathOf("q", GetParam());
     if (const auto reason = test::refusalReason(path)) {
         std::cout << "  refused: " << reason->toStdString() << '\n';

@@ -142,6 +142,51 @@ TEST_F(CheckRunTest, ColumnsAndY2ChangedDuringTheRunTakeEffectFromTheNextRow)
     EXPECT_EQ(host.positions, std::vector<int>({ 0, 0, 100, 100, 100 }));
 }
 
+TEST_F(CheckRunTest, LongRowsLetEventsThroughWithinTheRowAndStopThereOnCancel)
+{
+    useCleanMaps(2, 3);
+    const std::int64_t slice = CheckRun::PixelsBetweenEvents;
+    // Rows of 1.5 slices outside the bitmap, each pixel a critical line, and two clean pixels.
+    host.setRect(QString::number(-slice - slice / 2), "0", "1", "2");
+    std::vector<qsizetype> linesAtEvents;
+    std::vector<int> openUpdatesAtEvents;
+    host.onProcessEvents = [&](int events) {
+        linesAtEvents.push_back(host.critical.lineCount());
+        openUpdatesAtEvents.push_back(host.critical.openUpdates + host.unmatched.openUpdates);
+        if (events == 3)
+            host.cancel = true;
+    };
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
+
+    const qsizetype header = 2;
+    EXPECT_EQ(linesAtEvents,
+        std::vector<qsizetype>({ header + slice, header + slice + slice / 2,
+            header + 2 * slice + slice / 2, header + 2 * slice + slice / 2 }))
+        << "after a slice, after the row, after a slice of the next row, after that row";
+    EXPECT_EQ(openUpdatesAtEvents, std::vector<int>({ 0, 0, 0, 0 }));
+    const qsizetype lines = host.critical.lineCount();
+    EXPECT_EQ(host.critical.line(header + slice),
+        std::to_string(-slice / 2) + ", 0 - (255,255,255 ???) - (255,255,255 ???)");
+    EXPECT_EQ(host.critical.line(lines - 1),
+        std::to_string(-slice / 2 - 1) + ", 1 - (255,255,255 ???) - (255,255,255 ???)");
+    ASSERT_EQ(host.errorPointList->count(), lines - header);
+    EXPECT_EQ(host.errorPointList->text(slice), std::to_string(-slice / 2) + ",0,2");
+}
+
+TEST_F(CheckRunTest, TheLargestRectangleIsAccepted)
+{
+    useCleanMaps(4, 3);
+    // 2^27 columns of two rows: as many pixels as the largest bitmap.
+    host.setRect("-134217724", "0", "3", "1");
+    host.onProcessEvents = [&](int) { host.cancel = true; };
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
+
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.critical.lineCount(), 2 + CheckRun::PixelsBetweenEvents);
+}
+
 TEST_F(CheckRunTest, EmptyColumnRangeStillAdvancesTheProgress)
 {
     useCleanMaps(3, 3);
@@ -341,6 +386,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidationTest,
             "Y1", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "3", "3", "2"); }, YMessage },
         ValidationCase {
             "Y2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "3", "3"); }, YMessage },
+        ValidationCase { "MoreThanTheLargestBitmap",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("-2147483648", "0", "3", "2"); },
+            "The rectangle -2147483648,0,3,2 (2147483652 x 3 pixels) is larger than any bitmap "
+            "(at most 268435456 pixels)! Please check the coordinates." },
+        ValidationCase { "OnePixelMoreThanTheLargestBitmap",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("-134217725", "0", "3", "1"); },
+            "The rectangle -134217725,0,3,1 (134217729 x 2 pixels) is larger than any bitmap "
+            "(at most 268435456 pixels)! Please check the coordinates." },
+        ValidationCase { "ZeroBeforeTheRectangleSize",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("-2147483648", "0", "0", "2"); },
+            ZeroMessage },
+        ValidationCase { "EmptyRectangleWhereTheHostRefusesIt",
+            [](FakeCheckHost &h, MapFixture &) {
+                h.emptyRectangleRefused = true;
+                h.setRect("3", "0", "1", "2");
+            },
+            "The rectangle 3,0,1,2 holds no pixel: X1 must not be above X2, nor Y1 above Y2." },
         ValidationCase { "X2Zero",
             [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "0", "2"); }, ZeroMessage },
         ValidationCase { "Y2Zero",

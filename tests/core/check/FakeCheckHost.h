@@ -61,6 +61,7 @@ public:
     bool groups = true;
     bool rockMountain = false;
     bool cancel = false;
+    bool emptyRectangleRefused = false;
 
     // Outputs.
     TrackedList unmatched;
@@ -113,6 +114,7 @@ public:
     void setCheckGroupsEnabled(bool enabled) override { controls.checkGroupsEnabled = enabled; }
     void setSaveLogEnabled(bool enabled) override { controls.saveLogEnabled = enabled; }
     void setShowErrorsEnabled(bool enabled) override { controls.showErrorsEnabled = enabled; }
+    bool refusesEmptyRectangle() override { return emptyRectangleRefused; }
     void processEvents() override;
     void showError(const QString &text) override;
     void spillStep(int &spillCount) override;

@@ -58,6 +58,13 @@ std::string document(std::string_view children, std::string_view prolog = Prolog
     return std::string(prolog) + "<Definitions>" + std::string(children) + "</Definitions>\n";
 }
 
+std::string asciiLowerCaseOf(std::string text)
+{
+    for (char &c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return text;
+}
+
 void writeFile(const QString &path, const std::string &bytes)
 {
     QFile file(path);
@@ -254,6 +261,63 @@ INSTANTIATE_TEST_SUITE_P(Stored, TypeNames,
         // Attribute bytes are kept, blanks and line breaks included.
         TypeNameCase { "a\tB\r\nc", "a\tb\r\nc" }));
 
+struct DeclaredEncodingCase
+{
+    const char *name;
+    std::string prolog;
+    std::string written;
+    QString shown;
+};
+
+class DeclaredEncodings : public DefinitionsTest,
+                          public testing::WithParamInterface<DeclaredEncodingCase>
+{
+};
+
+// The tables keep the file's bytes; the encoding Altitude.xml declares says how to show them.
+TEST_P(DeclaredEncodings, TellHowTheNamesAreShown)
+{
+    writeAltitude(document(altitudeElement(GetParam().written, "1"), GetParam().prolog));
+    writeTerrain(
+        document(terrainElement("1", "24"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"));
+    load();
+    EXPECT_EQ(tables.nameEncoding.displayText(altitude(1)), GetParam().shown);
+    EXPECT_EQ(altitude(1), asciiLowerCaseOf(GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Declared, DeclaredEncodings,
+    testing::Values(
+        DeclaredEncodingCase { "Windows1250", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>",
+            "Sk\xE1la", u"skála"_qs },
+        DeclaredEncodingCase { "SingleQuoted", "<?xml version='1.0' encoding='Windows-1250'?>",
+            "\x8Akoda", u"Škoda"_qs },
+        DeclaredEncodingCase { "None", "", "Sk\xC3\xA1la", u"skála"_qs },
+        DeclaredEncodingCase {
+            "VersionOnly", "<?xml version=\"1.0\"?>", "Sk\xC3\xA1la", u"skála"_qs },
+        DeclaredEncodingCase { "Latin1", Prolog, "\xC9tang", u"Étang"_qs }),
+    [](const testing::TestParamInfo<DeclaredEncodingCase> &info) { return info.param.name; });
+
+TEST_F(DefinitionsTest, OverlongNameRefusesTheFileNamingTheEntry)
+{
+    writeAltitude(document(altitudeElement("land", "1") + "<!-- not an entry -->"
+        + altitudeElement(std::string(MaxDefinitionNameBytes + 1, 'n'), "7", "1")));
+    const std::string message = loadFailure();
+    EXPECT_NE(message.find(altitudePath().toStdString()
+                  + ": entry 2 (colour 263): the name is longer than 1024 bytes"),
+        std::string::npos)
+        << message;
+    EXPECT_TRUE(host.messages.isEmpty()) << "refused, not passed over with the walk's message";
+    EXPECT_TRUE(host.lines.empty());
+}
+
+TEST_F(DefinitionsTest, NameOfTheLongestLengthLoads)
+{
+    const std::string longest(MaxDefinitionNameBytes, 'n');
+    writeAltitude(document(altitudeElement(longest, "1")));
+    load();
+    EXPECT_EQ(altitude(1), longest);
+}
+
 TEST_F(DefinitionsTest, DocumentEntitiesAreNeverExpanded)
 {
     writeAltitude(document(altitudeElement("&inner;", "1") + altitudeElement("&outer;", "2"),
@@ -394,6 +458,97 @@ TEST(DefinitionsLookupTest, TablesNotLoadedGiveUnknown)
     const DefinitionTables tables;
     EXPECT_EQ(AltitudeTypeOf(tables, 0), "???");
     EXPECT_EQ(TerrainGroupOf(tables, 0), "???");
+}
+
+/** A folder holding files of the given names, and where the lookup of one name ends up. */
+struct FileLookupCase
+{
+    const char *name;
+    QStringList files;
+    QStringList folders;
+    const char *wanted;
+    const char *found; ///< nullptr: not found
+    QStringList named; ///< what the reason must name when not found
+};
+
+class FileLookup : public testing::TestWithParam<FileLookupCase>
+{
+};
+
+TEST_P(FileLookup, FindsTheNameInAnyLetterCaseOnlyWhenItIsClear)
+{
+    QTemporaryDir dir;
+    const FileLookupCase &c = GetParam();
+    for (const QString &file : c.files)
+        writeFile(dir.filePath(file), document(""));
+    for (const QString &folder : c.folders)
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+
+    const DefinitionsFileLookup lookup = findDefinitionsFile(dir.path(), c.wanted);
+
+    EXPECT_EQ(lookup.found(), c.found != nullptr) << lookup.reason.toStdString();
+    if (c.found) {
+        EXPECT_EQ(lookup.path, dir.filePath(QString::fromLatin1(c.found)));
+    }
+    for (const QString &name : c.named)
+        EXPECT_TRUE(lookup.reason.contains(name)) << lookup.reason.toStdString();
+    EXPECT_EQ(lookup.ambiguous, c.named.size() > 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FileLookup,
+    testing::Values(
+        FileLookupCase { "Exact", { "Altitude.xml" }, {}, AltitudeFileName, "Altitude.xml", {} },
+        FileLookupCase { "LowerCase", { "terrain.xml" }, {}, TerrainFileName, "terrain.xml", {} },
+        FileLookupCase {
+            "UpperCase", { "ALTITUDE.XML" }, {}, AltitudeFileName, "ALTITUDE.XML", {} },
+        FileLookupCase { "ExactAmongOthers", { "terrain.xml", "Terrain.xml", "TERRAIN.XML" }, {},
+            TerrainFileName, "Terrain.xml", {} },
+        FileLookupCase { "TwoOthers", { "terrain.xml", "TERRAIN.XML" }, {}, TerrainFileName,
+            nullptr, { "terrain.xml", "TERRAIN.XML", "Terrain.xml" } },
+        FileLookupCase { "Missing", { "Terrain.xml" }, {}, AltitudeFileName, nullptr, {} },
+        FileLookupCase { "FolderOfTheName", { "Terrain.xml" }, { "altitude.xml" }, AltitudeFileName,
+            nullptr, {} },
+        FileLookupCase { "OtherNamesOnly", { "Altitude.xml.bak", "xAltitude.xml" }, {},
+            AltitudeFileName, nullptr, {} }),
+    [](const testing::TestParamInfo<FileLookupCase> &info) { return info.param.name; });
+
+TEST(DefinitionsFolderTest, LoadsFilesNamedInAnotherCase)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("altitude.xml"), document(altitudeElement("Land", "1")));
+    writeFile(dir.filePath("TERRAIN.xml"), document(terrainElement("2", "88")));
+    FakeHost host;
+    host.folders << dir.path();
+    DefinitionTables tables;
+
+    EXPECT_EQ(definitionsFolderProblem(dir.path()), QString());
+    LoadDefinitions(host, tables);
+
+    EXPECT_EQ(AltitudeTypeOf(tables, 1), "land");
+    EXPECT_EQ(TerrainGroupOf(tables, 2), "land");
+}
+
+TEST(DefinitionsFolderTest, TwoNamesForOneFileAreAnErrorNamingBoth)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("Altitude.xml"), document(""));
+    writeFile(dir.filePath("terrain.xml"), document(""));
+    writeFile(dir.filePath("TERRAIN.XML"), document(""));
+    FakeHost host;
+    host.folders << dir.path();
+    DefinitionTables tables;
+
+    const QString problem = definitionsFolderProblem(dir.path());
+    EXPECT_TRUE(problem.startsWith(definitionsFilePath(dir.path(), TerrainFileName)))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains("TERRAIN.XML and terrain.xml")) << problem.toStdString();
+    try {
+        LoadDefinitions(host, tables);
+        ADD_FAILURE() << "loaded one of two files";
+    } catch (const DefinitionsError &error) {
+        EXPECT_NE(std::string(error.what()).find("TERRAIN.XML and terrain.xml"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST(DefinitionsPathTest, AlwaysAddsTheSeparator)

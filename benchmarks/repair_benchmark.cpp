@@ -1,0 +1,166 @@
+#include "CliHost.h"
+#include "MapMaker.h"
+#include "SummaryOutput.h"
+
+#include "check/CheckRun.h"
+#include "files/ReplacingFile.h"
+#include "repair/ColourReplacement.h"
+#include "repair/ColourSuggestions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace mapvet;
+
+namespace {
+
+const QString MapsFolder = QStringLiteral(MAPVET_BENCH_MAPS_DIR "/strays");
+/** Distinct undefined colours on the map, and colours of each definitions file. */
+constexpr int StrayCount = 1000;
+
+/** The largest preset's map with its stray shades, made once into the build folder. */
+void ensureStrayMaps()
+{
+    if (!QFileInfo::exists(MapsFolder + "/altitude.bmp")) {
+        std::fprintf(
+            stderr, "Writing the 7168 x 4096 stray-shade maps to %s ...\n", qPrintable(MapsFolder));
+        bench::makeStrayMaps(MapsFolder, StrayCount);
+    }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/**
+ * The headless check of the map (logs written as mapvet-check writes them); then what the
+ * suggestions add to its summary table and to its JSON, as shares of the check's time measured
+ * in the same iteration, and the time of the nearest-colour searches alone.
+ */
+void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
+{
+    ensureStrayMaps();
+    QTemporaryDir out;
+    for (auto _ : state) {
+        CheckRequest request;
+        request.terrainPath = MapsFolder + "/terrain.bmp";
+        request.altitudePath = MapsFolder + "/altitude.bmp";
+        request.definitionsFolder = MapsFolder + "/definitions";
+        request.checkGroups = true;
+        request.outputFolder = out.path();
+        CliHost host(request);
+        CheckRun run(host);
+        auto start = std::chrono::steady_clock::now();
+        run.run();
+        host.criticalLog().finish();
+        host.unmatchedLog().finish();
+        const std::vector<SummaryRow> rows = host.summary().rows();
+        const double check = secondsSince(start);
+
+        const RunDefinitions *definitions = host.summary().definitions().get();
+        // What --summary and --summary=json add: each output with suggestions against the same
+        // output without.
+        const auto extraSeconds = [&](auto output) {
+            auto from = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(output(rows, nullptr));
+            const double without = secondsSince(from);
+            from = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(output(rows, definitions));
+            return secondsSince(from) - without;
+        };
+        const double table = extraSeconds(summaryTable);
+        const double json = extraSeconds(
+            [](const std::vector<SummaryRow> &all, const RunDefinitions *withNames) {
+                return summaryJson(CheckTotals {}, all, withNames);
+            });
+        start = std::chrono::steady_clock::now();
+        for (const SummaryRow &row : rows)
+            benchmark::DoNotOptimize(suggestionsFor(row, *definitions));
+        const double nearest = secondsSince(start);
+
+        if (run.outcome() != CheckRun::Outcome::Finished)
+            state.SkipWithError("the check did not finish");
+        state.counters["summary_rows"] = double(rows.size());
+        state.counters["terrain_definitions"] = double(definitions->terrain.size());
+        state.counters["check_ms"] = check * 1e3;
+        state.counters["nearest_ms"] = nearest * 1e3;
+        state.counters["table_share_%"] = table / check * 100;
+        state.counters["json_share_%"] = json / check * 100;
+    }
+}
+
+/** Reads a file and writes it again through a ReplacingFile: what any repaired copy costs. */
+void copyFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileError("Cannot read " + source.toStdString());
+    const QByteArray bytes = in.readAll();
+    ReplacingFile out(target);
+    out.open();
+    out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    out.commit();
+}
+
+/**
+ * A repaired copy of the 24-bit terrain (every stray shade replaced by its nearest defined
+ * colour, the batch form's work) against a plain copy of the same file, in one iteration.
+ */
+void BM_RepairedCopyAgainstACopy(benchmark::State &state)
+{
+    ensureStrayMaps();
+    QTemporaryDir out;
+    const QString source = MapsFolder + "/terrain.bmp";
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        copyFile(source, out.filePath("copy.bmp"));
+        const double copy = secondsSince(start);
+
+        DefinitionTables tables;
+        class Quiet final : public DefinitionsHost
+        {
+        public:
+            QString definitionsFolder() override { return MapsFolder + "/definitions"; }
+            void appendUnmatchedLine(std::string_view) override { }
+            void showMessage(const QString &) override { }
+            void setBusyCursor(bool) override { }
+        } host;
+        LoadDefinitions(host, tables);
+        const DefinedColours terrain = runDefinitions(tables).terrain;
+        start = std::chrono::steady_clock::now();
+        const auto replaced = writeRepairedCopy(source, out.filePath("fixed.bmp"),
+            [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
+                if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
+                    return nearest->colour;
+                return std::nullopt;
+            });
+        const double repair = secondsSince(start);
+
+        std::int64_t pixels = 0;
+        for (const ReplacedColour &colour : replaced)
+            pixels += colour.pixels;
+        state.counters["replaced_colours"] = double(replaced.size());
+        state.counters["replaced_pixels"] = double(pixels);
+        state.counters["copy_ms"] = copy * 1e3;
+        state.counters["repair_ms"] = repair * 1e3;
+        state.counters["repair_over_copy"] = repair / copy;
+    }
+}
+
+BENCHMARK(BM_SuggestionsAgainstTheCheck)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_RepairedCopyAgainstACopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,112 @@
+#include "BitmapFixing.h"
+#include "TextTable.h"
+
+#include "check/ReportCatalog.h"
+#include "definitions/Definitions.h"
+#include "repair/ColourSuggestions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace mapvet {
+
+namespace {
+
+/**
+ * Loads the definitions for the copies without a word: the check of the copies loads them
+ * again and reports their messages and counts then.
+ */
+class QuietDefinitionsHost final : public DefinitionsHost
+{
+public:
+    explicit QuietDefinitionsHost(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    QString definitionsFolder() override { return m_folder; }
+    void appendUnmatchedLine(std::string_view) override { }
+    void showMessage(const QString &) override { }
+    void setBusyCursor(bool) override { }
+
+private:
+    QString m_folder;
+};
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists()
+        && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+/** Writes one copy and adds what it replaced to copies. */
+void fixBitmap(const char *bitmap, const QString &source, const QString &target,
+    const DefinedColours &defined, double maxDistance, FixedCopies &copies)
+{
+    if (isSameFile(source, target))
+        throw std::runtime_error("--fixed-out would replace the " + std::string(bitmap) + " bitmap "
+            + source.toStdString() + " itself; choose another folder");
+    const bool altitude = std::string_view(bitmap) == "altitude";
+    std::unordered_map<std::int32_t, ColourSuggestion> chosen;
+    const auto choose = [&](std::int32_t colour) -> std::optional<std::int32_t> {
+        const auto nearest = nearestReplacement(defined, colour, maxDistance, altitude);
+        if (!nearest)
+            return std::nullopt;
+        chosen.emplace(colour, *nearest);
+        return nearest->colour;
+    };
+    for (const ReplacedColour &replaced : writeRepairedCopy(source, target, choose)) {
+        const ColourSuggestion &to = chosen.at(replaced.from);
+        copies.colours.push_back({ bitmap, replaced, to.name, to.distance });
+    }
+}
+
+std::string colourCell(std::int32_t colour)
+{
+    std::string cell;
+    appendColourComponents(cell, colour);
+    return cell;
+}
+
+} // namespace
+
+FixedCopies writeFixedCopies(const CheckRequest &request)
+{
+    QuietDefinitionsHost host(request.definitionsFolder);
+    DefinitionTables tables;
+    LoadDefinitions(host, tables);
+    const RunDefinitions defined = runDefinitions(tables);
+    if (!QDir().mkpath(request.fixedOut))
+        throw std::runtime_error("Cannot create the folder " + request.fixedOut.toStdString());
+
+    FixedCopies copies;
+    const QDir out(request.fixedOut);
+    copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
+    copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
+    const double distance = *request.fixNearest;
+    fixBitmap(
+        "terrain", request.terrainPath, copies.terrainPath, defined.terrain, distance, copies);
+    fixBitmap(
+        "altitude", request.altitudePath, copies.altitudePath, defined.altitude, distance, copies);
+    return copies;
+}
+
+QByteArray fixedColoursTable(const std::vector<FixedColour> &colours)
+{
+    std::vector<TableCells> lines { { "bitmap", "colour", "replaced by", "distance", "pixels" } };
+    for (const FixedColour &fixed : colours) {
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%.2f", fixed.distance);
+        lines.push_back({ fixed.bitmap, colourCell(fixed.replaced.from),
+            colourCell(fixed.replaced.to) + ' ' + fixed.name, distance,
+            std::to_string(fixed.replaced.pixels) });
+    }
+    return textTable(lines, { false, false, false, true, true });
+}
+
+} // namespace mapvet

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CheckRequest.h"
+
+#include "repair/ColourReplacement.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace mapvet {
+
+/** One colour replaced in one copy, with its distance to the colour put in its place. */
+struct FixedColour
+{
+    const char *bitmap = "";
+    ReplacedColour replaced;
+    std::string name;
+    double distance = 0;
+};
+
+/** What --fix-nearest wrote: the two copies and the colours replaced in them. */
+struct FixedCopies
+{
+    QString terrainPath;
+    QString altitudePath;
+    std::vector<FixedColour> colours;
+};
+
+/**
+ * Writes terrain.bmp and altitude.bmp into the request's fixedOut folder: copies of its
+ * bitmaps in which every undefined colour at most fixNearest from a defined colour of that
+ * bitmap's definitions is the nearest one. Throws std::runtime_error with a message naming the
+ * file or folder, and refuses a copy that would replace its own original.
+ */
+FixedCopies writeFixedCopies(const CheckRequest &request);
+
+/**
+ * The replaced colours as a text table under a heading line: bitmap, colour, the colour put
+ * in its place with its name, the distance in R, G, B and the pixels.
+ */
+QByteArray fixedColoursTable(const std::vector<FixedColour> &colours);
+
+} // namespace mapvet

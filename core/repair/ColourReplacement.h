@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace mapvet {
+
+/** A bitmap cannot be repaired as asked; the message names the file (when known) and why. */
+class RepairError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/** A rectangle of pixels, both corners included, row 0 at the top. */
+struct PixelArea
+{
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    bool isEmpty() const { return right < left || bottom < top; }
+    bool operator==(const PixelArea &) const = default;
+};
+
+/** A colour replaced in a bitmap by another, on so many pixels. */
+struct ReplacedColour
+{
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    std::int64_t pixels = 0;
+
+    bool operator==(const ReplacedColour &) const = default;
+};
+
+/** The colour that replaces a colour of the bitmap, or nothing to leave it; asked once a colour. */
+using ColourChoice = std::function<std::optional<std::int32_t>(std::int32_t colour)>;
+
+/**
+ * Replaces, in the bytes of a whole BMP file, the pixels of area (the whole bitmap when none)
+ * whose colour choose replaces. Every other byte stays as it is: headers, padding, the palette
+ * and the unused bits of a pixel. A palette bitmap's pixels take the index of the new colour;
+ * a colour missing from the palette is added when the palette has fewer entries than its pixels
+ * can index and the bytes before the pixel data have room for one more entry (the colour count
+ * in the header grows by one); nothing is moved. Pixels with colour masks take the new colour
+ * only when their channels can hold it exactly.
+ * Returns the replaced colours by ascending colour value, each with its pixels (none listed for
+ * colours no pixel had). Throws RepairError for a file it cannot read exactly, an RLE-compressed
+ * file, or a new colour the format cannot hold; the bytes may then be partly changed.
+ */
+std::vector<ReplacedColour> replaceColours(
+    QByteArray &file, const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+
+/**
+ * Reads the BMP file source, replaces colours as replaceColours does and writes the result to
+ * target through a ReplacingFile, so that target is replaced whole or not at all. Throws
+ * RepairError("Cannot repair <source>: <reason>") or FileError for the target.
+ */
+std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
+    const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+
+/** The same colour choice for one colour: from becomes to, every other colour stays. */
+ColourChoice replacingOne(std::int32_t from, std::int32_t to);
+
+} // namespace mapvet

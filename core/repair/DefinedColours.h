@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mapvet {
+
+struct DefinitionTables;
+class THashTable;
+
+/** A colour of one bitmap's definitions with the name it looks up as (group or type). */
+struct DefinedColour
+{
+    std::int32_t colour = 0;
+    std::string name;
+
+    bool operator==(const DefinedColour &) const = default;
+};
+
+/** The colours of one table with a non-empty definition, in ascending colour value. */
+using DefinedColours = std::vector<DefinedColour>;
+
+/**
+ * The defined colours of a run's two tables, kept after the run has released the tables so
+ * that what a run reported can still be measured against them.
+ */
+struct RunDefinitions
+{
+    DefinedColours terrain;
+    DefinedColours altitude;
+};
+
+/** The colours table defines with a non-empty name, each with the name its lookup gives. */
+DefinedColours definedColours(const THashTable *table);
+RunDefinitions runDefinitions(const DefinitionTables &tables);
+
+/** The definition of colour in colours, or nullptr when it has none. */
+const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour);
+
+} // namespace mapvet

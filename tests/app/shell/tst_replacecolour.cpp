@@ -1,0 +1,293 @@
+#include "shell/MainWindow.h"
+#include "shell/ReplaceColourDialog.h"
+#include "shell/ReportListView.h"
+#include "shell/SummaryWindow.h"
+
+#include "BmpTestSupport.h"
+#include "FakeDialogs.h"
+#include "MapFixture.h"
+
+#include "bitmap/BmpImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace mapvet;
+using namespace mapvet::test;
+
+namespace {
+
+/** A terrain shade a step from land (0,200,0): undefined, 2.83 away. */
+constexpr std::int32_t Stray = rgb(0, 198, 2);
+
+/**
+ * Acts as a person on the menus and dialogs that "Replace colour…" opens: picks the command
+ * from the open context menu, then sets up the replace dialog with choose and presses its
+ * button. It watches from a timer, so it also acts inside their modal loops.
+ */
+class ReplaceColourAnswerer : public QObject
+{
+public:
+    explicit ReplaceColourAnswerer(std::function<void(ReplaceColourDialog *)> choose)
+        : m_choose(std::move(choose))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ReplaceColourAnswerer::act);
+        m_timer.start(5);
+    }
+
+    bool sawDialog = false;
+
+private:
+    void act()
+    {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            const QList<QAction *> actions = menu->actions();
+            const auto replace = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+                return action->objectName() == QLatin1String("ReplaceColour");
+            });
+            if (replace == actions.end() || !(*replace)->isEnabled()) {
+                menu->close();
+            } else if (!m_menuClicked) {
+                // Clicked from the event loop: the dialog it opens must not run inside this
+                // timer's slot, which would hold the timer back until the dialog closes.
+                m_menuClicked = true;
+                const QPoint at = menu->actionGeometry(*replace).center();
+                QMetaObject::invokeMethod(
+                    menu, [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
+        auto *dialog = qobject_cast<ReplaceColourDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || sawDialog)
+            return;
+        sawDialog = true;
+        m_choose(dialog);
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QMetaObject::invokeMethod(
+            ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
+    }
+
+    std::function<void(ReplaceColourDialog *)> m_choose;
+    QTimer m_timer;
+    bool m_menuClicked = false;
+};
+
+/** Chooses the colour with value colour to put and the place. */
+std::function<void(ReplaceColourDialog *)> choosing(std::int32_t colour, bool wholeBitmap)
+{
+    return [colour, wholeBitmap](ReplaceColourDialog *dialog) {
+        auto *to = dialog->findChild<QComboBox *>(QStringLiteral("ToColour"));
+        to->setCurrentIndex(to->findData(colour));
+        auto *where = dialog->findChild<QRadioButton *>(
+            wholeBitmap ? QStringLiteral("WholeBitmap") : QStringLiteral("CheckedArea"));
+        QTest::mouseClick(where, Qt::LeftButton);
+    };
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+/**
+ * "Replace colour…" of the summary window, end to end on a 4 × 3 map whose terrain has a stray
+ * shade at (1, 1) and (2, 1), checked over columns 0 and 1.
+ */
+class TestReplaceColour : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writesARepairedCopyBesideTheOriginal_data();
+    void writesARepairedCopyBesideTheOriginal();
+    void overwritingTheOriginalNeedsAYes_data();
+    void overwritingTheOriginalNeedsAYes();
+    void aColourThePaletteCannotTakeIsRefused();
+
+private:
+    void check();
+    void replaceColour(std::int32_t colour, bool wholeBitmap);
+    QString fixedPath() const { return m_map->dir() + QStringLiteral("/terrain-fixed.bmp"); }
+
+    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<MapFixture> m_map;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void TestReplaceColour::init()
+{
+    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_map = std::make_unique<MapFixture>();
+    MapPixels terrain(4, 3, TerrainLand);
+    terrain.at(1, 1) = Stray;
+    terrain.at(2, 1) = Stray;
+    m_map->writeTerrain(terrain);
+    m_map->writeAltitude(MapPixels(4, 3, AltitudeLand));
+    m_window = std::make_unique<TForm1>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestReplaceColour::cleanup()
+{
+    m_window.reset();
+    m_map.reset();
+    m_dialogs.reset();
+}
+
+void TestReplaceColour::check()
+{
+    m_window->Edit1->setText(m_map->terrainPath());
+    m_window->Edit2->setText(m_map->altitudePath());
+    m_window->Edit3->setText(m_map->dir());
+    m_window->HodnotaX2->setText(QStringLiteral("1"));
+    m_window->HodnotaY2->setText(QStringLiteral("2"));
+    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestReplaceColour::replaceColour(std::int32_t colour, bool wholeBitmap)
+{
+    ReportListView *list = m_window->Memo;
+    const QPoint at(10, list->rowHeight() / 2);
+    QContextMenuEvent listClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &listClick);
+    QMenu *menu = list->contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    auto *summaryCommand = menu->findChild<QAction *>(QStringLiteral("Summary"));
+    QVERIFY(summaryCommand);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(summaryCommand).center());
+    SummaryWindow *summary = nullptr;
+    QTRY_VERIFY((summary = m_window->findChild<SummaryWindow *>()));
+    QVERIFY(QTest::qWaitForWindowExposed(summary));
+    QTableView *table = summary->table();
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->index(0, SummaryModel::Suggestion).data().toString(),
+        QStringLiteral("terrain 0,200,0 land (2.83)"));
+    const QPoint cell = table->visualRect(table->model()->index(0, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+
+    ReplaceColourAnswerer answerer(choosing(colour, wholeBitmap));
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, cell, table->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(table->viewport(), &rightClick);
+    QTRY_VERIFY(answerer.sawDialog);
+    summary->close();
+}
+
+void TestReplaceColour::writesARepairedCopyBesideTheOriginal_data()
+{
+    QTest::addColumn<bool>("wholeBitmap");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<std::int32_t>("beyondTheCheck"); ///< the pixel at (2, 1) after it
+    QTest::newRow("checked rectangle") << false << 1 << Stray;
+    QTest::newRow("whole bitmap") << true << 2 << TerrainLand;
+}
+
+void TestReplaceColour::writesARepairedCopyBesideTheOriginal()
+{
+    QFETCH(bool, wholeBitmap);
+    QFETCH(int, pixels);
+    QFETCH(std::int32_t, beyondTheCheck);
+    check();
+    const QByteArray original = contents(m_map->terrainPath());
+    m_dialogs->nextName = fixedPath();
+
+    replaceColour(TerrainLand, wholeBitmap);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_dialogs->requests.last().start, fixedPath());
+    QCOMPARE(m_dialogs->requests.last().filter, QStringLiteral("Bitmaps (*.bmp)"));
+    QVERIFY(m_dialogs->confirmations.isEmpty());
+    QCOMPARE(m_dialogs->messages,
+        QStringList { QStringLiteral("%1 pixels of 0,198,2 replaced by 0,200,0 in %2.")
+                          .arg(pixels)
+                          .arg(fixedPath()) });
+    const BmpImage copy = BmpImage::load(fixedPath());
+    QCOMPARE(copy.pixel(1, 1), TerrainLand);
+    QCOMPARE(copy.pixel(2, 1), beyondTheCheck);
+    QCOMPARE(copy.pixel(0, 0), TerrainLand);
+    QCOMPARE(contents(m_map->terrainPath()), original);
+}
+
+void TestReplaceColour::overwritingTheOriginalNeedsAYes_data()
+{
+    QTest::addColumn<Dialogs::Answer>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("yes") << Dialogs::Answer::Yes << true;
+    QTest::newRow("no") << Dialogs::Answer::No << false;
+    QTest::newRow("closed") << Dialogs::Answer::Closed << false;
+}
+
+void TestReplaceColour::overwritingTheOriginalNeedsAYes()
+{
+    QFETCH(Dialogs::Answer, answer);
+    QFETCH(bool, replaced);
+    check();
+    const QByteArray original = contents(m_map->terrainPath());
+    m_dialogs->nextName = m_map->terrainPath();
+    m_dialogs->confirmAnswers = { answer };
+
+    replaceColour(TerrainLand, true);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_dialogs->confirmations,
+        QStringList { QStringLiteral("Confirm|%1 is the original bitmap of the check. Replace it "
+                                     "with the repaired copy?")
+                          .arg(m_map->terrainPath()) });
+    QCOMPARE(contents(m_map->terrainPath()) != original, replaced);
+    QCOMPARE(m_dialogs->messages.size(), replaced ? 1 : 0);
+    if (replaced)
+        QCOMPARE(BmpImage::load(m_map->terrainPath()).pixel(2, 1), TerrainLand);
+}
+
+void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
+{
+    // An 8-bit terrain whose two palette entries fill the room before its pixels.
+    BmpFixture terrain { 4, 3, 8, 0, { TerrainLand, Stray }, {},
+        { { 0, 0, 0, 0 }, { 0, 1, 1, 0 }, { 0, 0, 0, 0 } }, {} };
+    QFile file(m_map->terrainPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(terrain.bytes());
+    file.close();
+    check();
+    m_dialogs->nextName = fixedPath();
+
+    replaceColour(TerrainRock, true);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_dialogs->messages,
+        QStringList { QStringLiteral("Cannot repair %1: the colour 100,100,100 is not in the "
+                                     "palette of 2 entries, and there is no room for one more "
+                                     "before the pixel data")
+                          .arg(m_map->terrainPath()) });
+    QVERIFY(!QFile::exists(fixedPath()));
+}
+
+QTEST_MAIN(TestReplaceColour)
+#include "tst_replacecolour.moc"

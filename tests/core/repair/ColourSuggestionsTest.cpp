@@ -1,0 +1,217 @@
+#include "repair/ColourSuggestions.h"
+#include "check/RunSummary.h"
+#include "definitions/HashTable.h"
+#include "repair/DefinedColours.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace mapvet {
+namespace {
+
+constexpr std::int32_t rgb(int red, int green, int blue)
+{
+    return red + 256 * green + 65536 * blue;
+}
+
+const std::int32_t Green = ReservedAltitudeGreen;
+
+/** The colours of suggestions, nearest first. */
+std::vector<std::int32_t> coloursOf(const std::vector<ColourSuggestion> &suggestions)
+{
+    std::vector<std::int32_t> colours;
+    for (const ColourSuggestion &suggestion : suggestions)
+        colours.push_back(suggestion.colour);
+    return colours;
+}
+
+TEST(DefinedColoursTest, TakesTheNewestNonEmptyNameOfEachColourKey)
+{
+    THashTable table(4);
+    table.Insert("300", "water");
+    table.Insert("300", "land"); // a colour defined twice looks up as its later name
+    table.Insert("7", ""); // defined with an empty name: looks up as undefined
+    table.Insert("16777215", "other");
+    table.Insert("16777216", "beyond"); // no pixel colour has this key
+    table.Insert("2", "rock");
+
+    const DefinedColours colours = definedColours(&table);
+
+    EXPECT_EQ(colours, (DefinedColours { { 2, "rock" }, { 300, "land" }, { 16777215, "other" } }));
+    EXPECT_EQ(findDefined(colours, 300)->name, "land");
+    EXPECT_EQ(findDefined(colours, 7), nullptr);
+    EXPECT_TRUE(definedColours(nullptr).empty());
+}
+
+struct NearestCase
+{
+    const char *name;
+    DefinedColours defined;
+    std::int32_t colour;
+    std::size_t count;
+    std::vector<std::int32_t> expected;
+};
+
+class NearestColoursTest : public ::testing::TestWithParam<NearestCase>
+{
+};
+
+TEST_P(NearestColoursTest, NearestFirstTiesByLowestColourValue)
+{
+    const NearestCase &c = GetParam();
+    EXPECT_EQ(coloursOf(nearestColours(c.defined, c.colour, c.count)), c.expected);
+}
+
+const DefinedColours Shades { { rgb(10, 0, 0), "a" }, { rgb(0, 10, 0), "b" },
+    { rgb(0, 0, 10), "c" }, { rgb(3, 4, 0), "d" }, { rgb(200, 200, 200), "e" } };
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearestColoursTest,
+    ::testing::Values(NearestCase { "Nearest", Shades, rgb(3, 4, 1), 1, { rgb(3, 4, 0) } },
+        // 10,0,0 and 0,10,0 and 0,0,10 lie 10 from black: the lowest colour values come first.
+        NearestCase { "TiesByColourValue", Shades, 0, 4,
+            { rgb(3, 4, 0), rgb(10, 0, 0), rgb(0, 10, 0), rgb(0, 0, 10) } },
+        NearestCase { "FewerThanAsked", { { rgb(1, 1, 1), "x" } }, 0, 3, { rgb(1, 1, 1) } },
+        NearestCase { "EmptyDefinitions", {}, 0, 3, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NearestColoursTest, GivesNamesAndEuclideanDistances)
+{
+    const std::vector<ColourSuggestion> nearest = nearestColours(Shades, 0, 2);
+
+    ASSERT_EQ(nearest.size(), 2u);
+    EXPECT_EQ(nearest[0], (ColourSuggestion { rgb(3, 4, 0), "d", 5.0 }));
+    EXPECT_EQ(nearest[1], (ColourSuggestion { rgb(10, 0, 0), "a", 10.0 }));
+    EXPECT_EQ(suggestionText(nearest[0]), "3,4,0 d (5.00)");
+}
+
+/** Defined colours in ascending colour value, as definedColours gives them. */
+DefinedColours sorted(DefinedColours colours)
+{
+    std::sort(colours.begin(), colours.end(),
+        [](const DefinedColour &a, const DefinedColour &b) { return a.colour < b.colour; });
+    return colours;
+}
+
+const RunDefinitions Definitions {
+    sorted({ { rgb(0, 0, 128), "water" }, { rgb(0, 160, 0), "land" }, { rgb(0, 150, 10), "land" },
+        { rgb(128, 128, 128), "rock" } }),
+    sorted({ { rgb(0, 0, 255), "water" }, { Green, "land" }, { rgb(0, 140, 0), "land" },
+        { rgb(160, 128, 64), "land" }, { rgb(96, 96, 96), "mountain" } }),
+};
+
+SummaryRow summaryRow(SummaryKind kind, std::int32_t terrain, const char *group,
+    std::int32_t altitude, const char *type)
+{
+    SummaryRow row;
+    row.kind = kind;
+    row.terrainColour = terrain;
+    row.terrainGroup = group;
+    row.altitudeColour = altitude;
+    row.altitudeType = type;
+    return row;
+}
+
+struct RowCase
+{
+    const char *name;
+    SummaryRow row;
+    std::vector<std::int32_t> terrain;
+    std::vector<std::int32_t> altitude;
+};
+
+class RowSuggestionsTest : public ::testing::TestWithParam<RowCase>
+{
+};
+
+TEST_P(RowSuggestionsTest, SuggestForTheFaultySidesOnly)
+{
+    const RowSuggestions suggestions = suggestionsFor(GetParam().row, Definitions);
+
+    EXPECT_EQ(coloursOf(suggestions.terrain), GetParam().terrain);
+    EXPECT_EQ(coloursOf(suggestions.altitude), GetParam().altitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowSuggestionsTest,
+    ::testing::Values(
+        RowCase { "UndefinedTerrain",
+            summaryRow(SummaryKind::Critical, rgb(0, 158, 2), "???", rgb(160, 128, 64), "land"),
+            { rgb(0, 160, 0), rgb(0, 150, 10), rgb(128, 128, 128) }, {} },
+        // The reserved green lies nearest, but is never offered.
+        RowCase { "UndefinedAltitudeNearTheReservedGreen",
+            summaryRow(SummaryKind::Critical, rgb(0, 160, 0), "land", rgb(0, 152, 0), "???"), {},
+            { rgb(0, 140, 0), rgb(96, 96, 96), rgb(160, 128, 64) } },
+        RowCase { "BothUndefined",
+            summaryRow(SummaryKind::Critical, rgb(1, 0, 128), "???", rgb(1, 0, 255), "???"),
+            { rgb(0, 0, 128), rgb(128, 128, 128), rgb(0, 150, 10) },
+            { rgb(0, 0, 255), rgb(96, 96, 96), rgb(160, 128, 64) } },
+        RowCase { "WrongZ", summaryRow(SummaryKind::WrongZ, rgb(0, 160, 0), "land", Green, "land"),
+            {}, { rgb(0, 140, 0), rgb(96, 96, 96), rgb(160, 128, 64) } },
+        // Land terrain over a water altitude: water terrains, land altitudes.
+        RowCase { "Unmatched",
+            summaryRow(SummaryKind::Unmatched, rgb(0, 160, 0), "land", rgb(0, 0, 255), "water"),
+            { rgb(0, 0, 128) }, { rgb(160, 128, 64), rgb(0, 140, 0) } },
+        RowCase { "UnmatchedWithoutAnyColourOfTheOtherName",
+            summaryRow(
+                SummaryKind::Unmatched, rgb(128, 128, 128), "rock", rgb(96, 96, 96), "mountain"),
+            {}, {} },
+        RowCase {
+            "OutsideTheBitmap", summaryRow(SummaryKind::Critical, -1, "???", -1, "???"), {}, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RowSuggestionsTest, NoDefinitionsNoSuggestions)
+{
+    const RowSuggestions suggestions = suggestionsFor(
+        summaryRow(SummaryKind::Critical, rgb(1, 2, 3), "???", rgb(1, 2, 3), "???"), {});
+
+    EXPECT_TRUE(suggestions.terrain.empty());
+    EXPECT_TRUE(suggestions.altitude.empty());
+    EXPECT_EQ(nearestSuggestionsText(suggestions), "");
+}
+
+struct ReplacementCase
+{
+    const char *name;
+    std::int32_t colour;
+    bool altitude;
+    double maxDistance;
+    std::optional<std::int32_t> expected;
+};
+
+class NearestReplacementTest : public ::testing::TestWithParam<ReplacementCase>
+{
+};
+
+TEST_P(NearestReplacementTest, ReplacesUndefinedColoursWithinTheDistance)
+{
+    const ReplacementCase &c = GetParam();
+    const auto replacement
+        = nearestReplacement(c.altitude ? Definitions.altitude : Definitions.terrain, c.colour,
+            c.maxDistance, c.altitude);
+
+    ASSERT_EQ(replacement.has_value(), c.expected.has_value());
+    if (replacement) {
+        EXPECT_EQ(replacement->colour, *c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearestReplacementTest,
+    ::testing::Values(ReplacementCase { "Within", rgb(0, 158, 2), false, 3, rgb(0, 160, 0) },
+        ReplacementCase { "AtTheDistance", rgb(0, 163, 4), false, 5, rgb(0, 160, 0) },
+        ReplacementCase { "Beyond", rgb(0, 158, 2), false, 2.8, std::nullopt },
+        ReplacementCase { "DefinedStays", rgb(0, 150, 10), false, 100, std::nullopt },
+        ReplacementCase { "DefinedReservedGreenStays", Green, true, 100, std::nullopt },
+        // As a terrain colour the green is undefined here, and 0,160,0 lies 7 away.
+        ReplacementCase { "UndefinedGreenOfTheTerrain", Green, false, 10, rgb(0, 160, 0) },
+        ReplacementCase { "NeverToTheReservedGreen", rgb(0, 152, 0), true, 5, std::nullopt }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NearestReplacementTest, AnUndefinedReservedGreenIsReplacedByAnotherColour)
+{
+    const DefinedColours altitude { { rgb(0, 150, 0), "land" } };
+
+    EXPECT_EQ(nearestReplacement(altitude, Green, 3, true)->colour, rgb(0, 150, 0));
+}
+
+} // namespace
+} // namespace mapvet
