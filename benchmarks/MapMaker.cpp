@@ -214,6 +214,46 @@ std::int32_t spareColour(int i)
 
 } // namespace large
 
+/** A fixed pseudo-random 24-bit colour for each (x, y, stream): the same maps on every run. */
+std::int32_t randomColour(int x, int y, std::uint64_t stream)
+{
+    std::uint64_t h = (std::uint64_t(std::uint32_t(y)) << 32 | std::uint32_t(x)) ^ stream;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return std::int32_t(h & 0xFFFFFF);
+}
+
+void writeRandomBitmaps(const QString &folder, int width, int height)
+{
+    QDir().mkpath(folder);
+    writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), width, height,
+        [](int x, int y) { return randomColour(x, y, 0x7E77A1); });
+    writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), width, height,
+        [](int x, int y) { return randomColour(x, y, 0xA171D0); });
+}
+
+void appendNumber(QByteArray &out, long value)
+{
+    out += QByteArray::number(qlonglong(value));
+}
+
+void appendComponents(QByteArray &out, std::int32_t colour)
+{
+    out += "\" d=\"";
+    appendNumber(out, colour & 0xFF);
+    out += "\" e=\"";
+    appendNumber(out, (colour >> 8) & 0xFF);
+    out += "\" f=\"";
+    appendNumber(out, (colour >> 16) & 0xFF);
+}
+
+/** The colour of definition entry i: every 16th colour value, spread over all 24 bits. */
+std::int32_t entryColour(int i)
+{
+    return (std::int32_t(i) * 16 + 5) & 0xFFFFFF;
+}
+
 } // namespace
 
 void writeBitmap(const QString &path, int width, int height, const PixelFunction &pixel)
@@ -252,6 +292,43 @@ void makeExamples(const QString &folder)
             { "Grass", "88", Grass }, { "Road", "216", Road }, { "Rock", "152", Rock } },
         { { "Water", -5, Sea }, { "Land", 0, Lowland }, { "Other", 0, Flat },
             { "Mountain", 40, Mountain }, { "Land", 35, WrongZ } });
+}
+
+void makeRandomMaps(const QString &folder)
+{
+    writeRandomBitmaps(folder, large::Width, large::Height);
+    writeDefinitions(
+        QDir(folder).filePath(QStringLiteral("definitions")), large::Terrain, large::Altitude);
+}
+
+void makeManyDefinitions(const QString &folder, int entries)
+{
+    writeRandomBitmaps(folder, 1024, 1024);
+    static const char *const codes[] = { "24", "88", "152", "216" };
+    static const char *const types[] = { "water", "land", "rock", "other" };
+    // Short attribute names keep a million entries below the 64 MB a file may have.
+    QByteArray terrain = "<Terrains>\n";
+    QByteArray altitude = "<Altitudes>\n";
+    terrain.reserve(qsizetype(entries) * 56);
+    altitude.reserve(qsizetype(entries) * 56);
+    for (int i = 0; i < entries; ++i) {
+        terrain += "<Terrain a=\"\" b=\"\" c=\"";
+        appendComponents(terrain, entryColour(i));
+        terrain += "\" g=\"";
+        terrain += codes[i % 4];
+        terrain += "\"/>\n";
+        altitude += "<Altitude a=\"\" b=\"";
+        altitude += types[(i / 4) % 4];
+        altitude += "\" c=\"";
+        appendComponents(altitude, entryColour(i));
+        altitude += "\"/>\n";
+    }
+    const QString definitions = QDir(folder).filePath(QStringLiteral("definitions"));
+    QDir().mkpath(definitions);
+    writeTextFile(
+        QDir(definitions).filePath(QStringLiteral("Terrain.xml")), terrain + "</Terrains>\n");
+    writeTextFile(
+        QDir(definitions).filePath(QStringLiteral("Altitude.xml")), altitude + "</Altitudes>\n");
 }
 
 void makeLargeMaps(const QString &folder)

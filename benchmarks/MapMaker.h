@@ -33,4 +33,17 @@ void makeLargeMaps(const QString &folder);
  */
 void makeStrayMaps(const QString &folder, int count);
 
+/**
+ * A map of the largest preset size whose two bitmaps are random 24-bit colours (one distinct
+ * colour pair at nearly every pixel, like a photograph) in folder, with the large map's few
+ * definitions in definitions/: nearly every pixel is critical, each with a pair of its own.
+ */
+void makeRandomMaps(const QString &folder);
+
+/**
+ * A 1024 × 1024 map of random colours in folder and, in definitions/, both files with entries
+ * elements each (one colour value in 16 defined).
+ */
+void makeManyDefinitions(const QString &folder, int entries = 1000000);
+
 } // namespace mapvet::bench

@@ -6,8 +6,11 @@
 #include "check/ReportList.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +31,37 @@ void ensureLargeMaps()
             stderr, "Writing the 7168 x 4096 benchmark maps to %s ...\n", qPrintable(MapsFolder));
         bench::makeLargeMaps(MapsFolder);
     }
+}
+
+/** The random-colour map of the largest preset's size, made once into the build folder. */
+QString randomMaps()
+{
+    const QString folder = MapsFolder + "/random";
+    if (!QFileInfo::exists(folder + "/altitude.bmp")) {
+        std::fprintf(stderr, "Writing the random-colour maps to %s ...\n", qPrintable(folder));
+        bench::makeRandomMaps(folder);
+    }
+    return folder;
+}
+
+/** A 1024 x 1024 random map with a million definition entries per file, made once. */
+QString manyDefinitions()
+{
+    const QString folder = MapsFolder + "/many-definitions";
+    if (!QFileInfo::exists(folder + "/definitions/Altitude.xml")) {
+        std::fprintf(stderr, "Writing a million definitions to %s ...\n", qPrintable(folder));
+        bench::makeManyDefinitions(folder);
+    }
+    return folder;
+}
+
+/** User plus system CPU time of this process, in seconds. */
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 /** A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"), where the system has one. */
@@ -67,26 +101,26 @@ public:
     ErrorPointList points;
 };
 
-CheckRequest largeMapRequest(const char *definitions)
+CheckRequest mapRequest(const QString &maps, const QString &definitions)
 {
     CheckRequest request;
-    request.terrainPath = MapsFolder + "/terrain.bmp";
-    request.altitudePath = MapsFolder + "/altitude.bmp";
-    request.definitionsFolder = MapsFolder + '/' + definitions;
+    request.terrainPath = maps + "/terrain.bmp";
+    request.altitudePath = maps + "/altitude.bmp";
+    request.definitionsFolder = maps + '/' + definitions;
     request.checkGroups = true;
     return request;
 }
 
 /** The whole run on the largest map into the window's storage, without a process around it. */
-void checkIntoMemory(benchmark::State &state, const char *definitions)
+void checkIntoMemory(benchmark::State &state, const QString &maps, const char *definitions)
 {
-    ensureLargeMaps();
     for (auto _ : state) {
         state.PauseTiming();
         const double before = processMemory("VmRSS").value_or(0);
         resetPeakMemory();
-        auto host = std::make_unique<InMemoryHost>(largeMapRequest(definitions));
+        auto host = std::make_unique<InMemoryHost>(mapRequest(maps, definitions));
         CheckRun run(*host);
+        const double cpuBefore = cpuSeconds();
         state.ResumeTiming();
 
         run.run();
@@ -102,6 +136,7 @@ void checkIntoMemory(benchmark::State &state, const char *definitions)
             state.counters["held_bytes_per_line"] = (*held - before) / std::max(lines, 1.0);
         if (const auto peak = processMemory("VmHWM"))
             state.counters["peak_MB_above_start"] = (*peak - before) / 1e6;
+        state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
         host.reset();
         state.ResumeTiming();
     }
@@ -109,16 +144,85 @@ void checkIntoMemory(benchmark::State &state, const char *definitions)
 
 void BM_CheckCleanMapIntoMemory(benchmark::State &state)
 {
-    checkIntoMemory(state, "definitions");
+    ensureLargeMaps();
+    checkIntoMemory(state, MapsFolder, "definitions");
 }
 
 void BM_CheckAllCriticalIntoMemory(benchmark::State &state)
 {
-    checkIntoMemory(state, "nothing");
+    ensureLargeMaps();
+    checkIntoMemory(state, MapsFolder, "nothing");
+}
+
+/** Every pixel critical, nearly each with a colour pair of its own. */
+void BM_CheckRandomColoursIntoMemory(benchmark::State &state)
+{
+    checkIntoMemory(state, randomMaps(), "definitions");
+}
+
+/** Loads the definitions the way a run does, and counts nothing else. */
+class SilentDefinitionsHost : public DefinitionsHost
+{
+public:
+    explicit SilentDefinitionsHost(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    QString definitionsFolder() override { return m_folder; }
+    void appendUnmatchedLine(std::string_view) override { }
+    void showMessage(const QString &text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    void setBusyCursor(bool) override { }
+
+private:
+    QString m_folder;
+};
+
+/**
+ * A million entries in each definitions file and a 1024 x 1024 map of random colours: the
+ * whole run against the loading of its definitions alone. check_over_load is the time the
+ * run spends beyond loading, over the loading time.
+ */
+void BM_CheckWithAMillionDefinitions(benchmark::State &state)
+{
+    const QString maps = manyDefinitions();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            SilentDefinitionsHost definitionsHost(maps + "/definitions");
+            DefinitionTables tables;
+            LoadDefinitions(definitionsHost, tables);
+        }
+        const double load = clock.nsecsElapsed() / 1e9;
+
+        auto host = std::make_unique<InMemoryHost>(mapRequest(maps, "definitions"));
+        CheckRun run(*host);
+        clock.restart();
+        run.run();
+        const double whole = clock.nsecsElapsed() / 1e9;
+        if (run.outcome() != CheckRun::Outcome::Finished)
+            state.SkipWithError("the check did not finish");
+        state.counters["load_s"] = load;
+        state.counters["run_s"] = whole;
+        state.counters["check_over_load"] = (whole - load) / load;
+        state.counters["report_lines"]
+            = double(host->critical.lineCount() + host->unmatched.lineCount());
+    }
 }
 
 BENCHMARK(BM_CheckCleanMapIntoMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_CheckAllCriticalIntoMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(BM_CheckRandomColoursIntoMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_CheckWithAMillionDefinitions)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();

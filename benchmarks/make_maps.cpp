@@ -5,20 +5,30 @@
 #include <cstdio>
 #include <exception>
 
-/** mapvet-make-maps examples|large FOLDER: writes the demo pair or the benchmark maps. */
+/**
+ * mapvet-make-maps examples|large|random|many-definitions FOLDER: writes the demo pair or
+ * the benchmark maps.
+ */
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 3 || (arguments[1] != "examples" && arguments[1] != "large")) {
-        std::fputs("Usage: mapvet-make-maps examples|large FOLDER\n", stderr);
+    const QString kind = arguments.value(1);
+    if (arguments.size() != 3
+        || !QStringList { "examples", "large", "random", "many-definitions" }.contains(kind)) {
+        std::fputs(
+            "Usage: mapvet-make-maps examples|large|random|many-definitions FOLDER\n", stderr);
         return 2;
     }
     try {
-        if (arguments[1] == "examples")
+        if (kind == "examples")
             mapvet::bench::makeExamples(arguments[2]);
-        else
+        else if (kind == "large")
             mapvet::bench::makeLargeMaps(arguments[2]);
+        else if (kind == "random")
+            mapvet::bench::makeRandomMaps(arguments[2]);
+        else
+            mapvet::bench::makeManyDefinitions(arguments[2]);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -5,7 +5,10 @@
 #                 lookup per pixel pair);
 #   all critical  the same map under definitions that define nothing, so that every pixel gives
 #                 a critical line, beside mapvet-baselines write (the log's bytes in 1 MB blocks,
-#                 replacing a file of that size in the same folder, as the check does).
+#                 replacing a file of that size in the same folder, as the check does);
+#   random colours  a map of random colours, every pixel critical with a colour pair of its own,
+#                 beside the same write bound for its log.
+# Then a 1024 x 1024 random map under a million definition entries per file, on its own.
 # Prints the median wall, user and system time and peak resident memory of each, the ratio of
 # the medians, and the load average before and after.
 #
@@ -20,10 +23,16 @@ trap 'rm -rf "$out"' EXIT
 for program in mapvet-check mapvet-baselines mapvet-make-maps; do
   [ -x "$build/$program" ] || { echo "Build $program into $build first." >&2; exit 1; }
 done
-if [ ! -f "$maps/altitude.bmp" ]; then
-  echo "Writing the benchmark maps to $maps ..."
-  "$build/mapvet-make-maps" large "$maps"
-fi
+make_maps() {
+  local kind=$1 folder=$2
+  if [ ! -f "$folder/altitude.bmp" ]; then
+    echo "Writing the $kind benchmark maps to $folder ..."
+    "$build/mapvet-make-maps" "$kind" "$folder"
+  fi
+}
+make_maps large "$maps"
+make_maps random "$maps/random"
+make_maps many-definitions "$maps/many-definitions"
 
 # timed NAME COMMAND...: runs the command once and appends "wall user sys rssKB" to $out/NAME.
 timed() {
@@ -34,9 +43,10 @@ timed() {
   tail -1 "$out/time" >>"$out/$name"
 }
 
+# check NAME FOLDER DEFINITIONS
 check() {
-  timed "$1" "$build/mapvet-check" --terrain "$maps/terrain.bmp" --altitude "$maps/altitude.bmp" \
-    --definitions "$maps/$2" --check-groups --out "$out/logs"
+  timed "$1" "$build/mapvet-check" --terrain "$2/terrain.bmp" --altitude "$2/altitude.bmp" \
+    --definitions "$2/$3" --check-groups --out "$out/logs"
 }
 
 # median NAME COLUMN: the median of one column of the figures of NAME.
@@ -59,22 +69,38 @@ echo "mapvet-check on 7168 x 4096 pixels, medians of $runs alternating runs"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 for ((i = 0; i < runs; i++)); do
-  check clean definitions
+  check clean "$maps" definitions
   timed scan "$build/mapvet-baselines" scan "$maps/terrain.bmp" "$maps/altitude.bmp"
 done
 echo "clean: check / scan bound = $(ratio clean scan)"
 show clean "mapvet-check"
 show scan "read + lookup bound"
 
-check critical nothing # writes the log the bound then matches in size
-log_bytes=$(stat -c %s "$out/logs/critical_log.txt")
-"$build/mapvet-baselines" write "$out/logs/bound_log.txt" "$log_bytes"
-: >"$out/critical"
+# against_write_bound NAME LABEL FOLDER DEFINITIONS: the check alternating with the write bound
+# of its critical log's size.
+against_write_bound() {
+  local name=$1 label=$2 folder=$3 definitions=$4
+  check "$name" "$folder" "$definitions" # writes the log the bound then matches in size
+  local log_bytes
+  log_bytes=$(stat -c %s "$out/logs/critical_log.txt")
+  "$build/mapvet-baselines" write "$out/logs/bound_log.txt" "$log_bytes"
+  : >"$out/$name"
+  : >"$out/write_$name"
+  for ((i = 0; i < runs; i++)); do
+    check "$name" "$folder" "$definitions"
+    timed "write_$name" "$build/mapvet-baselines" write "$out/logs/bound_log.txt" "$log_bytes"
+  done
+  echo "$label ($((log_bytes / 1000000)) MB of log): check / write bound = $(ratio "$name" "write_$name")"
+  show "$name" "mapvet-check"
+  show "write_$name" "1 MB block write bound"
+}
+
+against_write_bound critical "all critical" "$maps" nothing
+against_write_bound random "random colours" "$maps/random" definitions
+
 for ((i = 0; i < runs; i++)); do
-  check critical nothing
-  timed write "$build/mapvet-baselines" write "$out/logs/bound_log.txt" "$log_bytes"
+  check definitions "$maps/many-definitions" definitions
 done
-echo "all critical ($((log_bytes / 1000000)) MB of log): check / write bound = $(ratio critical write)"
-show critical "mapvet-check"
-show write "1 MB block write bound"
+echo "1024 x 1024 random pixels under 1,000,000 entries per definitions file"
+show definitions "mapvet-check"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -29,9 +29,10 @@ std::string colourCell(std::int32_t colour, const std::string &name)
 
 Cells cellsOf(const SummaryRow &row)
 {
-    return { std::string(summaryKindName(row.kind)),
-        colourCell(row.terrainColour, row.terrainGroup),
-        colourCell(row.altitudeColour, row.altitudeType), std::to_string(row.pixels),
+    return { std::string(summaryRowKindName(row)),
+        row.otherColours ? std::string() : colourCell(row.terrainColour, row.terrainGroup),
+        row.otherColours ? std::string() : colourCell(row.altitudeColour, row.altitudeType),
+        std::to_string(row.pixels),
         std::to_string(row.first.x) + ", " + std::to_string(row.first.y) };
 }
 
@@ -41,12 +42,18 @@ constexpr std::string_view UndefinedName = "???";
 QJsonObject colourObject(std::int32_t colour, const std::string &name)
 {
     const auto value = static_cast<std::uint32_t>(colour);
-    return { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
+    return QJsonObject { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
         { "b", int((value >> 16) & 0xFFu) },
         { "name",
             name == UndefinedName
                 ? QJsonValue(QJsonValue::Null)
                 : QJsonValue(QString::fromUtf8(name.data(), qsizetype(name.size()))) } };
+}
+
+/** The colour of a row as {r, g, b, name}; null for the other colours' row. */
+QJsonValue rowColour(const SummaryRow &row, std::int32_t colour, const std::string &name)
+{
+    return row.otherColours ? QJsonValue(QJsonValue::Null) : colourObject(colour, name);
 }
 
 QJsonObject totalsObject(const CheckTotals &totals, const std::vector<SummaryRow> &rows)
@@ -100,10 +107,10 @@ QByteArray summaryJson(
 {
     QJsonArray array;
     for (const SummaryRow &row : rows) {
-        const std::string_view kind = summaryKindName(row.kind);
+        const std::string_view kind = summaryRowKindName(row);
         QJsonObject object { { "kind", QString::fromLatin1(kind.data(), qsizetype(kind.size())) },
-            { "terrain", colourObject(row.terrainColour, row.terrainGroup) },
-            { "altitude", colourObject(row.altitudeColour, row.altitudeType) },
+            { "terrain", rowColour(row, row.terrainColour, row.terrainGroup) },
+            { "altitude", rowColour(row, row.altitudeColour, row.altitudeType) },
             { "pixels", double(row.pixels) },
             { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } };
         if (definitions)

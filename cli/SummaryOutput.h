@@ -11,9 +11,10 @@ namespace mapvet {
 
 /**
  * The offences as a text table, one row a line under a heading line: kind, terrain
- * ("R,G,B name"), altitude, pixels and first pixel ("x, y"), columns padded to line up.
- * With the run's definitions a last column names the nearest defined colour of each faulty
- * side with its distance in R, G, B.
+ * ("R,G,B name"), altitude, pixels and first pixel ("x, y"), columns padded to line up. The
+ * other colours' row has the kind "other colours" and no colours. With the run's definitions
+ * a last column names the nearest defined colour of each faulty side with its distance in
+ * R, G, B.
  */
 QByteArray summaryTable(
     const std::vector<SummaryRow> &rows, const RunDefinitions *definitions = nullptr);
@@ -32,7 +33,8 @@ struct CheckTotals
  * altitude {r, g, b, name}, pixels and first {x, y}. The name of an undefined colour is null.
  * With the run's definitions each offence also has suggestions {terrain: [...], altitude:
  * [...]}, the nearest defined colours of each faulty side as {r, g, b, name, distance},
- * nearest first.
+ * nearest first. The other colours' row has the kind "other colours" and null for terrain
+ * and altitude.
  */
 QByteArray summaryJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
     const RunDefinitions *definitions = nullptr);

@@ -134,9 +134,12 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
 QString SummaryModel::text(int rowIndex, int column) const
 {
     const SummaryRow &row = this->row(rowIndex);
+    // The other colours' row has no colours nor names of its own.
+    if (row.otherColours && column != Kind && column != Pixels && column != First)
+        return {};
     switch (column) {
     case Kind:
-        return fromBytes(summaryKindName(row.kind));
+        return fromBytes(summaryRowKindName(row));
     case TerrainColour:
         return colourText(row.terrainColour);
     case TerrainGroup:
@@ -170,9 +173,9 @@ QVariant SummaryModel::sortValue(int rowIndex, int column) const
     const SummaryRow &row = this->row(rowIndex);
     switch (column) {
     case TerrainColour:
-        return colourOrder(row.terrainColour);
+        return row.otherColours ? qint64(-1) : colourOrder(row.terrainColour);
     case AltitudeColour:
-        return colourOrder(row.altitudeColour);
+        return row.otherColours ? qint64(-1) : colourOrder(row.altitudeColour);
     case Pixels:
         return qint64(row.pixels);
     case First:

@@ -20,7 +20,8 @@ namespace mapvet {
 /**
  * The rows of a run summary as a table: kind, terrain colour and group, altitude colour and
  * type, pixels, first pixel. Display texts in Qt::DisplayRole, and in SortRole values that
- * sort as numbers (colours by red, green, blue; first pixels in scan order).
+ * sort as numbers (colours by red, green, blue; first pixels in scan order). The other
+ * colours' row shows its kind, pixels and first pixel only.
  */
 class SummaryModel final : public QAbstractTableModel
 {

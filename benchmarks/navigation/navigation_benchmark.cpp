@@ -67,7 +67,7 @@ double jump(TForm1 &window, int row)
     QElapsedTimer clock;
     clock.start();
     doubleClickRow(window.CritMemo, row);
-    TErrorsForm *form = TErrorsForm::newest();
+    TErrorsForm *form = TErrorsForm::newestShowingPresentPoints();
     if (!form || !pixel)
         return -1;
     ImageBox *box = form->findChild<ImageBox *>(QStringLiteral("Obrazek"));
@@ -89,7 +89,7 @@ double jump(TForm1 &window, int row)
 /** Lets the newly opened window load its picture and paint its points. */
 void waitUntilPainted()
 {
-    TErrorsForm *form = TErrorsForm::newest();
+    TErrorsForm *form = TErrorsForm::newestShowingPresentPoints();
     QElapsedTimer clock;
     clock.start();
     while (form && (form->isPainting() || clock.elapsed() < 200))

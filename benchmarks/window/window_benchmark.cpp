@@ -77,31 +77,46 @@ private:
     int m_passes = 0;
 };
 
-double peakResidentMiB()
+/** What /usr/bin/time says of a finished process: wall and CPU seconds, peak memory. */
+struct ProcessFigures
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
+    bool ok = false;
+    double wall = 0;
+    double cpu = 0;
+    double peakMiB = 0;
+    QByteArray output;
+};
+
+/** Runs program under /usr/bin/time; exit status 1 ("pixels reported") counts as success. */
+ProcessFigures timedProcess(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/time"),
+        QStringList { QStringLiteral("-f"), QStringLiteral("%e %U %S %M"), program } + arguments);
+    ProcessFigures figures;
+    if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() > 1)
+        return figures;
+    figures.output = process.readAllStandardOutput();
+    const QList<QByteArray> time
+        = process.readAllStandardError().trimmed().split('\n').last().split(' ');
+    if (time.size() != 4)
+        return figures;
+    figures.ok = true;
+    figures.wall = time[0].toDouble();
+    figures.cpu = time[1].toDouble() + time[2].toDouble();
+    figures.peakMiB = time[3].toDouble() / 1024.0;
+    return figures;
 }
 
-double headlessSeconds(const QString &maps, const QString &definitions)
+ProcessFigures headless(const QString &maps, const QString &definitions)
 {
     QTemporaryDir out;
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check"),
-                  {QStringLiteral("--terrain"), maps + QStringLiteral("/terrain.bmp"), QStringLiteral("--altitude"),
-                   maps + QStringLiteral("/altitude.bmp"), QStringLiteral("--definitions"), definitions,
-                   QStringLiteral("--preset"), QStringLiteral("0"), QStringLiteral("--out"), out.path()});
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return clock.elapsed() / 1000.0;
+    return timedProcess(QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check"),
+        { QStringLiteral("--terrain"), maps + QStringLiteral("/terrain.bmp"),
+            QStringLiteral("--altitude"), maps + QStringLiteral("/altitude.bmp"),
+            QStringLiteral("--definitions"), definitions, QStringLiteral("--preset"),
+            QStringLiteral("0"), QStringLiteral("--out"), out.path() });
 }
 
 struct WindowRun
@@ -144,57 +159,104 @@ double cancelLatencyMs(TForm1 &window, const QString &maps, const QString &defin
         sinceClick.start();
         window.TlStorno->click();
     });
-    window.Edit3->setText(definitions);
     window.Edit1->setText(maps + QStringLiteral("/terrain.bmp"));
+    window.Edit2->setText(maps + QStringLiteral("/altitude.bmp"));
+    window.Edit3->setText(definitions);
+    window.VyberMapy->setCurrentIndex(0);
+    emit window.VyberMapy->activated(0);
     window.TlZkontrolovat->click();
     return sinceClick.isValid() ? sinceClick.nsecsElapsed() / 1e6 : -1;
 }
 
-void print(const char *name, const WindowRun &run, double headless)
+/** One case of the benchmark: which maps, under which definitions. */
+struct Case
 {
-    std::printf("%-14s window %.2f s, headless %.2f s, ratio %.2f; %d passes, longest pass gap %lld ms; "
-                "%lld critical lines, %lld points\n",
-                name, run.seconds, headless, headless > 0 ? run.seconds / headless : 0.0, run.passes,
-                static_cast<long long>(run.longestPassMs), static_cast<long long>(run.criticalLines),
-                static_cast<long long>(run.points));
+    const char *name;
+    const char *maps; ///< below the maps folder
+    const char *definitions;
+};
+
+const Case Cases[] = { { "clean", "", "definitions" }, { "all critical", "", "nothing" },
+    { "random colours", "/random", "definitions" } };
+
+/** The child's part: one check through a fresh window, its figures on one line. */
+int runCase(const QString &name, const QString &maps)
+{
+    SilentDialogs dialogs;
+    Dialogs::install(&dialogs);
+    TForm1 window;
+    window.show();
+    PassWatch watch(&window);
+    for (const Case &c : Cases) {
+        if (name != QLatin1String(c.name))
+            continue;
+        const QString folder = maps + QLatin1String(c.maps);
+        const WindowRun run = runInWindow(window, watch, folder, folder + '/' + c.definitions);
+        std::printf("%.2f %d %lld %lld %lld\n", run.seconds, run.passes,
+            static_cast<long long>(run.longestPassMs), static_cast<long long>(run.criticalLines),
+            static_cast<long long>(run.points));
+    }
+    if (name == QLatin1String("cancel"))
+        std::printf("%.1f\n", cancelLatencyMs(window, maps, maps + QStringLiteral("/nothing")));
+    Dialogs::install(nullptr);
+    return dialogs.shown == 0 ? 0 : 2;
+}
+
+void printCase(const Case &c, const QString &maps)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const ProcessFigures window
+        = timedProcess(self, { QStringLiteral("--case"), QLatin1String(c.name), maps });
+    const QString folder = maps + QLatin1String(c.maps);
+    const ProcessFigures check = headless(folder, folder + '/' + c.definitions);
+    const QList<QByteArray> run = window.output.trimmed().split(' ');
+    if (!window.ok || !check.ok || run.size() != 5) {
+        std::printf("%-14s failed\n", c.name);
+        return;
+    }
+    const double seconds = run[0].toDouble();
+    std::printf(
+        "%-14s window: run %.2f s, process CPU %.2f s, peak %.0f MiB; headless: wall %.2f s, "
+        "CPU %.2f s, peak %.0f MiB; run/headless %.2f; %s passes, longest pass gap %s ms; "
+        "%s critical lines, %s points\n",
+        c.name, seconds, window.cpu, window.peakMiB, check.wall, check.cpu, check.peakMiB,
+        check.wall > 0 ? seconds / check.wall : 0.0, run[1].constData(), run[2].constData(),
+        run[3].constData(), run[4].constData());
+    std::fflush(stdout);
 }
 
 } // namespace
 
 /**
  * mapvet-window-benchmark [FOLDER]: checks the largest preset map through the real main
- * window, clean and with every pixel critical, next to the headless checker on the same
- * maps. The maps are written to FOLDER (default: bench-maps in the build folder) when they
- * are not there yet.
+ * window (clean, with every pixel critical, and with random colours: every pixel critical
+ * with a colour pair of its own), next to the headless checker on the same maps. Each check
+ * runs in a process of its own, so that each peak memory figure is its own. The maps are
+ * written to FOLDER (default: bench-maps in the build folder) when they are not there yet.
+ * (--case NAME FOLDER runs one case in this process.)
  */
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--case"))
+        return runCase(arguments.value(2), arguments.value(3));
     const QString maps = arguments.value(1, QStringLiteral(MAPVET_BENCH_MAPS_DIR));
     try {
         if (!QFileInfo::exists(maps + QStringLiteral("/terrain.bmp")))
             bench::makeLargeMaps(maps);
+        if (!QFileInfo::exists(maps + QStringLiteral("/random/terrain.bmp")))
+            bench::makeRandomMaps(maps + QStringLiteral("/random"));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    const QString definitions = maps + QStringLiteral("/definitions");
-    const QString nothing = maps + QStringLiteral("/nothing");
 
-    SilentDialogs dialogs;
-    Dialogs::install(&dialogs);
-    TForm1 window;
-    window.show();
-    PassWatch watch(&window);
-
-    const WindowRun clean = runInWindow(window, watch, maps, definitions);
-    print("clean", clean, headlessSeconds(maps, definitions));
-    const double cancel = cancelLatencyMs(window, maps, nothing);
-    std::printf("cancel         the run stopped %.1f ms after the click\n", cancel);
-    const WindowRun critical = runInWindow(window, watch, maps, nothing);
-    print("all critical", critical, headlessSeconds(maps, nothing));
-    std::printf("peak memory    %.0f MiB resident\n", peakResidentMiB());
-    Dialogs::install(nullptr);
-    return dialogs.shown == 0 ? 0 : 1;
+    for (const Case &c : Cases)
+        printCase(c, maps);
+    const ProcessFigures cancel = timedProcess(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--case"), QStringLiteral("cancel"), maps });
+    std::printf("cancel         the run stopped %s ms after the click\n",
+        cancel.ok ? cancel.output.trimmed().constData() : "(failed)");
+    return 0;
 }

@@ -8,15 +8,15 @@ namespace mapvet {
 
 namespace {
 
-QString colourLine(const char *label, std::int32_t colour, const ReportedPair *pair,
-    const std::string ReportedPair::*name)
+QString colourLine(
+    const char *label, std::int32_t colour, const std::string *name, const TextEncoding &names)
 {
     std::string line = label;
     line += ' ';
     appendColourComponents(line, colour);
     QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
-    if (pair)
-        text += QLatin1Char(' ') + pair->catalogue->nameEncoding().displayText(pair->*name);
+    if (name)
+        text += QLatin1Char(' ') + names.displayText(*name);
     return text;
 }
 
@@ -33,10 +33,11 @@ QString PixelProbe::describe(const RunSummary *summary, int x, int y)
         return text;
     const std::int32_t terrain = m_terrain->pixel(x, y);
     const std::int32_t altitude = m_altitude->pixel(x, y);
-    const ReportedPair *pair = summary->reportedPair(terrain, altitude);
-    text += '\n' + colourLine("terrain", terrain, pair, &ReportedPair::terrainGroup);
+    const RunSummary::ListedPair *pair = summary->listedPair(terrain, altitude);
+    const TextEncoding &names = summary->nameEncoding();
+    text += '\n' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr, names);
     if (pair)
-        text += '\n' + colourLine("altitude", altitude, pair, &ReportedPair::altitudeType);
+        text += '\n' + colourLine("altitude", altitude, &pair->altitudeType, names);
     return text;
 }
 

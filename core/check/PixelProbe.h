@@ -25,8 +25,9 @@ public:
 
     /**
      * "x, y", then "terrain R,G,B" (with the group name for a reported pair) and, for a
-     * reported pair, "altitude R,G,B type", one per line. Without a run, or when the run's
-     * bitmaps cannot be read any more, the position alone.
+     * reported pair, "altitude R,G,B type", one per line. A pair is known as reported while
+     * the summary lists it, not once it counts among other colours. Without a run, or when the
+     * run's bitmaps cannot be read any more, the position alone.
      */
     QString describe(const RunSummary *summary, int x, int y);
     /** Lets go of the bitmaps. */

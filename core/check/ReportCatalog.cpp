@@ -1,7 +1,10 @@
 #include "check/ReportCatalog.h"
 
+#include "definitions/DefinitionIndex.h"
+
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 namespace mapvet {
 
@@ -26,6 +29,20 @@ void appendColour(std::string &out, std::int32_t colour, std::string_view name)
         [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
 }
 
+/** Sets the colours and names of pair and makes its text, reusing the pair's storage. */
+void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view terrainGroup,
+    std::int32_t altitudeColour, std::string_view altitudeType)
+{
+    pair.terrainColour = terrainColour;
+    pair.altitudeColour = altitudeColour;
+    pair.terrainGroup = terrainGroup;
+    pair.altitudeType = altitudeType;
+    pair.text = " - (";
+    appendColour(pair.text, terrainColour, terrainGroup);
+    pair.text += ") - (";
+    appendColour(pair.text, altitudeColour, altitudeType);
+}
+
 } // namespace
 
 void appendColourComponents(std::string &out, std::int32_t colour)
@@ -38,26 +55,46 @@ void appendColourComponents(std::string &out, std::int32_t colour)
     appendDecimal(out, static_cast<std::int32_t>((value >> 16) & 0xFFu));
 }
 
-std::shared_ptr<ReportCatalog> ReportCatalog::create()
+ReportCatalog::ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit)
+    : m_names(std::move(names))
+    , m_limit(std::min<std::size_t>(limit, ReportedPair::Uncatalogued))
 {
-    return std::shared_ptr<ReportCatalog>(new ReportCatalog);
+}
+
+std::shared_ptr<ReportCatalog> ReportCatalog::create(
+    std::shared_ptr<const DefinitionIndex> names, std::size_t limit)
+{
+    return std::shared_ptr<ReportCatalog>(new ReportCatalog(std::move(names), limit));
 }
 
 const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_view terrainGroup,
     std::int32_t altitudeColour, std::string_view altitudeType)
 {
+    if (full())
+        throw std::length_error("The report catalogue is full");
+    const auto index = static_cast<std::uint32_t>(m_pairs.size());
     ReportedPair &pair = m_pairs.emplace_back();
+    fillPair(pair, terrainColour, terrainGroup, altitudeColour, altitudeType);
     pair.catalogue = this;
-    pair.index = static_cast<std::uint32_t>(m_pairs.size() - 1);
-    pair.terrainColour = terrainColour;
-    pair.altitudeColour = altitudeColour;
-    pair.terrainGroup = terrainGroup;
-    pair.altitudeType = altitudeType;
-    pair.text = " - (";
-    appendColour(pair.text, terrainColour, terrainGroup);
-    pair.text += ") - (";
-    appendColour(pair.text, altitudeColour, altitudeType);
+    pair.index = index;
+    m_indexOf.add(colourPairKey(terrainColour, altitudeColour), index);
     return pair;
+}
+
+const ReportedPair *ReportCatalog::find(
+    std::int32_t terrainColour, std::int32_t altitudeColour) const
+{
+    const std::uint32_t index = m_indexOf.find(colourPairKey(terrainColour, altitudeColour));
+    return index == KeyIndex::Missing ? nullptr : &m_pairs[index];
+}
+
+void ReportCatalog::describe(
+    std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const
+{
+    fillPair(pair, terrainColour, m_names->name(m_names->terrainGroupOf(terrainColour)),
+        altitudeColour, m_names->name(m_names->altitudeTypeOf(altitudeColour)));
+    pair.catalogue = this;
+    pair.index = ReportedPair::Uncatalogued;
 }
 
 char *writeReportLine(

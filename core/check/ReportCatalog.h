@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/TextEncoding.h"
+#include "definitions/KeyIndex.h"
 
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 
 namespace mapvet {
 
+class DefinitionIndex;
 class ReportCatalog;
 
 /**
@@ -22,6 +24,9 @@ class ReportCatalog;
  */
 struct ReportedPair
 {
+    /** The index of a pair that its catalogue does not keep: made for the moment. */
+    static constexpr std::uint32_t Uncatalogued = UINT32_MAX;
+
     const ReportCatalog *catalogue = nullptr;
     std::uint32_t index = 0;
     std::int32_t terrainColour = 0;
@@ -32,29 +37,59 @@ struct ReportedPair
 };
 
 /**
- * The pairs one run reported. Always held by a shared_ptr (create()), so that report lists
- * keeping lines of the run keep their texts alive after the run. Pairs never move once added.
+ * The pairs one run reported, up to a limit, so that a map of countless colours (a
+ * photograph) does not hold a text for each of them. Once full, a catalogue that knows the
+ * run's definitions describes any further pair on demand from its two colours instead.
+ * Always held by a shared_ptr (create()), so that report lists keeping lines of the run keep
+ * their texts alive after the run. Pairs never move once added.
  */
 class ReportCatalog : public std::enable_shared_from_this<ReportCatalog>
 {
 public:
-    static std::shared_ptr<ReportCatalog> create();
+    static constexpr std::size_t DefaultLimit = std::size_t { 1 } << 16;
 
+    /** names: the run's definitions, which describe() needs; may be null. */
+    static std::shared_ptr<ReportCatalog> create(
+        std::shared_ptr<const DefinitionIndex> names = nullptr, std::size_t limit = DefaultLimit);
+
+    /** Adds a pair; throws std::length_error when the catalogue is full(). */
     const ReportedPair &add(std::int32_t terrainColour, std::string_view terrainGroup,
         std::int32_t altitudeColour, std::string_view altitudeType);
+    /** The pair of these colours, when the catalogue holds it. */
+    const ReportedPair *find(std::int32_t terrainColour, std::int32_t altitudeColour) const;
     const ReportedPair &at(std::uint32_t index) const { return m_pairs[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_pairs.size()); }
+    bool full() const { return m_pairs.size() >= m_limit; }
+
+    /** Whether describe() can name any pair: the catalogue knows the run's definitions. */
+    bool canDescribe() const { return m_names != nullptr; }
+    /**
+     * Fills pair with the colours, names and text of a pair as the run's definitions name
+     * them, as index Uncatalogued of this catalogue. Needs canDescribe().
+     */
+    void describe(
+        std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const;
 
     /** How the names of the pairs, and so their report lines, are shown. */
     const TextEncoding &nameEncoding() const { return m_nameEncoding; }
     void setNameEncoding(const TextEncoding &encoding) { m_nameEncoding = encoding; }
 
 private:
-    ReportCatalog() = default;
+    ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit);
 
+    std::shared_ptr<const DefinitionIndex> m_names;
+    std::size_t m_limit;
     std::deque<ReportedPair> m_pairs;
     TextEncoding m_nameEncoding;
+    KeyIndex m_indexOf;
 };
+
+/** The two colours of a pair as one key: terrain in the high half, altitude in the low. */
+inline std::uint64_t colourPairKey(std::int32_t terrain, std::int32_t altitude)
+{
+    return (std::uint64_t { static_cast<std::uint32_t>(terrain) } << 32)
+        | static_cast<std::uint32_t>(altitude);
+}
 
 /** Appends "R,G,B" of a colour value, each component in decimal; -1 gives 255,255,255. */
 void appendColourComponents(std::string &out, std::int32_t colour);

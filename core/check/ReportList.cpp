@@ -2,24 +2,78 @@
 
 #include "check/ReportCatalog.h"
 
+#include <optional>
 #include <vector>
 
 namespace mapvet {
 
 namespace {
 
-/** One line: a pixel report (x, y, pair) or a text line (its index in the side store). */
+/**
+ * One line: a pixel report of a catalogued pair (x, y, pair), a text line (its index in the
+ * side store), or a pixel report of a pair the catalogue had no room for, packed with both
+ * colours so that its text can be made again from them (see ColourLine).
+ */
 struct Record
 {
     std::int32_t x = 0;
     std::int32_t y = 0;
-    std::uint32_t ref = 0; ///< index << 2 | flags
+    std::uint32_t ref = 0; ///< index << 2 | tag
 };
 static_assert(sizeof(Record) == 12);
 
-constexpr std::uint32_t WrongZFlag = 1;
-constexpr std::uint32_t TextFlag = 2;
+constexpr std::uint32_t TagMask = 3;
+constexpr std::uint32_t PairTag = 0;
+constexpr std::uint32_t WrongZPairTag = 1;
+constexpr std::uint32_t TextTag = 2;
+constexpr std::uint32_t ColourTag = 3;
 constexpr std::uint32_t MaxIndex = UINT32_MAX >> 2;
+
+/**
+ * A pixel report by its colours, in the 96 bits of a record: terrain and altitude colour
+ * (24 bits each) and x and y (22 bits each, so pixels of bitmaps up to 4194304 wide and high).
+ *   x field: terrain colour | x bits 0-7 << 24
+ *   y field: altitude colour | y bits 0-7 << 24
+ *   ref: ColourTag | wrongZ << 2 | y bits 8-21 << 4 | x bits 8-21 << 18
+ */
+struct ColourLine
+{
+    static constexpr std::int32_t PositionLimit = 1 << 22;
+    static constexpr std::int32_t ColourLimit = 1 << 24;
+
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t terrain;
+    std::int32_t altitude;
+    bool wrongZ;
+
+    static bool fits(std::int32_t x, std::int32_t y, const ReportedPair &pair)
+    {
+        const auto within
+            = [](std::int32_t value, std::int32_t limit) { return value >= 0 && value < limit; };
+        return within(x, PositionLimit) && within(y, PositionLimit)
+            && within(pair.terrainColour, ColourLimit) && within(pair.altitudeColour, ColourLimit);
+    }
+
+    Record pack() const
+    {
+        const auto ux = static_cast<std::uint32_t>(x);
+        const auto uy = static_cast<std::uint32_t>(y);
+        return { static_cast<std::int32_t>(static_cast<std::uint32_t>(terrain) | (ux & 0xFF) << 24),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(altitude) | (uy & 0xFF) << 24),
+            ColourTag | (wrongZ ? 4u : 0u) | (uy >> 8) << 4 | (ux >> 8) << 18 };
+    }
+
+    static ColourLine unpack(const Record &record)
+    {
+        const auto low = [](std::int32_t field) { return static_cast<std::uint32_t>(field); };
+        const std::uint32_t high = record.ref;
+        return { static_cast<std::int32_t>(low(record.x) >> 24 | (high >> 18) << 8),
+            static_cast<std::int32_t>(low(record.y) >> 24 | ((high >> 4) & 0x3FFF) << 8),
+            static_cast<std::int32_t>(low(record.x) & 0xFFFFFF),
+            static_cast<std::int32_t>(low(record.y) & 0xFFFFFF), (high & 4) != 0 };
+    }
+};
 
 // Records live in fixed chunks, so growing never copies the list nor needs twice its memory.
 constexpr int ChunkBits = 16;
@@ -53,14 +107,27 @@ public:
         return chunks[index >> ChunkBits][index & (ChunkSize - 1)];
     }
 
-    /** Whether the pair can be kept by reference: it belongs to the catalogue the list holds. */
+    /** Whether the pair's catalogue is the one the list holds (taken on the first pair). */
     bool adopt(const ReportedPair &pair)
     {
-        if (pair.index > MaxIndex || !pair.catalogue)
+        if (!pair.catalogue)
             return false;
         if (!catalogue)
             catalogue = pair.catalogue->shared_from_this();
         return catalogue.get() == pair.catalogue;
+    }
+
+    /** The record of a pixel report, or nothing when the line has to keep its text. */
+    std::optional<Record> recordOf(
+        std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
+    {
+        if (!adopt(pair))
+            return std::nullopt;
+        if (pair.index <= MaxIndex)
+            return Record { x, y, pair.index << 2 | (wrongZ ? WrongZPairTag : PairTag) };
+        if (catalogue->canDescribe() && ColourLine::fits(x, y, pair))
+            return ColourLine { x, y, pair.terrainColour, pair.altitudeColour, wrongZ }.pack();
+        return std::nullopt;
     }
 };
 
@@ -87,17 +154,16 @@ void ReportList::appendText(std::string_view line)
     if (d->texts.size() > MaxIndex)
         throw std::length_error("Too many text lines in a report list");
     d->texts.emplace_back(line);
-    d->push({ 0, 0, static_cast<std::uint32_t>(d->texts.size() - 1) << 2 | TextFlag });
+    d->push({ 0, 0, static_cast<std::uint32_t>(d->texts.size() - 1) << 2 | TextTag });
 }
 
 void ReportList::appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
     // A pair of another run's catalogue cannot be kept by reference; keep its text instead.
-    if (!d->adopt(pair)) {
+    if (const std::optional<Record> record = d->recordOf(x, y, pair, wrongZ))
+        d->push(*record);
+    else
         appendText(reportLine(x, y, pair, wrongZ));
-        return;
-    }
-    d->push({ x, y, pair.index << 2 | (wrongZ ? WrongZFlag : 0) });
 }
 
 qsizetype ReportList::lineCount() const
@@ -124,9 +190,19 @@ std::string ReportList::line(qsizetype index) const
 {
     const Record &record = d->at(static_cast<std::size_t>(index));
     const std::uint32_t slot = record.ref >> 2;
-    if (record.ref & TextFlag)
+    switch (record.ref & TagMask) {
+    case TextTag:
         return d->texts[slot];
-    return reportLine(record.x, record.y, d->catalogue->at(slot), record.ref & WrongZFlag);
+    case ColourTag: {
+        const ColourLine colours = ColourLine::unpack(record);
+        ReportedPair pair;
+        d->catalogue->describe(colours.terrain, colours.altitude, pair);
+        return reportLine(colours.x, colours.y, pair, colours.wrongZ);
+    }
+    default:
+        return reportLine(
+            record.x, record.y, d->catalogue->at(slot), (record.ref & TagMask) == WrongZPairTag);
+    }
 }
 
 TextEncoding ReportList::textEncoding() const

@@ -1,18 +1,12 @@
 #include "check/RunSummary.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <numeric>
 #include <tuple>
 
 namespace mapvet {
 
 namespace {
-
-std::uint64_t colourPairKey(std::int32_t terrain, std::int32_t altitude)
-{
-    return (std::uint64_t { static_cast<std::uint32_t>(terrain) } << 32)
-        | static_cast<std::uint32_t>(altitude);
-}
 
 /** Scan order: rows first, then columns, then the kind written first at one pixel. */
 auto occurrence(const SummaryRow &row)
@@ -27,15 +21,70 @@ bool comesFirst(const SummaryRow &a, const SummaryRow &b)
     return occurrence(a) < occurrence(b);
 }
 
-/** Adds a row's pixels to the row of the same kind and colours. */
-void merge(SummaryRow &into, const SummaryRow &row)
+std::pair<std::int32_t, std::int32_t> scanPosition(ReportPixel pixel)
 {
-    if (occurrence(row) < occurrence(into))
-        into.first = row.first;
-    into.pixels += row.pixels;
+    return { pixel.y, pixel.x };
 }
 
 } // namespace
+
+/**
+ * The pairs dropped from the summary, as a Bloom filter: a dropped pair is always found, and
+ * a pair never seen is found by mistake rarely (a few in a hundred after 30 million dropped
+ * pairs); such a pair is counted among other colours from its first line, so no listed count
+ * is cut. The bits of a key lie in one 64-byte block: one cache miss per question.
+ */
+class RunSummary::DroppedPairs
+{
+public:
+    DroppedPairs()
+        : m_words(WordCount, 0)
+    {
+    }
+
+    void add(std::uint64_t key)
+    {
+        const Probe p = probe(key);
+        for (int i = 0; i < Probes; ++i)
+            m_words[p.block + p.bits[i] / 64] |= std::uint64_t { 1 } << (p.bits[i] % 64);
+    }
+
+    bool contains(std::uint64_t key) const
+    {
+        const Probe p = probe(key);
+        for (int i = 0; i < Probes; ++i) {
+            if ((m_words[p.block + p.bits[i] / 64] >> (p.bits[i] % 64) & 1) == 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int BitsLog2 = 28; // 32 MB
+    static constexpr std::size_t WordCount = (std::size_t { 1 } << BitsLog2) / 64;
+    static constexpr std::size_t BlockWords = 8;
+    static constexpr int Probes = 3;
+
+    struct Probe
+    {
+        std::size_t block;
+        unsigned bits[Probes];
+    };
+
+    static Probe probe(std::uint64_t key)
+    {
+        std::uint64_t h = key + 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        // 9 bits pick each of the three bits within the 512-bit block, the rest the block.
+        const std::size_t blocks = WordCount / BlockWords;
+        return { static_cast<std::size_t>((h >> 27) % blocks) * BlockWords,
+            { unsigned(h & 511), unsigned((h >> 9) & 511), unsigned((h >> 18) & 511) } };
+    }
+
+    std::vector<std::uint64_t> m_words;
+};
 
 std::string_view summaryKindName(SummaryKind kind)
 {
@@ -50,26 +99,124 @@ std::string_view summaryKindName(SummaryKind kind)
     return {};
 }
 
+std::string_view summaryRowKindName(const SummaryRow &row)
+{
+    return row.otherColours ? "other colours" : summaryKindName(row.kind);
+}
+
+void RunSummary::Counter::add(std::int32_t x, std::int32_t y, std::int64_t more)
+{
+    if (pixels == 0)
+        first = { x, y };
+    pixels += more;
+}
+
+void RunSummary::Counter::add(const Counter &other)
+{
+    if (other.pixels == 0)
+        return;
+    if (pixels == 0 || scanPosition(other.first) < scanPosition(first))
+        first = other.first;
+    pixels += other.pixels;
+}
+
+std::int64_t RunSummary::Entry::pixels() const
+{
+    return counters[0].pixels + counters[1].pixels + counters[2].pixels;
+}
+
+std::pair<std::int32_t, std::int32_t> RunSummary::Entry::firstOccurrence() const
+{
+    auto first = std::pair { INT32_MAX, INT32_MAX };
+    for (const Counter &counter : counters) {
+        if (counter.pixels > 0)
+            first = std::min(first, scanPosition(counter.first));
+    }
+    return first;
+}
+
+RunSummary::RunSummary(std::size_t pairLimit)
+    : m_pairLimit(std::max<std::size_t>(pairLimit, 2))
+{
+}
+
+RunSummary::~RunSummary() = default;
+
 void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
 {
     m_terrainPath = terrainPath;
     m_altitudePath = altitudePath;
     m_definitions.reset();
     m_checkedArea.reset();
-    m_catalogue.reset();
-    m_counters.clear();
-    m_pairIndex.clear();
-    m_indexedPairs = 0;
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_entryIndex.clear();
+    m_other = {};
+    m_dropped.reset();
+    m_nameEncoding = {};
 }
 
-void RunSummary::makeRoom(const ReportedPair &pair, std::size_t slot)
+void RunSummary::count(
+    const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y, std::int64_t pixels)
 {
-    if (!m_catalogue)
-        m_catalogue = pair.catalogue->shared_from_this();
-    else if (pair.catalogue != m_catalogue.get())
-        throw std::logic_error("A run summary counts the pairs of one catalogue");
-    if (slot >= m_counters.size())
-        m_counters.resize(std::max(slot + 1, m_counters.size() * 2));
+    if (Entry *entry = entryOf(pair))
+        entry->counters[std::size_t(kind)].add(x, y, pixels);
+    else
+        m_other.add(x, y, pixels);
+}
+
+RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
+{
+    const std::uint64_t key = colourPairKey(pair.terrainColour, pair.altitudeColour);
+    if (const std::uint32_t entry = m_entryIndex.find(key); entry != KeyIndex::Missing)
+        return &m_entries[entry];
+    if (m_dropped && m_dropped->contains(key))
+        return nullptr;
+    if (m_entries.size() >= m_pairLimit)
+        dropRarestHalf();
+    if (m_entries.empty() && pair.catalogue)
+        m_nameEncoding = pair.catalogue->nameEncoding();
+    m_entryIndex.add(key, std::uint32_t(m_entries.size()));
+    return &m_entries.emplace_back(Entry {
+        { pair.terrainColour, pair.altitudeColour, pair.terrainGroup, pair.altitudeType }, {} });
+}
+
+void RunSummary::dropRarestHalf()
+{
+    // Fewest pixels go first; of equal ones the later, so that ties keep the earlier pairs.
+    std::vector<Rarity> order;
+    order.reserve(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        order.push_back(
+            { m_entries[i].pixels(), m_entries[i].firstOccurrence(), std::uint32_t(i) });
+    const auto half = order.begin() + std::ptrdiff_t(order.size() / 2);
+    std::nth_element(order.begin(), half, order.end(), [](const Rarity &a, const Rarity &b) {
+        return a.pixels != b.pixels ? a.pixels < b.pixels : a.first > b.first;
+    });
+
+    if (!m_dropped)
+        m_dropped = std::make_unique<DroppedPairs>();
+    std::vector<bool> dropped(m_entries.size(), false);
+    for (auto it = order.begin(); it != half; ++it) {
+        const Entry &entry = m_entries[it->entry];
+        for (const Counter &counter : entry.counters)
+            m_other.add(counter);
+        m_dropped->add(colourPairKey(entry.pair.terrainColour, entry.pair.altitudeColour));
+        dropped[it->entry] = true;
+    }
+    std::size_t kept = 0;
+    m_entryIndex.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            m_entries[kept] = std::move(m_entries[i]);
+        const ListedPair &pair = m_entries[kept].pair;
+        m_entryIndex.add(
+            colourPairKey(pair.terrainColour, pair.altitudeColour), std::uint32_t(kept));
+        ++kept;
+    }
+    m_entries.resize(kept);
 }
 
 void RunSummary::addCheckedRow(std::int32_t y, std::int32_t left, std::int32_t right)
@@ -86,42 +233,33 @@ void RunSummary::addCheckedRow(std::int32_t y, std::int32_t left, std::int32_t r
 
 std::vector<SummaryRow> RunSummary::rows() const
 {
-    // A pair may stand in the catalogue more than once (the classifier forgets pairs on a
-    // map of countless colours), so rows are merged by colours, not by catalogue place.
     std::vector<SummaryRow> rows;
-    std::unordered_map<std::uint64_t, std::size_t> rowOf[KindCount];
-    for (std::size_t slot = 0; slot < m_counters.size(); ++slot) {
-        const Counter &counter = m_counters[slot];
-        if (counter.pixels == 0)
-            continue;
-        const ReportedPair &pair = m_catalogue->at(static_cast<std::uint32_t>(slot / KindCount));
-        const TextEncoding &names = m_catalogue->nameEncoding();
-        SummaryRow row { static_cast<SummaryKind>(slot % KindCount), pair.terrainColour,
-            names.displayUtf8(pair.terrainGroup), pair.altitudeColour,
-            names.displayUtf8(pair.altitudeType), counter.pixels, counter.first };
-        const auto [it, added] = rowOf[slot % KindCount].try_emplace(
-            colourPairKey(pair.terrainColour, pair.altitudeColour), rows.size());
-        if (added)
-            rows.push_back(std::move(row));
-        else
-            merge(rows[it->second], row);
+    for (const Entry &entry : m_entries) {
+        for (std::size_t kind = 0; kind < KindCount; ++kind) {
+            const Counter &counter = entry.counters[kind];
+            if (counter.pixels > 0)
+                rows.push_back({ static_cast<SummaryKind>(kind), entry.pair.terrainColour,
+                    m_nameEncoding.displayUtf8(entry.pair.terrainGroup), entry.pair.altitudeColour,
+                    m_nameEncoding.displayUtf8(entry.pair.altitudeType),
+                    counter.pixels, counter.first });
+        }
     }
     std::sort(rows.begin(), rows.end(), comesFirst);
+    if (m_other.pixels > 0) {
+        SummaryRow other;
+        other.pixels = m_other.pixels;
+        other.first = m_other.first;
+        other.otherColours = true;
+        rows.push_back(std::move(other));
+    }
     return rows;
 }
 
-const ReportedPair *RunSummary::reportedPair(
+const RunSummary::ListedPair *RunSummary::listedPair(
     std::int32_t terrainColour, std::int32_t altitudeColour) const
 {
-    if (!m_catalogue)
-        return nullptr;
-    for (; m_indexedPairs < m_catalogue->size(); ++m_indexedPairs) {
-        const ReportedPair &pair = m_catalogue->at(m_indexedPairs);
-        m_pairIndex.try_emplace(
-            colourPairKey(pair.terrainColour, pair.altitudeColour), m_indexedPairs);
-    }
-    const auto it = m_pairIndex.find(colourPairKey(terrainColour, altitudeColour));
-    return it == m_pairIndex.end() ? nullptr : &m_catalogue->at(it->second);
+    const std::uint32_t entry = m_entryIndex.find(colourPairKey(terrainColour, altitudeColour));
+    return entry == KeyIndex::Missing ? nullptr : &m_entries[entry].pair;
 }
 
 } // namespace mapvet

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace mapvet {
@@ -41,41 +40,59 @@ struct SummaryRow
     std::int64_t pixels = 0;
     /** The pixel of the first such line, in scan order. */
     ReportPixel first;
+    /**
+     * The row of every report line whose pair the summary does not list one by one; kind,
+     * colours and names mean nothing then.
+     */
+    bool otherColours = false;
 };
 
+/** What the kind column shows: the kind's name, or "other colours". */
+std::string_view summaryRowKindName(const SummaryRow &row);
+
 /**
- * Counts the report lines of one run by kind and colour pair as the run writes them. A count
- * is an addition in a table indexed by the pair's place in the run's catalogue, made once per
- * run of equal pixels, so that summing up costs the scan nothing measurable. Also keeps which
- * bitmaps the run checked, so that a viewer can describe a pixel of the run afterwards.
+ * Counts the report lines of one run by kind and colour pair as the run writes them, once
+ * per run of equal pixels, so that summing up costs the scan little. Also keeps which bitmaps
+ * the run checked, so that a viewer can describe a pixel of the run afterwards.
+ *
+ * Memory stays bounded however many colours a map has: the summary lists at most pairLimit
+ * pairs. When a new pair finds it full, the half with the fewest pixels is dropped into one
+ * "other colours" row and remembered (in a Bloom filter), so that a dropped pair never comes
+ * back with a partial count: every pair listed is counted exactly from its first line, and
+ * the most frequent pairs stay. The rows still add up to the report lines.
  */
 class RunSummary
 {
 public:
+    static constexpr std::size_t DefaultPairLimit = std::size_t { 1 } << 16;
+
+    /** A pair the summary lists: its colours and names. */
+    struct ListedPair
+    {
+        std::int32_t terrainColour = 0;
+        std::int32_t altitudeColour = 0;
+        std::string terrainGroup;
+        std::string altitudeType;
+    };
+
+    explicit RunSummary(std::size_t pairLimit = DefaultPairLimit);
+    ~RunSummary();
+
     /** Forgets the last run and starts one over these bitmaps. */
     void start(const QString &terrainPath, const QString &altitudePath);
 
     /** Counts report lines of pair and kind: pixels of them, the first at pixel (x, y). */
     void count(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y,
-        std::int64_t pixels = 1)
-    {
-        const std::size_t slot = std::size_t(pair.index) * KindCount + std::size_t(kind);
-        if (slot >= m_counters.size() || pair.catalogue != m_catalogue.get()) [[unlikely]]
-            makeRoom(pair, slot);
-        Counter &counter = m_counters[slot];
-        if (counter.pixels == 0)
-            counter.first = { x, y };
-        counter.pixels += pixels;
-    }
+        std::int64_t pixels = 1);
 
     /**
      * The distinct (kind, terrain colour, altitude colour) offences, most pixels first, ties
-     * in the order they first occurred.
+     * in the order they first occurred; then the "other colours" row when there is one.
      */
     std::vector<SummaryRow> rows() const;
 
-    /** A pair the run reported, or nullptr. */
-    const ReportedPair *reportedPair(std::int32_t terrainColour, std::int32_t altitudeColour) const;
+    /** A pair the run reported and the summary lists, or nullptr. */
+    const ListedPair *listedPair(std::int32_t terrainColour, std::int32_t altitudeColour) const;
 
     QString terrainPath() const { return m_terrainPath; }
     QString altitudePath() const { return m_altitudePath; }
@@ -93,6 +110,9 @@ public:
     /** The smallest rectangle holding every pixel of the bitmaps the run checked, if any. */
     std::optional<PixelArea> checkedArea() const { return m_checkedArea; }
 
+    /** How the names of the listed pairs are shown: as their definitions file declares. */
+    const TextEncoding &nameEncoding() const { return m_nameEncoding; }
+
 private:
     static constexpr std::size_t KindCount = 3;
 
@@ -100,19 +120,44 @@ private:
     {
         std::int64_t pixels = 0;
         ReportPixel first;
+
+        void add(std::int32_t x, std::int32_t y, std::int64_t more);
+        void add(const Counter &other);
     };
 
-    void makeRoom(const ReportedPair &pair, std::size_t slot);
+    struct Entry
+    {
+        ListedPair pair;
+        Counter counters[KindCount];
 
+        std::int64_t pixels() const;
+        /** The entry's first line in scan order. */
+        std::pair<std::int32_t, std::int32_t> firstOccurrence() const;
+    };
+    /** What decides which entries are dropped first. */
+    struct Rarity
+    {
+        std::int64_t pixels;
+        std::pair<std::int32_t, std::int32_t> first;
+        std::uint32_t entry;
+    };
+
+    class DroppedPairs;
+
+    /** The entry of a pair, added on first sight; nullptr for a pair among other colours. */
+    Entry *entryOf(const ReportedPair &pair);
+    void dropRarestHalf();
+
+    std::size_t m_pairLimit;
     QString m_terrainPath;
     QString m_altitudePath;
     std::shared_ptr<const RunDefinitions> m_definitions;
     std::optional<PixelArea> m_checkedArea;
-    std::shared_ptr<const ReportCatalog> m_catalogue;
-    std::vector<Counter> m_counters;
-    /** Pair lookup by colours, built on demand for the pairs catalogued so far. */
-    mutable std::unordered_map<std::uint64_t, std::uint32_t> m_pairIndex;
-    mutable std::uint32_t m_indexedPairs = 0;
+    std::vector<Entry> m_entries;
+    KeyIndex m_entryIndex;
+    Counter m_other;
+    std::unique_ptr<DroppedPairs> m_dropped;
+    TextEncoding m_nameEncoding;
 };
 
 } // namespace mapvet

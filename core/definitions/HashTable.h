@@ -45,8 +45,8 @@ public:
 
     std::int32_t bucketCount() const { return static_cast<std::int32_t>(FBuckets.size()); }
 
-    /** Calls visit(item) for every entry, older entries of a key included, in no set order. */
-    template <typename Visit> void ForEachItem(Visit visit) const
+    /** Visits every entry: the buckets in index order, each chain newest first. */
+    template <typename Visit> void forEachItem(Visit visit) const
     {
         for (const THashItem *head : FBuckets) {
             for (const THashItem *item = head; item; item = item->Next)

@@ -103,6 +103,9 @@ std::vector<ColourSuggestion> nearestColours(const DefinedColours &colours, std:
 
 RowSuggestions suggestionsFor(const SummaryRow &row, const RunDefinitions &definitions)
 {
+    // The other colours' row stands for many pairs and has no colours of its own.
+    if (row.otherColours)
+        return {};
     switch (row.kind) {
     case SummaryKind::WrongZ:
         if (!isPixelColour(row.altitudeColour))

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace mapvet {
 
@@ -35,12 +37,16 @@ DefinedColours definedColours(const THashTable *table)
     DefinedColours colours;
     if (!table)
         return colours;
-    table->ForEachItem([&](const THashItem &item) {
-        // A key defined twice is visited twice; its lookup gives the newest name.
-        const std::string &name = table->Lookup(item.Key);
+    // Every chain runs newest first, so a key's first entry is the one its lookup gives;
+    // a lookup per entry would walk the chains again, which a file of a million entries
+    // cannot afford.
+    std::unordered_set<std::string_view> seenKeys;
+    table->forEachItem([&](const THashItem &item) {
+        if (!seenKeys.insert(item.Key).second)
+            return;
         const std::optional<std::int32_t> colour = colourOfKey(item.Key);
-        if (colour && !name.empty())
-            colours.push_back({ *colour, name });
+        if (colour && !item.Value.empty())
+            colours.push_back({ *colour, item.Value });
     });
     std::sort(colours.begin(), colours.end(), byColour);
     colours.erase(std::unique(colours.begin(), colours.end()), colours.end());

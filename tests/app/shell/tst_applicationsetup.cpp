@@ -94,7 +94,7 @@ void TestApplicationSetup::titlesReachTheWindowSystemAsSet_data()
     QTest::newRow("converter") << WindowMaker([](QWidget *main) { return new TForm2(main); })
                                << QStringLiteral("Mapvet Checker - Unit Convertor");
     QTest::newRow("summary") << WindowMaker([](QWidget *main) {
-        return new SummaryWindow({}, main);
+        return new SummaryWindow(std::vector<SummaryRow> {}, main);
     }) << QStringLiteral("Mapvet Checker - Summary");
 }
 

@@ -57,15 +57,26 @@ DefinitionTables trickyTables()
     return tables;
 }
 
-/** The cache limit: the default, and one so small that the caches start again many times. */
-class PixelClassifierCacheTest : public ::testing::TestWithParam<std::size_t>
+/** The cache and catalogue limits of a classifier. */
+struct Limits
+{
+    const char *name;
+    std::size_t cache;
+    std::size_t catalogue;
+};
+
+/**
+ * The defaults; a cache so small that it starts again many times; and a catalogue so small
+ * that most pairs are made for the moment.
+ */
+class PixelClassifierCacheTest : public ::testing::TestWithParam<Limits>
 {
 };
 
 TEST_P(PixelClassifierCacheTest, AgreesWithTheTextLookupsOverRandomColours)
 {
     const DefinitionTables tables = trickyTables();
-    PixelClassifier classifier(tables, GetParam());
+    PixelClassifier classifier(tables, GetParam().cache, GetParam().catalogue);
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> pick(0, 14);
     std::uniform_int_distribution<std::int32_t> anyColour(0, 0xFFFFFF);
@@ -90,13 +101,21 @@ TEST_P(PixelClassifierCacheTest, AgreesWithTheTextLookupsOverRandomColours)
             << "terrain " << terrain << " altitude " << altitude << " groups "
             << options.checkGroups << " rock " << options.rockAsMountain;
         if (i % 97 == 0) {
-            ASSERT_EQ(classifier.reported(pair).text, referenceText(tables, terrain, altitude));
+            const ReportedPair &reported = classifier.reported(pair);
+            ASSERT_EQ(reported.text, referenceText(tables, terrain, altitude));
+            ASSERT_EQ(reported.terrainGroup, TerrainGroupOf(tables, terrain));
+            ASSERT_EQ(reported.altitudeType, AltitudeTypeOf(tables, altitude));
+            ASSERT_LE(classifier.catalogue()->size(), GetParam().catalogue);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PixelClassifierCacheTest,
-    ::testing::Values(PixelClassifier::DefaultCacheLimit, std::size_t { 16 }));
+    ::testing::Values(
+        Limits { "Defaults", PixelClassifier::DefaultCacheLimit, ReportCatalog::DefaultLimit },
+        Limits { "SmallCache", 16, ReportCatalog::DefaultLimit },
+        Limits { "SmallCatalogue", 16, 8 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PixelClassifierTest, MakesOneReportTextPerDistinctPair)
 {
@@ -112,6 +131,23 @@ TEST(PixelClassifierTest, MakesOneReportTextPerDistinctPair)
     EXPECT_EQ(classifier.catalogue()->size(), 2u);
     EXPECT_EQ(first.text, " - (255,255,255 ???) - (0,153,0 mountain");
     EXPECT_EQ(other.text, " - (0,153,0 land) - (255,255,255 ???");
+}
+
+TEST(PixelClassifierTest, KeepsCataloguedPairsAcrossCacheRestartsAndMakesTheRestForTheMoment)
+{
+    const DefinitionTables tables = trickyTables();
+    PixelClassifier classifier(tables, 2, 2);
+
+    const ReportedPair &first = classifier.reported(classifier.pairOf(1, 2));
+    const ReportedPair &second = classifier.reported(classifier.pairOf(2, 1));
+    const ReportedPair &third = classifier.reported(classifier.pairOf(3, 3));
+    EXPECT_EQ(third.index, ReportedPair::Uncatalogued);
+    EXPECT_EQ(third.catalogue, classifier.catalogue().get());
+    EXPECT_EQ(third.text, " - (3,0,0 rock) - (3,0,0 mountain");
+    // The cache has started again since; the catalogued pairs are found, not added twice.
+    EXPECT_EQ(&classifier.reported(classifier.pairOf(1, 2)), &first);
+    EXPECT_EQ(&classifier.reported(classifier.pairOf(2, 1)), &second);
+    EXPECT_EQ(classifier.catalogue()->size(), 2u);
 }
 
 } // namespace

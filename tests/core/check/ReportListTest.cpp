@@ -1,5 +1,7 @@
 #include "check/ReportList.h"
 #include "check/ReportCatalog.h"
+#include "definitions/DefinitionIndex.h"
+#include "definitions/Definitions.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,89 @@ TEST_F(ReportListTest, HoldsLinesAcrossManyStorageChunks)
     EXPECT_EQ(list.line(131072), "131072, -131072 - (255,0,0 ???) - (0,153,0 mountain)");
     EXPECT_EQ(
         list.line(199998), "199998, -199998 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35");
+}
+
+/** A pixel report of a pair that the catalogue had no room for, and the line it must give. */
+struct MomentaryCase
+{
+    const char *name;
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t terrain;
+    std::int32_t altitude;
+    bool wrongZ;
+    const char *line;
+};
+
+/**
+ * A catalogue with no room (limit 0), so every pair is made for the moment: the list must
+ * keep such lines by their colours, or by their text where those do not fit a record.
+ */
+class MomentaryPairTest : public ::testing::TestWithParam<MomentaryCase>
+{
+protected:
+    static DefinitionTables tables()
+    {
+        DefinitionTables made { std::make_unique<THashTable>(256),
+            std::make_unique<THashTable>(256) };
+        made.TerrainTable->Insert(ColourKey(0xFFFFFF), "other");
+        made.AltitudeTable->Insert(ColourKey(0x009900), "mountain");
+        return made;
+    }
+
+    std::shared_ptr<ReportCatalog> catalogue
+        = ReportCatalog::create(std::make_shared<const DefinitionIndex>(tables()), 0);
+};
+
+TEST_P(MomentaryPairTest, GivesTheLineOfThePairsColours)
+{
+    const MomentaryCase &c = GetParam();
+    ReportList list;
+    ReportedPair pair;
+    catalogue->describe(c.terrain, c.altitude, pair);
+    ASSERT_EQ(pair.index, ReportedPair::Uncatalogued);
+
+    list.appendReport(c.x, c.y, pair, c.wrongZ);
+    // The pair made for the moment is made again for the next pixel.
+    catalogue->describe(1, 2, pair);
+    catalogue.reset();
+
+    EXPECT_EQ(list.line(0), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MomentaryPairTest,
+    ::testing::Values(MomentaryCase { "Plain", 12, 34, 0x123456, 0x654321, false,
+                          "12, 34 - (86,52,18 ???) - (33,67,101 ???)" },
+        MomentaryCase { "WrongZ", 0, 0, 0xFFFFFF, 0x009900, true,
+            "0, 0 - (255,255,255 other) - (0,153,0 mountain) - Wrong Z 35" },
+        MomentaryCase { "LargestPacked", 4194303, 4194303, 0xFFFFFF, 0, false,
+            "4194303, 4194303 - (255,255,255 other) - (0,0,0 ???)" },
+        MomentaryCase { "MixedPositionBits", 0x2AAAAA, 0x155555, 0xABCDEF, 0xFEDCBA, true,
+            "2796202, 1398101 - (239,205,171 ???) - (186,220,254 ???) - Wrong Z 35" },
+        MomentaryCase {
+            "TooWideKeepsText", 4194304, 1, 1, 2, false, "4194304, 1 - (1,0,0 ???) - (2,0,0 ???)" },
+        MomentaryCase { "NegativeKeepsText", -1, 5, -1, -1, false,
+            "-1, 5 - (255,255,255 ???) - (255,255,255 ???)" },
+        MomentaryCase { "WideColourKeepsText", 3, 4, 0x1000000, 0x009900, false,
+            "3, 4 - (0,0,0 ???) - (0,153,0 mountain)" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MomentaryPairWithoutNames, KeepsItsText)
+{
+    // A catalogue without the run's definitions cannot make the text again.
+    const auto catalogue = ReportCatalog::create(nullptr, 0);
+    ReportedPair pair;
+    pair.catalogue = catalogue.get();
+    pair.index = ReportedPair::Uncatalogued;
+    pair.terrainColour = 1;
+    pair.altitudeColour = 2;
+    pair.text = " - (1,0,0 x) - (2,0,0 y";
+    ReportList list;
+
+    list.appendReport(5, 6, pair, false);
+    pair.text.clear();
+
+    EXPECT_EQ(list.line(0), "5, 6 - (1,0,0 x) - (2,0,0 y)");
 }
 
 } // namespace

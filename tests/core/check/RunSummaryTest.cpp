@@ -4,6 +4,7 @@
 #include "check/CheckRun.h"
 #include "check/PixelProbe.h"
 #include "check/RunSummary.h"
+#include "definitions/DefinitionIndex.h"
 
 #include <QFile>
 
@@ -18,13 +19,16 @@ namespace {
 /** A row as one readable text: "kind | terrain | altitude | pixels @ x,y". */
 std::string rowText(const SummaryRow &row)
 {
-    std::string text(summaryKindName(row.kind));
-    text += " | ";
-    appendColourComponents(text, row.terrainColour);
-    text += ' ' + row.terrainGroup + " | ";
-    appendColourComponents(text, row.altitudeColour);
-    text += ' ' + row.altitudeType + " | " + std::to_string(row.pixels) + " @ "
-        + std::to_string(row.first.x) + ',' + std::to_string(row.first.y);
+    std::string text(summaryRowKindName(row));
+    if (!row.otherColours) {
+        text += " | ";
+        appendColourComponents(text, row.terrainColour);
+        text += ' ' + row.terrainGroup + " | ";
+        appendColourComponents(text, row.altitudeColour);
+        text += ' ' + row.altitudeType;
+    }
+    text += " | " + std::to_string(row.pixels) + " @ " + std::to_string(row.first.x) + ','
+        + std::to_string(row.first.y);
     return text;
 }
 
@@ -120,7 +124,7 @@ TEST_F(RunSummaryTest, FailedValidationKeepsTheLastRunsSummary)
 
 TEST(RunSummary, MergesAPairCataloguedTwiceIntoOneRow)
 {
-    // The classifier forgets its pairs on a map of countless colours and catalogues them anew.
+    // Rows go by colours, not by the pair's place in a catalogue.
     const auto catalogue = ReportCatalog::create();
     const ReportedPair &early = catalogue->add(Undefined, "???", AltitudeLand, "land");
     const ReportedPair &other = catalogue->add(TerrainLand, "land", AltitudeWater, "water");
@@ -137,8 +141,152 @@ TEST(RunSummary, MergesAPairCataloguedTwiceIntoOneRow)
     EXPECT_EQ(rowTexts(summary),
         Rows({ "critical | 255,0,0 ??? | 0,255,0 land | 3 @ 7,1",
             "unmatched | 0,200,0 land | 0,0,255 water | 2 @ 0,0" }));
-    EXPECT_EQ(summary.reportedPair(Undefined, AltitudeLand), &early);
-    EXPECT_EQ(summary.reportedPair(AltitudeLand, Undefined), nullptr);
+    const RunSummary::ListedPair *listed = summary.listedPair(Undefined, AltitudeLand);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->terrainGroup, "???");
+    EXPECT_EQ(listed->altitudeType, "land");
+    EXPECT_EQ(summary.listedPair(AltitudeLand, Undefined), nullptr);
+}
+
+/** Counts one line of a pair (terrain colour t over altitude colour 1) at (x, y). */
+void countPair(RunSummary &summary, ReportCatalog &catalogue, std::int32_t t, std::int32_t x,
+    std::int32_t y, std::int64_t pixels = 1)
+{
+    ReportedPair pair;
+    catalogue.describe(t, 1, pair);
+    summary.count(pair, SummaryKind::Critical, x, y, pixels);
+}
+
+std::int64_t totalPixels(const std::vector<SummaryRow> &rows)
+{
+    std::int64_t total = 0;
+    for (const SummaryRow &row : rows)
+        total += row.pixels;
+    return total;
+}
+
+class BoundedRunSummaryTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<ReportCatalog> catalogue
+        = ReportCatalog::create(std::make_shared<const DefinitionIndex>(DefinitionTables {}), 0);
+    RunSummary summary { 4 };
+};
+
+TEST_F(BoundedRunSummaryTest, DropsTheRarestPairsIntoOtherColours)
+{
+    summary.start("t.bmp", "a.bmp");
+    countPair(summary, *catalogue, 10, 0, 0, 5);
+    countPair(summary, *catalogue, 11, 5, 0, 1);
+    countPair(summary, *catalogue, 12, 6, 0, 3);
+    countPair(summary, *catalogue, 13, 9, 0, 1);
+    // Full: a fifth pair drops the two rarest (11 and 13) and takes a place.
+    countPair(summary, *catalogue, 14, 0, 1, 2);
+    countPair(summary, *catalogue, 10, 2, 1, 1);
+    // A dropped pair never comes back with a partial count.
+    countPair(summary, *catalogue, 11, 3, 1, 4);
+
+    const std::vector<SummaryRow> rows = summary.rows();
+    EXPECT_EQ(rowTexts(summary),
+        Rows({ "critical | 10,0,0 ??? | 1,0,0 ??? | 6 @ 0,0",
+            "critical | 12,0,0 ??? | 1,0,0 ??? | 3 @ 6,0",
+            "critical | 14,0,0 ??? | 1,0,0 ??? | 2 @ 0,1", "other colours | 6 @ 5,0" }));
+    EXPECT_EQ(totalPixels(rows), 5 + 1 + 3 + 1 + 2 + 1 + 4);
+    EXPECT_NE(summary.listedPair(12, 1), nullptr);
+    EXPECT_EQ(summary.listedPair(11, 1), nullptr) << "a pair among other colours is not listed";
+}
+
+TEST_F(BoundedRunSummaryTest, ANewRunListsAgainWhatTheLastOneDropped)
+{
+    summary.start("t.bmp", "a.bmp");
+    for (std::int32_t t = 0; t < 9; ++t)
+        countPair(summary, *catalogue, t, t, 0);
+    summary.start("t.bmp", "a.bmp");
+    countPair(summary, *catalogue, 0, 0, 0);
+
+    EXPECT_EQ(rowTexts(summary), Rows({ "critical | 0,0,0 ??? | 1,0,0 ??? | 1 @ 0,0" }));
+}
+
+TEST_F(BoundedRunSummaryTest, KeepsAFrequentPairFirstSeenLate)
+{
+    // Noise of single pixels, then one pair over a large area.
+    summary.start("t.bmp", "a.bmp");
+    for (std::int32_t x = 0; x < 1000; ++x)
+        countPair(summary, *catalogue, 100 + x, x, 0);
+    for (std::int32_t y = 1; y < 50; ++y)
+        countPair(summary, *catalogue, 7, 0, y, 100);
+
+    const std::vector<SummaryRow> rows = summary.rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rowText(rows.front()), "critical | 7,0,0 ??? | 1,0,0 ??? | 4900 @ 0,1");
+    EXPECT_EQ(totalPixels(rows), 1000 + 4900);
+    // Of equally rare pairs the earliest stay listed.
+    EXPECT_EQ(rowText(rows[1]), "critical | 100,0,0 ??? | 1,0,0 ??? | 1 @ 0,0");
+    EXPECT_EQ(rowText(rows.back()), "other colours | 998 @ 2,0");
+}
+
+/**
+ * A map of random colours, one distinct pair per pixel: more pairs than the catalogue and the
+ * summary keep. Every line must still be exact and in order, and the summary add up.
+ */
+TEST(RandomColourRun, KeepsEveryLineExactBeyondTheCatalogue)
+{
+    constexpr int Width = 300;
+    constexpr int Height = 250;
+    static_assert(Width * Height > ReportCatalog::DefaultLimit);
+    static_assert(Width * Height > RunSummary::DefaultPairLimit);
+    MapFixture files;
+    MapPixels terrain(Width, Height, 0);
+    MapPixels altitude(Width, Height, 0);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return std::int32_t(seed >> 8);
+    };
+    for (std::int32_t &pixel : terrain.pixels)
+        pixel = next();
+    for (std::int32_t &pixel : altitude.pixels)
+        pixel = next();
+    // A few reserved altitude pixels give a "Wrong Z 35" line before their critical one.
+    for (int x = 0; x < Width; x += 7)
+        altitude.at(x, Height - 1) = AltitudeReserved;
+    files.writeTerrain(terrain);
+    files.writeAltitude(altitude);
+    SummaryHost host;
+    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.setRect("0", "0", QString::number(Width - 1), QString::number(Height - 1));
+
+    CheckRun run(host);
+    run.run();
+    ASSERT_EQ(run.outcome(), CheckRun::Outcome::Finished);
+
+    const auto components = [](std::int32_t c) {
+        return std::to_string(c & 0xFF) + ',' + std::to_string((c >> 8) & 0xFF) + ','
+            + std::to_string((c >> 16) & 0xFF);
+    };
+    std::vector<std::string> expected { host.critical.line(0), host.critical.line(1) };
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const std::int32_t a = altitude.at(x, y);
+            const std::string text = std::to_string(x) + ", " + std::to_string(y) + " - ("
+                + components(terrain.at(x, y)) + " ???) - (" + components(a) + " ???)";
+            if (a == AltitudeReserved)
+                expected.push_back(text + " - Wrong Z 35");
+            expected.push_back(text);
+        }
+    }
+    const std::vector<std::string> lines = host.critical.lines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+
+    const std::vector<SummaryRow> rows = host.summary.rows();
+    std::int64_t pixels = 0;
+    for (const SummaryRow &row : rows)
+        pixels += row.pixels;
+    EXPECT_EQ(pixels, std::int64_t(lines.size()) - 2);
+    EXPECT_LE(rows.size(), 3 * RunSummary::DefaultPairLimit + 1);
+    EXPECT_TRUE(rows.back().otherColours);
 }
 
 /** A report line and the pixel read from it; none for lines that report no pixel. */

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace mapvet {
+
+/**
+ * A 64-bit key (a colour value, or a colour pair as colourPairKey makes it) to a 32-bit
+ * value, open addressing in one flat array: a probe costs one cache miss and an insert no
+ * allocation, which matters when nearly every pixel brings a new key and when a million
+ * definitions are read. Keys are only added, or all cleared together.
+ */
+class KeyIndex
+{
+public:
+    static constexpr std::uint32_t Missing = UINT32_MAX;
+
+    KeyIndex() { clear(); }
+
+    /** The value of key, or Missing. */
+    std::uint32_t find(std::uint64_t key) const
+    {
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
+            const Slot &slot = m_slots[i];
+            if (slot.value == Missing || slot.key == key)
+                return slot.value;
+        }
+    }
+
+    /** Adds key with value (not Missing) unless key is there already. */
+    void add(std::uint64_t key, std::uint32_t value)
+    {
+        if ((m_size + 1) * 2 > m_slots.size())
+            grow();
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.value == Missing) {
+                slot = { key, value };
+                ++m_size;
+                return;
+            }
+            if (slot.key == key)
+                return;
+        }
+    }
+
+    void clear()
+    {
+        m_slots.assign(MinimumSlots, Slot {});
+        m_shift = 64 - MinimumSlotsLog2;
+        m_size = 0;
+    }
+
+    std::size_t size() const { return m_size; }
+
+private:
+    struct Slot
+    {
+        std::uint64_t key = 0;
+        std::uint32_t value = Missing;
+    };
+    static constexpr int MinimumSlotsLog2 = 6;
+    static constexpr std::size_t MinimumSlots = std::size_t { 1 } << MinimumSlotsLog2;
+
+    std::size_t mask() const { return m_slots.size() - 1; }
+    std::size_t slotOf(std::uint64_t key) const
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        --m_shift;
+        for (const Slot &slot : old) {
+            if (slot.value == Missing)
+                continue;
+            std::size_t i = slotOf(slot.key);
+            while (m_slots[i].value != Missing)
+                i = (i + 1) & mask();
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_shift = 0;
+    std::size_t m_size = 0;
+};
+
+} // namespace mapvet
