@@ -373,7 +373,7 @@ TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
     const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
     EXPECT_EQ(document["totals"].toObject(),
-        QJsonObject({ { "pixelsChecked", 320 * 101 }, { "criticalLines", 11 },
+        QJsonObject({ { "pixelsChecked", 320 * 101 }, { "criticalLines", 14 },
             { "unmatchedLines", 0 }, { "wrongZ35Lines", 1 } }));
     const QJsonArray rows = document["offences"].toArray();
     ASSERT_EQ(rows.size(), 4);
@@ -634,7 +634,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliQuietTest,
         QuietCase { "Clean", { "--rect", "0,0,79,239" }, 0, "", "" },
         QuietCase { "Json", { "--summary", "json" }, 1, "{", "" },
         QuietCase { "Table", { "--summary", "--rect", "0,0,79,239" }, 0,
-            "kind  terrain  altitude  pixels  first\n", "" },
+            "kind  terrain  altitude  pixels  first  nearest defined (RGB distance)\n", "" },
         QuietCase { "Refusal", { "--rect", "0,0,0,5" }, 2, "",
             "mapvet-check: --rect 0,0,0,5: X2 and Y2 cannot be 0!\n" }),
     [](const auto &info) { return std::string(info.param.name); });

@@ -40,7 +40,7 @@ TEST(SummaryOutput, JsonGivesOtherColoursNullColours)
         QJsonObject({ { "kind", "other colours" }, { "terrain", QJsonValue::Null },
             { "altitude", QJsonValue::Null }, { "pixels", 1234567 },
             { "first", QJsonObject { { "x", 0 }, { "y", 9 } } } }));
-    EXPECT_EQ(rows[0].toObject()["terrain"].toObject()["name"].toString(), "???");
+    EXPECT_TRUE(rows[0].toObject()["terrain"].toObject()["name"].isNull());
 }
 
 } // namespace

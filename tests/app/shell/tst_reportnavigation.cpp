@@ -358,7 +358,7 @@ void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver()
         QCOMPARE(first->windowTitle(), QStringLiteral("Mapvet Checker - Errors - earlier run"));
     }
 
-    doubleClickRow(m_window->CritMemo, 7);
+    doubleClickRow(m_window->CritMemo, 10);
 
     QTRY_COMPARE(openErrorsWindows().size(), 2);
     TErrorsForm *second = openErrorsWindows().constLast() == first
