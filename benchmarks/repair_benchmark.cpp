@@ -78,8 +78,8 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
         };
         const double table = extraSeconds(summaryTable);
         const double json = extraSeconds(
-            [](const std::vector<SummaryRow> &all, const RunDefinitions *withNames) {
-                return summaryJson(CheckTotals {}, all, withNames);
+            [](const auto &rows, const RunDefinitions *definitions) {
+                return summaryJson({}, rows, definitions);
             });
         start = std::chrono::steady_clock::now();
         for (const SummaryRow &row : rows)

@@ -34,7 +34,7 @@ TForm2::TForm2(QWidget *owner)
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Mapvet Checker - Unit Convertor"));
+    setWindowTitle(tr("Mapvet Checker - Unit Convertor"));
     setFont(converterFont());
     createControls();
     resize(272, 45);
@@ -61,7 +61,7 @@ void TForm2::createControls()
     Edit2 = createEdit(QStringLiteral("Edit2"), 22);
     Edit2->setReadOnly(true);
 
-    GO = new QPushButton(QStringLiteral("Convert"), this);
+    GO = new QPushButton(tr("Convert"), this);
     GO->setObjectName(QStringLiteral("GO"));
     GO->setGeometry(197, 20, 75, 25);
     // Not a default button: Enter converts only from Edit1 or the focused button itself.

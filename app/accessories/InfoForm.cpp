@@ -75,7 +75,7 @@ TInfoForm::TInfoForm(QWidget *owner)
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
             | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Mapvet Checker - About program"));
+    setWindowTitle(tr("Mapvet Checker - About program"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     createControls();
     setFixedSize(297, 113);
@@ -102,7 +102,7 @@ void TInfoForm::createControls()
     TextCopy->setGeometry(0, 0, 297, 45);
     TextCopy->setFont(fittingFont(TextCopy, title));
 
-    TlacitkoOK = new QPushButton(QStringLiteral("Ok"), this);
+    TlacitkoOK = new QPushButton(tr("Ok"), this);
     TlacitkoOK->setObjectName(QStringLiteral("TlacitkoOK"));
     TlacitkoOK->setGeometry(222, 88, 75, 25);
     TlacitkoOK->setDefault(true);
@@ -111,7 +111,7 @@ void TInfoForm::createControls()
         QStringLiteral("QPushButton { margin: 0px %1px %1px 0px; }").arg(EdgeMargin / 2));
     connect(TlacitkoOK, &QPushButton::clicked, this, &TInfoForm::TlacitkoOKClick);
 
-    VypisVerze = new QLabel(QStringLiteral("Verze"), this);
+    VypisVerze = new QLabel(tr("Verze"), this);
     VypisVerze->setObjectName(QStringLiteral("VypisVerze"));
     VypisVerze->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     VypisVerze->setGeometry(0, 64, 193, 13);
@@ -142,7 +142,7 @@ LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address,
 void TInfoForm::FormCreate()
 {
     VypisVerze->setText(
-        QStringLiteral("Verze: ") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+        tr("Verze: ") + GetFileVersionText(QCoreApplication::applicationFilePath()));
 }
 
 void TInfoForm::TlacitkoOKClick()

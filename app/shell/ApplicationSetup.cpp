@@ -4,8 +4,29 @@
 #include "shell/Dialogs.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 namespace mapvet {
+
+namespace {
+
+const char *const TranslationsFolder = ":/mapvet/translations";
+
+/** Installs the translation file for locale found in folder, kept by the application. */
+bool installTranslator(const QLocale &locale, const QString &name, const QString &folder)
+{
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(locale, name, QStringLiteral("_"), folder))
+        return false;
+    QCoreApplication::installTranslator(translator.release());
+    return true;
+}
+
+} // namespace
 
 void setUpApplication()
 {
@@ -17,6 +38,22 @@ void setUpApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mapvet.Checker"));
     // The program ends with its main window, also while errors windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+bool installTranslation(const QLocale &locale)
+{
+    for (const QString &language : locale.uiLanguages()) {
+        const QLocale preferred(language);
+        if (preferred.language() == QLocale::English)
+            return false;
+        if (installTranslator(
+                preferred, QStringLiteral("mapvet"), QString::fromUtf8(TranslationsFolder))) {
+            installTranslator(preferred, QStringLiteral("qtbase"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace mapvet

@@ -1,5 +1,7 @@
 #pragma once
 
+class QLocale;
+
 namespace mapvet {
 
 /**
@@ -8,5 +10,13 @@ namespace mapvet {
  * after the application object is made.
  */
 void setUpApplication();
+
+/**
+ * Installs the program's translation for the first of the locale's preferred languages that
+ * has one, together with Qt's own texts in that language (the standard buttons and dialogs).
+ * English, the language of the texts in the code, ends the search. False when nothing was
+ * installed.
+ */
+bool installTranslation(const QLocale &locale);
 
 } // namespace mapvet

@@ -18,26 +18,26 @@ struct ColourEntry
 };
 
 constexpr std::array<ColourEntry, 20> ColourEntries{{
-    {"Black", 0, 0, 0},
-    {"Maroon", 128, 0, 0},
-    {"Green", 0, 128, 0},
-    {"Olive", 128, 128, 0},
-    {"Navy", 0, 0, 128},
-    {"Purple", 128, 0, 128},
-    {"Teal", 0, 128, 128},
-    {"Gray", 128, 128, 128},
-    {"Silver", 192, 192, 192},
-    {"Red", 255, 0, 0},
-    {"Lime", 0, 255, 0},
-    {"Yellow", 255, 255, 0},
-    {"Blue", 0, 0, 255},
-    {"Fuchsia", 255, 0, 255},
-    {"Aqua", 0, 255, 255},
-    {"White", 255, 255, 255},
-    {"Money Green", 192, 220, 192},
-    {"Sky Blue", 166, 202, 240},
-    {"Cream", 255, 251, 240},
-    {"Medium Gray", 160, 160, 164},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Black"), 0, 0, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Maroon"), 128, 0, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Green"), 0, 128, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Olive"), 128, 128, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Navy"), 0, 0, 128},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Purple"), 128, 0, 128},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Teal"), 0, 128, 128},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Gray"), 128, 128, 128},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Silver"), 192, 192, 192},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Red"), 255, 0, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Lime"), 0, 255, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Yellow"), 255, 255, 0},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Blue"), 0, 0, 255},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Fuchsia"), 255, 0, 255},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Aqua"), 0, 255, 255},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "White"), 255, 255, 255},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Money Green"), 192, 220, 192},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Sky Blue"), 166, 202, 240},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Cream"), 255, 251, 240},
+    {QT_TRANSLATE_NOOP("mapvet::ColorListBox", "Medium Gray"), 160, 160, 164},
 }};
 
 constexpr int SwatchSize = ColorListBox::EntryHeight - 4;
@@ -62,7 +62,7 @@ ColorListBox::ColorListBox(QWidget *parent)
     setIconSize(QSize(SwatchSize, SwatchSize));
     for (const ColourEntry &entry : ColourEntries) {
         auto *item = new QListWidgetItem(swatch(QColor(entry.red, entry.green, entry.blue)),
-                                         QString::fromLatin1(entry.name), this);
+                                         tr(entry.name), this);
         item->setSizeHint(QSize(0, EntryHeight));
     }
     setCurrentRow(0);

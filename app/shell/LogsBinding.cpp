@@ -44,8 +44,8 @@ void LogsBinding::mergeStep(int spillCount)
     const QString joinedLog = m_files.inUserFolder()
         ? QDir::toNativeSeparators(m_files.unmatchedLogPath())
         : QStringLiteral("unmatched_log.txt");
-    const Dialogs::Answer answer = Dialogs::current().confirm(m_window, QStringLiteral("Confirm"),
-        QStringLiteral("Log is long. Split temp logs to %1 ?").arg(joinedLog));
+    const Dialogs::Answer answer = Dialogs::current().confirm(m_window, tr("Confirm"),
+        tr("Log is long. Split temp logs to %1 ?").arg(joinedLog));
     if (m_windowClosed)
         return;
     if (answer == Dialogs::Answer::Yes)
@@ -99,13 +99,13 @@ void LogsBinding::writeLogs()
         m_files.saveUnmatchedRestLog(m_unmatched);
     Dialogs::current().showMessage(m_window,
         m_joinedBeforeFailure > 0 ? partlyMergedMessage()
-                                  : QStringLiteral("Logs saved to %1.").arg(logsFolderName()));
+                                  : tr("Logs saved to %1.").arg(logsFolderName()));
 }
 
 QString LogsBinding::logsFolderName() const
 {
     return m_files.inUserFolder() ? QDir::toNativeSeparators(QDir::cleanPath(m_files.folder()))
-                                  : QStringLiteral("program directory");
+                                  : tr("program directory");
 }
 
 // The list's lines after the last temporary log go beside the joined log, which keeps what the
@@ -114,10 +114,10 @@ QString LogsBinding::partlyMergedMessage() const
 {
     const QString joined = m_joinedBeforeFailure == 1
         ? QStringLiteral("temp_log1.txt")
-        : QStringLiteral("temp_log1.txt to temp_log%1.txt").arg(m_joinedBeforeFailure);
-    QString message = QStringLiteral("critical_log.txt and unmatched_log-rest.txt (the unmatched "
-                                     "list) saved to %1. unmatched_log.txt kept: "
-                                     "it holds %2, joined before the merge stopped.")
+        : tr("temp_log1.txt to temp_log%1.txt").arg(m_joinedBeforeFailure);
+    QString message = tr("critical_log.txt and unmatched_log-rest.txt (the unmatched "
+                          "list) saved to %1. unmatched_log.txt kept: "
+                          "it holds %2, joined before the merge stopped.")
                           .arg(logsFolderName(), joined);
     QStringList left;
     for (int number = m_joinedBeforeFailure + 1; number <= m_mergeCount; ++number) {
@@ -125,7 +125,7 @@ QString LogsBinding::partlyMergedMessage() const
             left << QFileInfo(m_files.tempLogPath(number)).fileName();
     }
     if (!left.isEmpty())
-        message += QStringLiteral(" Not joined, still in the folder: %1.")
+        message += tr(" Not joined, still in the folder: %1.")
                        .arg(left.join(QStringLiteral(", ")));
     return message;
 }

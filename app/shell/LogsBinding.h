@@ -2,6 +2,8 @@
 
 #include "check/CheckLogs.h"
 
+#include <QCoreApplication>
+
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -19,6 +21,8 @@ class ReportList;
  */
 class LogsBinding
 {
+    Q_DECLARE_TR_FUNCTIONS(mapvet::LogsBinding)
+
 public:
     LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical,
         QProgressBar *progress, QPushButton *saveLog);

@@ -16,6 +16,7 @@
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
 #include "shell/SafeCall.h"
+#include "shell/SettledFileWatcher.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
 
@@ -24,16 +25,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -47,6 +51,9 @@ namespace {
 
 const QColor ValidPathColour(0, 128, 0);
 const QColor InvalidPathColour(255, 0, 0);
+// The same meaning, light enough to read on a dark window.
+const QColor ValidPathColourOnDark(96, 208, 96);
+const QColor InvalidPathColourOnDark(255, 112, 112);
 const char *const PathStateProperty = "pathState";
 
 template<typename Control>
@@ -58,19 +65,19 @@ Control *place(QWidget *parent, const char *name, QRect geometry)
     return control;
 }
 
-QLineEdit *placeEdit(QWidget *parent, const char *name, QRect geometry, const char *text)
+QLineEdit *placeEdit(QWidget *parent, const char *name, QRect geometry, const QString &text)
 {
     auto *edit = place<QLineEdit>(parent, name, geometry);
-    edit->setText(QString::fromUtf8(text));
+    edit->setText(text);
     edit->setCursorPosition(0);
     return edit;
 }
 
 template<typename Control>
-Control *placeCaptioned(QWidget *parent, const char *name, QRect geometry, const char *caption)
+Control *placeCaptioned(QWidget *parent, const char *name, QRect geometry, const QString &caption)
 {
     auto *control = place<Control>(parent, name, geometry);
-    control->setText(QString::fromUtf8(caption));
+    control->setText(caption);
     return control;
 }
 
@@ -164,13 +171,15 @@ TForm1::TForm1(QWidget *parent)
     useFittingFont();
     frameGroupsBehindTheirTitles();
     setTabOrder();
+    nameControlsForAccessibility();
     connectHandlers();
+    createFixLoop();
     new ReportNavigation(*this, *m_errorsSource);
     new PathDrops(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    Open1 = {QStringLiteral("Načtení obrázku TERRAIN.BMP"), QStringLiteral("Bitmaps (*.bmp)"), QString()};
-    Open2 = {QStringLiteral("Načtení obrázku ALTITUDE.BMP"), QStringLiteral("Bitmaps (*.bmp)"), QString()};
+    Open1 = {tr("Načtení obrázku TERRAIN.BMP"), tr("Bitmaps (*.bmp)"), QString()};
+    Open2 = {tr("Načtení obrázku ALTITUDE.BMP"), tr("Bitmaps (*.bmp)"), QString()};
 
     FormCreate();
 
@@ -198,33 +207,33 @@ void TForm1::createControls(QWidget *client)
     PBar->setValue(0);
     PBar->setTextVisible(false);
     PBar->setFocusPolicy(Qt::NoFocus);
-    TextProcenta = placeCaptioned<QLabel>(client, "TextProcenta", {560, 404, 29, 13}, "0%");
+    TextProcenta = placeCaptioned<QLabel>(client, "TextProcenta", {560, 404, 29, 13}, QStringLiteral("0%"));
 }
 
 void TForm1::createPathFields(QWidget *client)
 {
-    Edit2 = placeEdit(client, "Edit2", {0, 0, 306, 21}, "Path to altitude.bmp");
-    TlLoad2 = placeCaptioned<QPushButton>(client, "TlLoad2", {312, 2, 26, 18}, "...");
-    Edit1 = placeEdit(client, "Edit1", {0, 46, 306, 21}, "Path to terrain.bmp");
-    TlLoad1 = placeCaptioned<QPushButton>(client, "TlLoad1", {312, 48, 26, 18}, "...");
-    Edit3 = placeEdit(client, "Edit3", {0, 91, 306, 21}, "Path to altitude.xml a terrain.xml");
-    TlLoad3 = placeCaptioned<QPushButton>(client, "TlLoad3", {312, 93, 26, 18}, "...");
+    Edit2 = placeEdit(client, "Edit2", {0, 0, 306, 21}, tr("Path to altitude.bmp"));
+    TlLoad2 = placeCaptioned<QPushButton>(client, "TlLoad2", {312, 2, 26, 18}, QStringLiteral("..."));
+    Edit1 = placeEdit(client, "Edit1", {0, 46, 306, 21}, tr("Path to terrain.bmp"));
+    TlLoad1 = placeCaptioned<QPushButton>(client, "TlLoad1", {312, 48, 26, 18}, QStringLiteral("..."));
+    Edit3 = placeEdit(client, "Edit3", {0, 91, 306, 21}, tr("Path to altitude.xml a terrain.xml"));
+    TlLoad3 = placeCaptioned<QPushButton>(client, "TlLoad3", {312, 93, 26, 18}, QStringLiteral("..."));
     for (QLineEdit *field : {Edit1, Edit2, Edit3})
         field->setProperty(PathStateProperty, static_cast<int>(PathState::Unset));
 }
 
 void TForm1::createRectangle(QWidget *client)
 {
-    Label3 = placeCaptioned<QLabel>(client, "Label3", {352, 11, 12, 13}, "X1");
-    HodnotaX1 = placeEdit(client, "HodnotaX1", {368, 3, 41, 21}, "0");
-    Label1 = placeCaptioned<QLabel>(client, "Label1", {416, 8, 7, 13}, "X");
-    HodnotaY1 = placeEdit(client, "HodnotaY1", {432, 3, 41, 21}, "0");
-    Label4 = placeCaptioned<QLabel>(client, "Label4", {480, 11, 12, 13}, "Y1");
-    Label5 = placeCaptioned<QLabel>(client, "Label5", {352, 35, 12, 13}, "X2");
-    HodnotaX2 = placeEdit(client, "HodnotaX2", {368, 27, 41, 21}, "0");
-    Label2 = placeCaptioned<QLabel>(client, "Label2", {416, 24, 7, 13}, "X");
-    HodnotaY2 = placeEdit(client, "HodnotaY2", {432, 27, 41, 21}, "0");
-    Label6 = placeCaptioned<QLabel>(client, "Label6", {480, 35, 12, 13}, "Y2");
+    Label3 = placeCaptioned<QLabel>(client, "Label3", {352, 11, 12, 13}, QStringLiteral("X1"));
+    HodnotaX1 = placeEdit(client, "HodnotaX1", {368, 3, 41, 21}, QStringLiteral("0"));
+    Label1 = placeCaptioned<QLabel>(client, "Label1", {416, 8, 7, 13}, QStringLiteral("X"));
+    HodnotaY1 = placeEdit(client, "HodnotaY1", {432, 3, 41, 21}, QStringLiteral("0"));
+    Label4 = placeCaptioned<QLabel>(client, "Label4", {480, 11, 12, 13}, QStringLiteral("Y1"));
+    Label5 = placeCaptioned<QLabel>(client, "Label5", {352, 35, 12, 13}, QStringLiteral("X2"));
+    HodnotaX2 = placeEdit(client, "HodnotaX2", {368, 27, 41, 21}, QStringLiteral("0"));
+    Label2 = placeCaptioned<QLabel>(client, "Label2", {416, 24, 7, 13}, QStringLiteral("X"));
+    HodnotaY2 = placeEdit(client, "HodnotaY2", {432, 27, 41, 21}, QStringLiteral("0"));
+    Label6 = placeCaptioned<QLabel>(client, "Label6", {480, 35, 12, 13}, QStringLiteral("Y2"));
     for (QLabel *separator : {Label1, Label2}) {
         QFont bold = separator->font();
         bold.setBold(true);
@@ -242,33 +251,33 @@ void TForm1::createRectangle(QWidget *client)
     for (const MapPreset &preset : MapPresets)
         VyberMapy->addItem(QString::fromUtf8(preset.text));
     VyberMapy->setCurrentIndex(-1);
-    VyberMapy->setEditText(QStringLiteral("Select map size to check ..."));
+    VyberMapy->setEditText(tr("Select map size to check ..."));
 }
 
 void TForm1::createOptionsAndCommands(QWidget *client)
 {
-    CheckGroups = placeCaptioned<QCheckBox>(client, "CheckGroups", {352, 48, 153, 17}, "Check unmatched groups");
-    AutoScroll = placeCaptioned<QCheckBox>(client, "AutoScroll", {352, 64, 97, 17}, "Autoscroll");
-    RockAsMountain = placeCaptioned<QCheckBox>(client, "RockAsMountain", {352, 80, 119, 17}, "Rock as Mountain");
+    CheckGroups = placeCaptioned<QCheckBox>(client, "CheckGroups", {352, 48, 153, 17}, tr("Check unmatched groups"));
+    AutoScroll = placeCaptioned<QCheckBox>(client, "AutoScroll", {352, 64, 97, 17}, tr("Autoscroll"));
+    RockAsMountain = placeCaptioned<QCheckBox>(client, "RockAsMountain", {352, 80, 119, 17}, tr("Rock as Mountain"));
 
-    TlZkontrolovat = placeCaptioned<QPushButton>(client, "TlZkontrolovat", {512, 8, 75, 25}, "Check bitmaps");
-    TlStorno = placeCaptioned<QPushButton>(client, "TlStorno", {512, 8, 75, 25}, "Cancel");
+    TlZkontrolovat = placeCaptioned<QPushButton>(client, "TlZkontrolovat", {512, 8, 75, 25}, tr("Check bitmaps"));
+    TlStorno = placeCaptioned<QPushButton>(client, "TlStorno", {512, 8, 75, 25}, tr("Cancel"));
     TlStorno->hide();
-    TlLog = placeCaptioned<QPushButton>(client, "TlLog", {512, 40, 75, 25}, "Save log");
+    TlLog = placeCaptioned<QPushButton>(client, "TlLog", {512, 40, 75, 25}, tr("Save log"));
     TlLog->setEnabled(false);
-    ShowErrorsTl = placeCaptioned<QPushButton>(client, "ShowErrorsTl", {512, 72, 75, 25}, "Show errors");
+    ShowErrorsTl = placeCaptioned<QPushButton>(client, "ShowErrorsTl", {512, 72, 75, 25}, tr("Show errors"));
     ShowErrorsTl->setEnabled(false);
 }
 
 void TForm1::createReportLists(QWidget *client)
 {
     GroupBox1 = place<QGroupBox>(client, "GroupBox1", {0, 118, 593, 138});
-    GroupBox1->setTitle(QStringLiteral(" Unmatched group types : "));
-    Label7 = placeCaptioned<QLabel>(GroupBox1, "Label7", {439, 13, 32, 13}, "Color :");
+    GroupBox1->setTitle(tr(" Unmatched group types : "));
+    Label7 = placeCaptioned<QLabel>(GroupBox1, "Label7", {439, 13, 32, 13}, tr("Color :"));
     ColorListBox1 = place<ColorListBox>(GroupBox1, "ColorListBox1", {439, 32, 148, 97});
     GroupBox2 = place<QGroupBox>(client, "GroupBox2", {0, 262, 593, 136});
-    GroupBox2->setTitle(QStringLiteral(" Critical errors : "));
-    Label8 = placeCaptioned<QLabel>(GroupBox2, "Label8", {439, 12, 32, 13}, "Color :");
+    GroupBox2->setTitle(tr(" Critical errors : "));
+    Label8 = placeCaptioned<QLabel>(GroupBox2, "Label8", {439, 12, 32, 13}, tr("Color :"));
     ColorListBox2 = place<ColorListBox>(GroupBox2, "ColorListBox2", {439, 31, 148, 97});
 
     m_unmatchedModel = std::make_unique<ReportListModel>(m_unmatchedReports);
@@ -283,10 +292,10 @@ void TForm1::createMenu()
 {
     QMenuBar *MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    Prevod1 = MainMenu1->addAction(QStringLiteral("Convert"));
+    Prevod1 = MainMenu1->addAction(tr("Convert"));
     Prevod1->setObjectName(QStringLiteral("Prevod1"));
     Prevod1->setVisible(false);
-    Info1 = MainMenu1->addAction(QStringLiteral("Info"));
+    Info1 = MainMenu1->addAction(tr("Info"));
     Info1->setObjectName(QStringLiteral("Info1"));
 }
 
@@ -298,6 +307,27 @@ void TForm1::setTabOrder()
                                     TlStorno,  RockAsMountain, ShowErrorsTl, VyberMapy};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+}
+
+// Names for screen readers where a control's own text does not say what it is for.
+void TForm1::nameControlsForAccessibility()
+{
+    Edit2->setAccessibleName(tr("Altitude bitmap"));
+    TlLoad2->setAccessibleName(tr("Browse for the altitude bitmap"));
+    Edit1->setAccessibleName(tr("Terrain bitmap"));
+    TlLoad1->setAccessibleName(tr("Browse for the terrain bitmap"));
+    Edit3->setAccessibleName(tr("Folder of Altitude.xml and Terrain.xml"));
+    TlLoad3->setAccessibleName(tr("Choose the folder of the definition files"));
+    HodnotaX1->setAccessibleName(tr("X1, first column"));
+    HodnotaY1->setAccessibleName(tr("Y1, first row"));
+    HodnotaX2->setAccessibleName(tr("X2, last column"));
+    HodnotaY2->setAccessibleName(tr("Y2, last row"));
+    VyberMapy->setAccessibleName(tr("Map size"));
+    Memo->setAccessibleName(tr("Unmatched group types"));
+    CritMemo->setAccessibleName(tr("Critical errors"));
+    ColorListBox1->setAccessibleName(tr("Colour of unmatched points"));
+    ColorListBox2->setAccessibleName(tr("Colour of critical points"));
+    PBar->setAccessibleName(tr("Progress of the check"));
 }
 
 // Tahoma at 8 points where it is installed; elsewhere the largest size of a sans-serif
@@ -362,8 +392,28 @@ void TForm1::showPathState(QLineEdit *field, PathState state)
 {
     field->setProperty(PathStateProperty, static_cast<int>(state));
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, state == PathState::Valid ? ValidPathColour : InvalidPathColour);
+    palette.setColor(QPalette::Text, pathColour(state));
     field->setPalette(palette);
+}
+
+QColor TForm1::pathColour(PathState state) const
+{
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    if (state == PathState::Valid)
+        return dark ? ValidPathColourOnDark : ValidPathColour;
+    return dark ? InvalidPathColourOnDark : InvalidPathColour;
+}
+
+// A palette changed while the program runs (a dark theme chosen) recolours the tested fields.
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || !Edit3)
+        return;
+    for (QLineEdit *field : {Edit1, Edit2, Edit3}) {
+        if (const PathState state = pathState(field); state != PathState::Unset)
+            showPathState(field, state);
+    }
 }
 
 void TForm1::FormCreate()
@@ -473,13 +523,21 @@ void TForm1::TlZkontrolovatClick()
     if (m_running)
         return;
     m_running = true;
-    safeCall(this, [this] { CheckRun(*this).run(); });
+    QElapsedTimer clock;
+    clock.start();
+    CheckRun run(*this);
+    safeCall(this, [&run] { run.run(); });
     m_running = false;
+    showRunResult(run, clock.elapsed());
+    if (RecheckOnSave->isChecked())
+        TErrorsForm::followNewRun();
 }
 
 void TForm1::TlLogClick()
 {
+    m_savingLogs = true;
     m_logs->saveLogs();
+    m_savingLogs = false;
 }
 
 void TForm1::ShowErrorsTlClick()
@@ -673,6 +731,86 @@ void TForm1::showMessage(const QString &text)
 void TForm1::setBusyCursor(bool busy)
 {
     mapvet::setBusyCursor(busy);
+}
+
+void TForm1::createFixLoop()
+{
+    auto *tools = menuBar()->addMenu(tr("Tools"));
+    tools->setObjectName(QStringLiteral("ToolsMenu"));
+    RecheckOnSave = tools->addAction(tr("Re-check on save"));
+    RecheckOnSave->setObjectName(QStringLiteral("RecheckOnSave"));
+    RecheckOnSave->setCheckable(true);
+    m_inputsWatcher = new SettledFileWatcher(this);
+    m_recheckRetry = new QTimer(this);
+    m_recheckRetry->setSingleShot(true);
+    m_recheckRetry->setInterval(100);
+    connect(RecheckOnSave, &QAction::toggled, this, &TForm1::watchInputs);
+    for (QLineEdit *field : {Edit1, Edit2, Edit3})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (RecheckOnSave->isChecked())
+                watchInputs();
+        });
+    connect(m_inputsWatcher, &SettledFileWatcher::settled, this, &TForm1::recheckWhenIdle);
+    connect(m_recheckRetry, &QTimer::timeout, this, &TForm1::recheckWhenIdle);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+}
+
+/** The two bitmaps and both definitions files of the fields, while "Re-check on save" is on. */
+void TForm1::watchInputs()
+{
+    QStringList files;
+    if (RecheckOnSave->isChecked()) {
+        files << Edit1->text() << Edit2->text();
+        for (const char *name : {AltitudeFileName, TerrainFileName})
+            files << findDefinitionsFile(Edit3->text(), name).path;
+    }
+    if (m_inputsWatcher->watch(files))
+        m_recheckRetry->stop();
+}
+
+// A save noticed during a run, a merge or a prompt waits for the next idle moment.
+void TForm1::recheckWhenIdle()
+{
+    if (!RecheckOnSave->isChecked())
+        return;
+    if (isBusy()) {
+        m_recheckRetry->start();
+        return;
+    }
+    TlZkontrolovatClick();
+}
+
+bool TForm1::isBusy() const
+{
+    return m_running || m_savingLogs || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget() || !isEnabled();
+}
+
+void TForm1::showRunResult(const CheckRun &run, qint64 milliseconds)
+{
+    if (run.outcome() == CheckRun::Outcome::ValidationFailed) {
+        statusBar()->showMessage(tr("The check did not start."));
+        return;
+    }
+    if (run.outcome() == CheckRun::Outcome::Stopped) {
+        statusBar()->showMessage(tr("The check stopped on an error."));
+        return;
+    }
+    qsizetype critical = 0;
+    qsizetype unmatched = 0;
+    if (const ErrorPointList *points = errorPoints()) {
+        for (const ErrorPoint &point : points->points())
+            ++(point.kind == PointKind::Unmatched ? unmatched : critical);
+    }
+    const QString seconds = QString::number(double(milliseconds) / 1000.0, 'f', 2);
+    const QString faults = critical + unmatched == 0
+        ? tr("no faults")
+        : tr("%1 critical lines, %2 unmatched lines").arg(critical).arg(unmatched);
+    const QString line = run.outcome() == CheckRun::Outcome::Cancelled
+        ? tr("Cancelled after %1 pixels in %2 s: %3")
+        : tr("%1 pixels checked in %2 s: %3");
+    statusBar()->showMessage(line.arg(run.pixelsChecked()).arg(seconds, faults));
 }
 
 } // namespace mapvet

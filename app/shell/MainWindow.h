@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,6 +27,8 @@ class ErrorsSource;
 class LogsBinding;
 class ReportListModel;
 class ReportListView;
+class SettledFileWatcher;
+class CheckRun;
 
 /** What a path field's text colour says about its target: not yet tested, found, missing. */
 enum class PathState { Unset, Valid, Invalid };
@@ -148,6 +151,8 @@ public:
     // Menu.
     QAction *Prevod1 = nullptr;
     QAction *Info1 = nullptr;
+    /** "Re-check on save": a run follows each settled save of the bitmaps or definitions. */
+    QAction *RecheckOnSave = nullptr;
     // Dialogs.
     FileOpenDialog Open1;
     FileOpenDialog Open2;
@@ -158,6 +163,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls(QWidget *client);
@@ -167,6 +173,7 @@ private:
     void createReportLists(QWidget *client);
     void createMenu();
     void setTabOrder();
+    void nameControlsForAccessibility();
     void connectHandlers();
     void useFittingFont();
     void frameGroupsBehindTheirTitles();
@@ -191,7 +198,14 @@ private:
 
     void browseBitmap(FileOpenDialog &dialog, QLineEdit *field);
     void showPathState(QLineEdit *field, PathState state);
+    QColor pathColour(PathState state) const;
     void followEnd(ReportListView *list);
+
+    void createFixLoop();
+    void watchInputs();
+    void recheckWhenIdle();
+    bool isBusy() const;
+    void showRunResult(const CheckRun &run, qint64 milliseconds);
 
     std::unique_ptr<ErrorsSource> m_errorsSource;
     ReportList m_unmatchedReports;
@@ -205,6 +219,10 @@ private:
     bool CancelRequested = false;
     bool m_running = false;
     int m_runNumber = 0;
+    bool m_savingLogs = false;
+    SettledFileWatcher *m_inputsWatcher = nullptr;
+    /** A settled save waits here while the window is busy. */
+    QTimer *m_recheckRetry = nullptr;
 };
 
 /** The main window, set before its creation handler runs; nullptr when there is none. */

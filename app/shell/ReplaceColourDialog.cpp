@@ -45,43 +45,43 @@ ReplaceColourDialog::ReplaceColourDialog(const SummaryRow &row, const RowSuggest
     , m_checkedArea(checkedArea)
 {
     setObjectName(QStringLiteral("ReplaceColourDialog"));
-    setWindowTitle(QString::fromUtf8(ApplicationTitle) + QStringLiteral(" - Replace colour"));
+    setWindowTitle(QString::fromUtf8(ApplicationTitle) + tr(" - Replace colour"));
 
     m_bitmap = new QComboBox(this);
     m_bitmap->setObjectName(QStringLiteral("Bitmap"));
-    m_bitmap->addItems({ QStringLiteral("Terrain"), QStringLiteral("Altitude") });
+    m_bitmap->addItems({ tr("Terrain"), tr("Altitude") });
     m_from = new QLabel(this);
     m_from->setObjectName(QStringLiteral("FromColour"));
     m_to = new QComboBox(this);
     m_to->setObjectName(QStringLiteral("ToColour"));
-    m_to->setToolTip(QStringLiteral("Suggestions first, with their Euclidean distance in R, G, B"));
+    m_to->setToolTip(tr("Suggestions first, with their Euclidean distance in R, G, B"));
 
     m_checked = new QRadioButton(this);
     m_checked->setObjectName(QStringLiteral("CheckedArea"));
     if (checkedArea)
-        m_checked->setText(QStringLiteral("The checked rectangle (%1, %2 to %3, %4)")
+        m_checked->setText(tr("The checked rectangle (%1, %2 to %3, %4)")
                                .arg(checkedArea->left)
                                .arg(checkedArea->top)
                                .arg(checkedArea->right)
                                .arg(checkedArea->bottom));
     else
-        m_checked->setText(QStringLiteral("The checked rectangle (none)"));
+        m_checked->setText(tr("The checked rectangle (none)"));
     m_checked->setEnabled(checkedArea.has_value());
-    m_whole = new QRadioButton(QStringLiteral("The whole bitmap"), this);
+    m_whole = new QRadioButton(tr("The whole bitmap"), this);
     m_whole->setObjectName(QStringLiteral("WholeBitmap"));
     (checkedArea ? m_checked : m_whole)->setChecked(true);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_ok->setText(QStringLiteral("Replace…"));
+    m_ok->setText(tr("Replace…"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Bitmap:"), m_bitmap);
-    form->addRow(QStringLiteral("Colour to replace:"), m_from);
-    form->addRow(QStringLiteral("Colour to put:"), m_to);
-    form->addRow(QStringLiteral("Where:"), m_checked);
+    form->addRow(tr("Bitmap:"), m_bitmap);
+    form->addRow(tr("Colour to replace:"), m_from);
+    form->addRow(tr("Colour to put:"), m_to);
+    form->addRow(tr("Where:"), m_checked);
     form->addRow(QString(), m_whole);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -65,10 +65,10 @@ void ReportListView::createContextMenu()
 {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("ReportListMenu"));
-    m_showOnMap = m_contextMenu->addAction(QStringLiteral("Show on map"));
+    m_showOnMap = m_contextMenu->addAction(tr("Show on map"));
     m_showOnMap->setObjectName(QStringLiteral("ShowOnMap"));
     connect(m_showOnMap, &QAction::triggered, this, &ReportListView::showMenuRowOnMap);
-    QAction *summary = m_contextMenu->addAction(QStringLiteral("Summary\u2026"));
+    QAction *summary = m_contextMenu->addAction(tr("Summary…"));
     summary->setObjectName(QStringLiteral("Summary"));
     connect(summary, &QAction::triggered, this, &ReportListView::summaryRequested);
 }

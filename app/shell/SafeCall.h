@@ -2,6 +2,8 @@
 
 #include "shell/Dialogs.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 #include <utility>
 
@@ -21,7 +23,7 @@ void safeCall(QWidget *parent, Handler &&handler)
     } catch (const std::exception &error) {
         Dialogs::current().showError(parent, QString::fromUtf8(error.what()));
     } catch (...) {
-        Dialogs::current().showError(parent, QStringLiteral("Unknown error"));
+        Dialogs::current().showError(parent, QCoreApplication::translate("mapvet::safeCall", "Unknown error"));
     }
 }
 

@@ -48,8 +48,11 @@ qint64 scanOrder(ReportPixel pixel)
     return qint64(pixel.y) * (qint64(1) << 32) + (qint64(pixel.x) - INT32_MIN);
 }
 
-const char *const Headings[SummaryModel::ColumnCount] = { "Kind", "Terrain", "Terrain group",
-    "Altitude", "Altitude type", "Pixels", "First pixel", "Nearest defined (RGB distance)" };
+const char *const Headings[SummaryModel::ColumnCount] = { QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Kind"),
+    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Terrain"), QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Terrain group"),
+    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Altitude"), QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Altitude type"),
+    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Pixels"), QT_TRANSLATE_NOOP("mapvet::SummaryModel", "First pixel"),
+    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Nearest defined (RGB distance)") };
 
 QString fromBytes(const std::string &bytes)
 {
@@ -72,12 +75,12 @@ bool isSameFile(const QString &a, const QString &b)
 }
 
 /** The tooltip lines of one side's suggestions, or nothing. */
-QStringList suggestionLines(const char *side, const std::vector<ColourSuggestion> &suggestions)
+QStringList suggestionLines(const QString &side, const std::vector<ColourSuggestion> &suggestions)
 {
     QStringList lines;
     if (suggestions.empty())
         return lines;
-    lines << QString::fromLatin1(side);
+    lines << side;
     for (const ColourSuggestion &suggestion : suggestions)
         lines << QStringLiteral("  ") + fromBytes(suggestionText(suggestion));
     return lines;
@@ -127,7 +130,7 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
         && section < ColumnCount)
-        return QString::fromLatin1(Headings[section]);
+        return tr(Headings[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -161,11 +164,11 @@ QString SummaryModel::text(int rowIndex, int column) const
 QString SummaryModel::suggestionsToolTip(int row) const
 {
     const RowSuggestions &nearest = suggestions(row);
-    const QStringList lines = suggestionLines("Terrain:", nearest.terrain)
-        + suggestionLines("Altitude:", nearest.altitude);
+    const QStringList lines = suggestionLines(tr("Terrain:"), nearest.terrain)
+        + suggestionLines(tr("Altitude:"), nearest.altitude);
     if (lines.isEmpty())
         return {};
-    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n(distance: Euclidean in R, G, B)");
+    return lines.join(QLatin1Char('\n')) + tr("\n(distance: Euclidean in R, G, B)");
 }
 
 QVariant SummaryModel::sortValue(int rowIndex, int column) const
@@ -204,7 +207,7 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows,
 {
     setObjectName(QStringLiteral("SummaryWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8(ApplicationTitle) + QStringLiteral(" - Summary"));
+    setWindowTitle(QString::fromUtf8(ApplicationTitle) + tr(" - Summary"));
 
     m_model = new SummaryModel(std::move(rows), this, std::move(definitions));
     m_sorted = new QSortFilterProxyModel(this);
@@ -223,15 +226,15 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows,
     m_table->resizeColumnsToContents();
     connect(m_table, &QAbstractItemView::doubleClicked, this, &SummaryWindow::showRowOnMap);
 
-    auto *showOnMap = new QAction(QStringLiteral("Show on map"), m_table);
+    auto *showOnMap = new QAction(tr("Show on map"), m_table);
     showOnMap->setObjectName(QStringLiteral("ShowOnMap"));
     connect(showOnMap, &QAction::triggered, this, &SummaryWindow::showCurrentRowOnMap);
-    auto *copy = new QAction(QStringLiteral("Copy"), m_table);
-    copy->setObjectName(QStringLiteral("Copy"));
+    auto *copy = new QAction(tr("Copy"), m_table);
+    copy->setObjectName(tr("Copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &SummaryWindow::copySelectedRows);
-    m_replaceColour = new QAction(QStringLiteral("Replace colour…"), m_table);
+    m_replaceColour = new QAction(tr("Replace colour…"), m_table);
     m_replaceColour->setObjectName(QStringLiteral("ReplaceColour"));
     connect(m_replaceColour, &QAction::triggered, this, &SummaryWindow::replaceColourOfCurrentRow);
     m_table->addActions({ showOnMap, copy, m_replaceColour });
@@ -301,16 +304,16 @@ void SummaryWindow::replaceColour(int row)
     const ColourReplacementRequest request = dialog.request();
     const QString source = request.altitude ? m_altitudePath : m_terrainPath;
     Dialogs &dialogs = Dialogs::current();
-    const QString target = dialogs.saveFile(this, QStringLiteral("Save the repaired bitmap"),
-        QStringLiteral("Bitmaps (*.bmp)"), fixedName(source));
+    const QString target = dialogs.saveFile(this, tr("Save the repaired bitmap"),
+        tr("Bitmaps (*.bmp)"), fixedName(source));
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target)) {
         const QString question = isSameFile(target, source)
-            ? QStringLiteral("%1 is the original bitmap of the check. Replace it with the "
-                             "repaired copy?")
-            : QStringLiteral("%1 already exists. Replace it?");
-        if (dialogs.confirm(this, QStringLiteral("Confirm"), question.arg(target))
+            ? tr("%1 is the original bitmap of the check. Replace it with the "
+                 "repaired copy?")
+            : tr("%1 already exists. Replace it?");
+        if (dialogs.confirm(this, tr("Confirm"), question.arg(target))
             != Dialogs::Answer::Yes)
             return;
     }
@@ -324,7 +327,7 @@ void SummaryWindow::replaceColour(int row)
     }
     const std::int64_t pixels = replaced.empty() ? 0 : replaced.front().pixels;
     dialogs.showMessage(this,
-        QStringLiteral("%1 pixels of %2 replaced by %3 in %4.")
+        tr("%1 pixels of %2 replaced by %3 in %4.")
             .arg(pixels)
             .arg(colourText(request.from), colourText(request.to), target));
 }

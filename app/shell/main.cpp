@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     mapvet::setUpApplication();
+    mapvet::installTranslation(QLocale::system());
 
     mapvet::TForm1 mainWindow;
     QObject::connect(&mainWindow, &mapvet::TForm1::closed, &application, &QCoreApplication::quit);

@@ -54,7 +54,7 @@ bool BitmapPicture::load(const QString &path, QString &error)
     if (!m_image.isNull())
         return true;
     m_fileFormat = {};
-    error = QStringLiteral("Cannot load %1: not enough memory for the picture")
+    error = tr("Cannot load %1: not enough memory for the picture")
                 .arg(QDir::toNativeSeparators(path));
     return false;
 }
@@ -62,7 +62,7 @@ bool BitmapPicture::load(const QString &path, QString &error)
 bool BitmapPicture::save(const QString &path, QString &error) const
 {
     if (m_image.isNull()) {
-        error = QStringLiteral("Cannot save %1: there is no picture").arg(path);
+        error = tr("Cannot save %1: there is no picture").arg(path);
         return false;
     }
     try {

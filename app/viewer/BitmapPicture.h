@@ -2,6 +2,7 @@
 
 #include "bitmap/BmpPixelFormat.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 
@@ -19,6 +20,8 @@ namespace mapvet {
  */
 class BitmapPicture
 {
+    Q_DECLARE_TR_FUNCTIONS(mapvet::BitmapPicture)
+
 public:
     /**
      * Replaces the picture by the BMP file at path. On failure the picture is empty and

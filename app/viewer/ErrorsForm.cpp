@@ -7,6 +7,7 @@
 #include "text/IntegerText.h"
 #include "text/SplitDelimited.h"
 #include "viewer/ErrorsSource.h"
+#include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"
 
 #include <QAction>
@@ -14,10 +15,16 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHelpEvent>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolTip>
 #include <QWindow>
@@ -31,7 +38,7 @@ namespace mapvet {
 
 namespace {
 
-const QString Caption = QStringLiteral("Mapvet Checker - Errors");
+const char *const Caption = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", "Mapvet Checker - Errors");
 constexpr QSize ClientSize(641, 480);
 constexpr int FreeBelowPicture = 62;
 constexpr int TrackBarFromBottom = 56;
@@ -43,8 +50,17 @@ constexpr int ZoomPageStep = 2;
 /** Each notch of Ctrl+wheel zooms by this factor; the smallest zoom it reaches is 1. */
 constexpr double WheelZoomFactor = 1.25;
 constexpr int MinimumWheelZoom = 1;
+/** The status bar added below the track bar and progress bar; the window grows by it. */
+constexpr int StatusBarHeight = 22;
+/** The altitude colour reported as "Wrong Z 35". */
+constexpr std::int32_t WrongZColour = 0x009900;
 
-const QString LoadingText = QStringLiteral("Loading…");
+QRgb rgbOf(std::int32_t colour)
+{
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+const char *const LoadingText = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", "Loading…");
 
 /** Windows opened so far, so that the newest open one can be told. */
 int windowsOpened = 0;
@@ -77,9 +93,12 @@ bool loadBesideEventLoop(BitmapPicture &picture, const QString &path, QString &e
     return loaded;
 }
 
+const char *const EarlierRunSuffixSource = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", " - earlier run");
+
 } // namespace
 
-const QString TErrorsForm::EarlierRunSuffix = QStringLiteral(" - earlier run");
+// The source text; captions carry its translation.
+const QString TErrorsForm::EarlierRunSuffix = QString::fromUtf8(EarlierRunSuffixSource);
 
 TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -87,9 +106,9 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     , m_serial(++windowsOpened)
 {
     setObjectName(QStringLiteral("ErrorsForm"));
-    setWindowTitle(Caption);
+    setWindowTitle(tr(Caption));
     createControls();
-    resize(ClientSize);
+    resize(ClientSize + QSize(0, StatusBarHeight));
     const QRect over = centreOver ? centreOver->frameGeometry() : screen()->availableGeometry();
     move(over.center() - rect().center());
     TrackBar->setFocus();
@@ -110,6 +129,14 @@ void TErrorsForm::noteNewRun()
 {
     for (TErrorsForm *form : openForms())
         form->updateCaption();
+}
+
+void TErrorsForm::followNewRun()
+{
+    for (TErrorsForm *form : openForms()) {
+        if (form->isOfEarlierRun())
+            form->ShowNewRunClick();
+    }
 }
 
 bool TErrorsForm::isOfEarlierRun() const
@@ -151,7 +178,7 @@ void TErrorsForm::createControls()
     connect(Obrazek, &ImageBox::zoomWheelTurned, this, &TErrorsForm::zoomAtPoint);
     Obrazek->viewport()->installEventFilter(this);
 
-    UlozitJako = new QAction(QStringLiteral("Save as"), this);
+    UlozitJako = new QAction(tr("Save as"), this);
     UlozitJako->setObjectName(QStringLiteral("UlozitJako"));
     UlozitJako->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     UlozitJako->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -160,11 +187,26 @@ void TErrorsForm::createControls()
     PravyStisk = new QMenu(this);
     PravyStisk->setObjectName(QStringLiteral("PravyStisk"));
     PravyStisk->addAction(UlozitJako);
-    NextError = addShortcutCommand("NextError", QStringLiteral("Next error"), Qt::Key_F3);
+    NextError = addShortcutCommand("NextError", tr("Next error"), Qt::Key_F3);
     connect(NextError, &QAction::triggered, this, &TErrorsForm::NextErrorClick);
     PreviousError = addShortcutCommand(
-        "PreviousError", QStringLiteral("Previous error"), Qt::SHIFT | Qt::Key_F3);
+        "PreviousError", tr("Previous error"), Qt::SHIFT | Qt::Key_F3);
     connect(PreviousError, &QAction::triggered, this, &TErrorsForm::PreviousErrorClick);
+    PravyStisk->addSeparator();
+    FitToWindow = addShortcutCommand("FitToWindow", tr("Fit to window"), Qt::CTRL | Qt::Key_0);
+    connect(FitToWindow, &QAction::triggered, this, &TErrorsForm::FitToWindowClick);
+    ActualSize = addShortcutCommand("ActualSize", tr("Actual size (100 %)"), Qt::CTRL | Qt::Key_1);
+    connect(ActualSize, &QAction::triggered, this, &TErrorsForm::ActualSizeClick);
+    ZoomIn = addShortcutCommand("ZoomIn", tr("Zoom in"), Qt::CTRL | Qt::Key_Plus);
+    // Ctrl+= is the same key without Shift on most keyboards.
+    ZoomIn->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
+    connect(ZoomIn, &QAction::triggered, this, &TErrorsForm::ZoomInClick);
+    ZoomOut = addShortcutCommand("ZoomOut", tr("Zoom out"), Qt::CTRL | Qt::Key_Minus);
+    connect(ZoomOut, &QAction::triggered, this, &TErrorsForm::ZoomOutClick);
+    GoTo = addShortcutCommand("GoTo", tr("Go to…"), Qt::CTRL | Qt::Key_G);
+    connect(GoTo, &QAction::triggered, this, &TErrorsForm::GoToClick);
+    ShowNewRun = addShortcutCommand("ShowNewRun", tr("Show the new run"), Qt::Key_F5);
+    connect(ShowNewRun, &QAction::triggered, this, &TErrorsForm::ShowNewRunClick);
 
     TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
@@ -185,6 +227,27 @@ void TErrorsForm::createControls()
     Ukazatel->setValue(0);
     Ukazatel->setTextVisible(false);
     Ukazatel->setFocusPolicy(Qt::NoFocus);
+    createStatusBar();
+}
+
+void TErrorsForm::createStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("ErrorsStatusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_pointerText = new QLabel(m_statusBar);
+    m_pointerText->setObjectName(QStringLiteral("PointerText"));
+    m_statusBar->addWidget(m_pointerText, 1);
+    m_stepText = new QLabel(m_statusBar);
+    m_stepText->setObjectName(QStringLiteral("StepText"));
+    m_statusBar->addPermanentWidget(m_stepText);
+    m_newRunButton = new QPushButton(tr("Show the new run (F5)"), m_statusBar);
+    m_newRunButton->setObjectName(QStringLiteral("NewRunButton"));
+    m_newRunButton->setFocusPolicy(Qt::NoFocus);
+    m_newRunButton->hide();
+    connect(m_newRunButton, &QPushButton::clicked, this, &TErrorsForm::ShowNewRunClick);
+    m_statusBar->addPermanentWidget(m_newRunButton);
+    Obrazek->viewport()->setMouseTracking(true);
 }
 
 /** A context menu command whose key works anywhere in the window. */
@@ -239,6 +302,8 @@ bool TErrorsForm::eventFilter(QObject *watched, QEvent *event)
         showPixelTip(help->pos(), help->globalPos());
         return true;
     }
+    if (event->type() == QEvent::MouseMove)
+        showPointerStatus(static_cast<QMouseEvent *>(event)->position().toPoint());
     if (event->type() == QEvent::Leave)
         m_probe.release();
     return false;
@@ -255,9 +320,12 @@ void TErrorsForm::closeEvent(QCloseEvent *event)
 void TErrorsForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Obrazek->setGeometry(0, 0, width(), height() - FreeBelowPicture);
-    TrackBar->setGeometry(0, height() - TrackBarFromBottom, width(), TrackBarHeight);
-    Ukazatel->setGeometry(0, height() - ProgressHeight, width(), ProgressHeight);
+    // The specified controls keep their places above the status bar.
+    const int bottom = height() - StatusBarHeight;
+    Obrazek->setGeometry(0, 0, width(), bottom - FreeBelowPicture);
+    TrackBar->setGeometry(0, bottom - TrackBarFromBottom, width(), TrackBarHeight);
+    Ukazatel->setGeometry(0, bottom - ProgressHeight, width(), ProgressHeight);
+    m_statusBar->setGeometry(0, bottom, width(), StatusBarHeight);
 }
 
 void TErrorsForm::TrackBarChange()
@@ -270,12 +338,13 @@ void TErrorsForm::TrackBarChange()
 
 void TErrorsForm::updateCaption()
 {
-    QString caption = Caption;
+    QString caption = tr(Caption);
     if (m_captionZoom)
         caption += QStringLiteral(" (%1%)").arg(*m_captionZoom);
     if (isOfEarlierRun())
-        caption += EarlierRunSuffix;
+        caption += tr(EarlierRunSuffixSource);
     setWindowTitle(caption);
+    m_newRunButton->setVisible(isOfEarlierRun());
 }
 
 void TErrorsForm::showPixel(QPoint pixel)
@@ -329,6 +398,7 @@ void TErrorsForm::stepToPoint(int direction)
             break;
     }
     m_pointIndex = index;
+    m_stepText->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(count));
     centreOnPixel(pixelOf(index));
 }
 
@@ -357,16 +427,18 @@ void TErrorsForm::showPixelTip(const QPoint &viewportPosition, const QPoint &glo
     const QRect shownPixel = QRectF(
         Obrazek->mapToView(QPointF(*pixel)), Obrazek->mapToView(QPointF(*pixel + QPoint(1, 1))))
                                  .toAlignedRect();
-    QToolTip::showText(globalPosition,
-        m_probe.describe(m_source.runSummary(), pixel->x(), pixel->y()), Obrazek->viewport(),
-        shownPixel);
+    QString tip = m_probe.describe(m_source.runSummary(), pixel->x(), pixel->y());
+    const QString kinds = faultKindsAt(*pixel);
+    if (!kinds.isEmpty())
+        tip += QLatin1Char('\n') + kinds;
+    QToolTip::showText(globalPosition, tip, Obrazek->viewport(), shownPixel);
 }
 
 void TErrorsForm::UlozitJakoClick()
 {
     const QString path
-        = Dialogs::current().saveFile(this, QStringLiteral("Save Bitmap with errors ..."),
-            QStringLiteral("Bitmaps (*.bmp)"), m_saveName);
+        = Dialogs::current().saveFile(this, tr("Save Bitmap with errors ..."),
+            tr("Bitmaps (*.bmp)"), m_saveName);
     if (path.isEmpty())
         return;
     m_saveName = path;
@@ -391,9 +463,12 @@ void TErrorsForm::handleDrawErrors()
     m_painting = true;
     safeCall(this, [this] { drawErrors(); });
     m_painting = false;
+    m_painted = {};
     emit paintingFinished();
     if (m_closed)
         deleteLater();
+    else if (std::exchange(m_reloadAfterPainting, false))
+        ShowNewRunClick();
 }
 
 void TErrorsForm::drawErrors()
@@ -409,9 +484,12 @@ void TErrorsForm::drawErrors()
         return;
     }
     m_pictureLoaded = true;
+    restoreView();
     if (m_pendingPixel)
         showPixel(*std::exchange(m_pendingPixel, std::nullopt));
     paintPoints();
+    if (!m_closed)
+        markPaintedPoints();
 }
 
 // A run started or the main window closed during a pass may change or release the list, so
@@ -426,7 +504,7 @@ void TErrorsForm::takePoints()
 bool TErrorsForm::loadPicture(QString &error)
 {
     BusyCursor busy;
-    Obrazek->setPlaceholderText(LoadingText);
+    Obrazek->setPlaceholderText(tr(LoadingText));
     repaint();
     emit pictureLoading();
     // The box draws during the load, so the picture loads apart and moves in when whole.
@@ -476,9 +554,11 @@ void TErrorsForm::paintPoint(const DelimitedFields &fields)
     const std::optional<std::int32_t> y = parseInteger(fields.fields[1]);
     if (!x || !y)
         return;
-    const std::int32_t colour
-        = fields.fields[2] == "1" ? m_source.unmatchedColour() : m_source.criticalColour();
+    const bool unmatched = fields.fields[2] == "1";
+    const std::int32_t colour = unmatched ? m_source.unmatchedColour() : m_source.criticalColour();
     Obrazek->picture().setPixel(*x, *y, colour);
+    m_painted.push_back(
+        { *x, *y, unmatched ? PointKind::Unmatched : PointKind::Critical, rgbOf(colour) });
 }
 
 void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
@@ -489,6 +569,128 @@ void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
     Obrazek->viewport()->update();
     emit paintingPass(pointIndex);
     QCoreApplication::processEvents();
+}
+
+void TErrorsForm::markPaintedPoints()
+{
+    Obrazek->setFaultMarkers(FaultMarkerIndex(m_painted, Obrazek->picture().size()));
+    m_painted = {};
+}
+
+void TErrorsForm::ShowNewRunClick()
+{
+    if (m_closed)
+        return;
+    if (m_painting) {
+        m_reloadAfterPainting = true;
+        return;
+    }
+    if (m_pictureLoaded)
+        m_restoreCentre = Obrazek->mapToImage(QRectF(Obrazek->viewport()->rect()).center());
+    m_run.reset();
+    m_pointIndex = -1;
+    m_stepText->clear();
+    m_pictureLoaded = false;
+    m_loadFailed = false;
+    updateCaption();
+    FormCreate();
+}
+
+// A reloaded picture comes at 100 %; the track bar still holds the zoom the user chose.
+void TErrorsForm::restoreView()
+{
+    if (!m_restoreCentre)
+        return;
+    Obrazek->setZoom(TrackBar->value());
+    Obrazek->placeImagePoint(
+        *std::exchange(m_restoreCentre, std::nullopt), QRectF(Obrazek->viewport()->rect()).center());
+}
+
+void TErrorsForm::FitToWindowClick()
+{
+    const QSize picture = Obrazek->picture().size();
+    if (picture.isEmpty())
+        return;
+    const QSize view = Obrazek->maximumViewportSize();
+    const int fit = int(std::min(qint64(view.width()) * 100 / picture.width(),
+        qint64(view.height()) * 100 / picture.height()));
+    TrackBar->setValue(std::clamp(fit, MinimumWheelZoom, MaximumZoom));
+}
+
+void TErrorsForm::ActualSizeClick()
+{
+    TrackBar->setValue(100);
+}
+
+void TErrorsForm::ZoomInClick()
+{
+    zoomAtPoint(1, QRectF(Obrazek->viewport()->rect()).center());
+}
+
+void TErrorsForm::ZoomOutClick()
+{
+    zoomAtPoint(-1, QRectF(Obrazek->viewport()->rect()).center());
+}
+
+void TErrorsForm::GoToClick()
+{
+    if (!m_pictureLoaded)
+        return;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("GoToDialog"));
+    dialog.setWindowTitle(tr("Go to"));
+    dialog.setLabelText(tr("Column and row (x, y):"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList numbers = dialog.textValue().split(
+        QRegularExpression(QStringLiteral("[^0-9-]+")), Qt::SkipEmptyParts);
+    const std::optional<std::int32_t> x
+        = numbers.size() == 2 ? parseInteger(numbers[0].toStdString()) : std::nullopt;
+    const std::optional<std::int32_t> y
+        = numbers.size() == 2 ? parseInteger(numbers[1].toStdString()) : std::nullopt;
+    if (!x || !y || !QRect(QPoint(), Obrazek->picture().size()).contains(*x, *y)) {
+        Dialogs::current().showError(this,
+            tr("\"%1\" is no pixel of the picture: give a column and a row inside %2 x %3.")
+                .arg(dialog.textValue())
+                .arg(Obrazek->picture().size().width())
+                .arg(Obrazek->picture().size().height()));
+        return;
+    }
+    centreOnPixel(QPoint(*x, *y));
+}
+
+void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)
+{
+    const std::optional<QPoint> pixel = Obrazek->pixelAt(viewportPosition);
+    if (!pixel) {
+        m_pointerText->clear();
+        return;
+    }
+    QString text = m_probe.statusLine(m_source.runSummary(), pixel->x(), pixel->y());
+    const QString kinds = faultKindsAt(*pixel);
+    text += QStringLiteral("    ") + (kinds.isEmpty() ? tr("no fault") : kinds);
+    m_pointerText->setText(text);
+}
+
+/** The kinds of fault reported at a pixel, as painted by this window: "critical, unmatched". */
+QString TErrorsForm::faultKindsAt(QPoint pixel)
+{
+    const std::vector<FaultMarker> markers = Obrazek->faultMarkers().at(pixel.x(), pixel.y());
+    const auto critical = std::count_if(markers.begin(), markers.end(),
+        [](const FaultMarker &marker) { return marker.kind == PointKind::Critical; });
+    const auto unmatched = qsizetype(markers.size()) - critical;
+    const std::optional<PixelProbe::Colours> colours
+        = critical > 0 ? m_probe.colours(m_source.runSummary(), pixel.x(), pixel.y()) : std::nullopt;
+    // A "Wrong Z 35" pixel has its own line beside the line of its colour pair.
+    const bool wrongZ = colours && colours->altitude == WrongZColour;
+    QStringList kinds;
+    if (critical > (wrongZ ? 1 : 0))
+        kinds << tr("critical");
+    if (wrongZ)
+        kinds << QStringLiteral("Wrong Z 35");
+    if (unmatched > 0)
+        kinds << tr("unmatched");
+    return kinds.join(QStringLiteral(", "));
 }
 
 void TErrorsForm::showZoomTip(int position)

@@ -9,15 +9,20 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QAction;
 class QKeySequence;
+class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QSlider;
+class QStatusBar;
 
 namespace mapvet {
 
+struct FaultMarker;
 class ErrorsSource;
 class ImageBox;
 struct DelimitedFields;
@@ -64,6 +69,8 @@ public:
     static TErrorsForm *newestShowingPresentPoints();
     /** Tells every errors window that a new run has begun, so the earlier ones say so. */
     static void noteNewRun();
+    /** Every open window of an earlier run shows the present run, keeping its zoom and centre. */
+    static void followNewRun();
 
     /** The caption's addition on a window whose points are of an earlier run. */
     static const QString EarlierRunSuffix;
@@ -86,6 +93,19 @@ public:
     /** Centres the next (or previous) point of the list, in list order, at the present zoom. */
     void NextErrorClick();
     void PreviousErrorClick();
+
+    /**
+     * Loads and paints the source's present points afresh (F5), keeping zoom and centre; a
+     * window still painting does so once its painting has returned.
+     */
+    void ShowNewRunClick();
+    /** The largest zoom at which the whole picture fits the box, at least 1. */
+    void FitToWindowClick();
+    void ActualSizeClick();
+    void ZoomInClick();
+    void ZoomOutClick();
+    /** Asks for a column and row and centres that pixel at the present zoom. */
+    void GoToClick();
 
     void TrackBarChange();
     void UlozitJakoClick();
@@ -124,6 +144,11 @@ private:
     void stepToPoint(int direction);
     void zoomAtPoint(int notches, QPointF viewPoint);
     void showPixelTip(const QPoint &viewportPosition, const QPoint &globalPosition);
+    void showPointerStatus(const QPoint &viewportPosition);
+    QString faultKindsAt(QPoint pixel);
+    void createStatusBar();
+    void restoreView();
+    void markPaintedPoints();
     QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
 
     ErrorsSource &m_source;
@@ -134,6 +159,16 @@ private:
     QAction *UlozitJako = nullptr;
     QAction *NextError = nullptr;
     QAction *PreviousError = nullptr;
+    QAction *ShowNewRun = nullptr;
+    QAction *FitToWindow = nullptr;
+    QAction *ActualSize = nullptr;
+    QAction *ZoomIn = nullptr;
+    QAction *ZoomOut = nullptr;
+    QAction *GoTo = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_pointerText = nullptr;
+    QLabel *m_stepText = nullptr;
+    QPushButton *m_newRunButton = nullptr;
     QString m_saveName = QStringLiteral("Errors.bmp");
     bool m_painting = false;
     bool m_closed = false;
@@ -150,6 +185,12 @@ private:
     /** The point that stepping reached last; -1 before the first step. */
     qsizetype m_pointIndex = -1;
     int m_serial = 0;
+    /** The points as painted, in their colours, until they are indexed for the markers. */
+    std::vector<FaultMarker> m_painted;
+    /** A reload asked for during the painting waits for its end. */
+    bool m_reloadAfterPainting = false;
+    /** The picture point at the view's centre to restore after a reload. */
+    std::optional<QPointF> m_restoreCentre;
     PixelProbe m_probe;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace mapvet {
@@ -19,6 +20,11 @@ namespace {
 constexpr int WheelNotch = 120;
 /** The marker's outline is at least this wide, so that it shows at any zoom. */
 constexpr int MarkerMinimumSize = 9;
+/**
+ * Below 100 % a shown picture of up to this many pixels is kept, sampled and marked, so that
+ * a frame is a copy; a larger one is sampled and marked for the visible part at each frame.
+ */
+constexpr qint64 MarkedFrameLimit = qint64(4) << 20;
 
 int shownExtent(int extent, int zoom)
 {
@@ -103,6 +109,7 @@ ImageBox::ImageBox(QWidget *parent)
 
 void ImageBox::announcePicture()
 {
+    setFaultMarkers({});
     m_zoom = 100;
     m_shownSize = m_picture.size();
     updateScrollRanges();
@@ -195,9 +202,36 @@ void ImageBox::paintEvent(QPaintEvent *event)
     const QImage &picture = m_picture.image();
     if (m_shownSize == picture.size() && picture.format() == QImage::Format_RGB32)
         painter.drawImage(visible.topLeft(), picture, area); // a plain copy at 100 %
+    else if (m_zoom < 100 && !m_faultMarkers.isEmpty())
+        drawMarkedFrame(painter, visible.topLeft(), area);
     else
         painter.drawImage(visible.topLeft(), sampleNearest(picture, m_shownSize, area));
     drawMarker(painter);
+}
+
+void ImageBox::setFaultMarkers(FaultMarkerIndex markers)
+{
+    m_faultMarkers = std::move(markers);
+    m_markedFrame = QImage();
+    viewport()->update();
+}
+
+/** Draws the area of the shown picture (shown-picture coordinates) with the points marked. */
+void ImageBox::drawMarkedFrame(QPainter &painter, QPoint at, const QRect &area)
+{
+    const QImage &picture = m_picture.image();
+    if (qint64(m_shownSize.width()) * m_shownSize.height() > MarkedFrameLimit) {
+        QImage frame = sampleNearest(picture, m_shownSize, area);
+        m_faultMarkers.draw(frame, area, m_shownSize);
+        painter.drawImage(at, frame);
+        return;
+    }
+    if (m_markedFrame.size() != m_shownSize) {
+        const QRect whole(QPoint(), m_shownSize);
+        m_markedFrame = sampleNearest(picture, m_shownSize, whole);
+        m_faultMarkers.draw(m_markedFrame, whole, m_shownSize);
+    }
+    painter.drawImage(at, m_markedFrame, area);
 }
 
 void ImageBox::drawMarker(QPainter &painter) const

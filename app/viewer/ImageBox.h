@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/BitmapPicture.h"
+#include "viewer/FaultMarkers.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -70,6 +71,14 @@ public:
     void setMarker(std::optional<QPoint> pixel);
     std::optional<QPoint> marker() const { return m_marker; }
 
+    /**
+     * The points marked below 100 %: each as a small square in its colour, drawn in the view
+     * (never into the picture), so that a single pixel shows at any zoom. An empty index
+     * marks nothing; a newly announced picture drops the index.
+     */
+    void setFaultMarkers(FaultMarkerIndex markers);
+    const FaultMarkerIndex &faultMarkers() const { return m_faultMarkers; }
+
     /** A text shown in the middle of the box while it has no picture; empty shows nothing. */
     void setPlaceholderText(const QString &text);
     QString placeholderText() const { return m_placeholderText; }
@@ -96,6 +105,7 @@ private:
     void updateScrollRanges();
     void centreOn(const QPointF &imagePoint);
     void drawMarker(QPainter &painter) const;
+    void drawMarkedFrame(QPainter &painter, QPoint at, const QRect &area);
     void drawPlaceholder(QPainter &painter) const;
     int takeWheelNotches(int angle);
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
@@ -108,6 +118,9 @@ private:
     int m_wheelAngle = 0;
     std::optional<QPoint> m_marker;
     QString m_placeholderText;
+    FaultMarkerIndex m_faultMarkers;
+    /** The whole shown picture with its markers, kept while zoom and markers stay. */
+    QImage m_markedFrame;
 };
 
 } // namespace mapvet

@@ -20,7 +20,38 @@ QString colourLine(
     return text;
 }
 
+/** "label R,G,B" and, when colours define it, its name. */
+QString definedColourText(const char *label, std::int32_t colour, const DefinedColours *colours)
+{
+    QString text = colourLine(label, colour, nullptr, nullptr);
+    if (const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr)
+        text += QLatin1Char(' ') + QString::fromStdString(defined->name);
+    return text;
+}
+
 } // namespace
+
+std::optional<PixelProbe::Colours> PixelProbe::colours(const RunSummary *summary, int x, int y)
+{
+    if (!summary || !open(*summary))
+        return std::nullopt;
+    return Colours { m_terrain->pixel(x, y), m_altitude->pixel(x, y) };
+}
+
+QString PixelProbe::statusLine(const RunSummary *summary, int x, int y)
+{
+    QString text = QStringLiteral("%1, %2").arg(x).arg(y);
+    const std::optional<Colours> found = colours(summary, x, y);
+    if (!found)
+        return text;
+    const RunDefinitions *definitions = summary->definitions().get();
+    text += QStringLiteral("    ")
+        + definedColourText("terrain", found->terrain, definitions ? &definitions->terrain : nullptr);
+    text += QStringLiteral("    ")
+        + definedColourText(
+            "altitude", found->altitude, definitions ? &definitions->altitude : nullptr);
+    return text;
+}
 
 PixelProbe::PixelProbe() = default;
 

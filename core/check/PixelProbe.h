@@ -30,6 +30,18 @@ public:
      * run's bitmaps cannot be read any more, the position alone.
      */
     QString describe(const RunSummary *summary, int x, int y);
+    /** The terrain and altitude colours of a pixel of the run's bitmaps, when readable. */
+    struct Colours
+    {
+        std::int32_t terrain = 0;
+        std::int32_t altitude = 0;
+    };
+    std::optional<Colours> colours(const RunSummary *summary, int x, int y);
+    /**
+     * One line: "x, y", then "terrain R,G,B name" and "altitude R,G,B name", each name the
+     * one the run's definitions give the colour (none for an undefined colour).
+     */
+    QString statusLine(const RunSummary *summary, int x, int y);
     /** Lets go of the bitmaps. */
     void release();
 

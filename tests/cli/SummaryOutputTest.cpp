@@ -31,9 +31,7 @@ TEST(SummaryOutput, TableShowsOtherColoursAsOneRowWithoutColours)
 TEST(SummaryOutput, JsonGivesOtherColoursNullColours)
 {
     const QJsonArray rows
-        = QJsonDocument::fromJson(summaryJson(CheckTotals {}, rowsWithOtherColours()))
-              .object()["offences"]
-              .toArray();
+        = QJsonDocument::fromJson(summaryJson({}, rowsWithOtherColours()))["offences"].toArray();
 
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].toObject(),

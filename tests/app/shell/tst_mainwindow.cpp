@@ -23,10 +23,13 @@
 #include <QPushButton>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -123,6 +126,12 @@ private slots:
     void exampleRunMatchesTheHeadlessLogs_data();
     void exampleRunMatchesTheHeadlessLogs();
 
+    void recheckFollowsEachSettledSave_data();
+    void recheckFollowsEachSettledSave();
+    void recheckWaitsForTheRunAndThePrompt_data();
+    void recheckWaitsForTheRunAndThePrompt();
+    void statusBarSaysWhatTheRunFound();
+
 private:
     /** Makes a map of width × height with the fixture and points the window at it. */
     void pointAtMaps(int width, int height);
@@ -134,6 +143,8 @@ private:
     void checkSpoiled(const Spoil &spoil);
     /** Runs action inside the run's first pass through the event loop. */
     void duringFirstRow(std::function<void()> action);
+    /** Rewrites the terrain bitmap in place, or as a new file renamed over it. */
+    void saveTerrain(bool byRename);
 
     std::unique_ptr<testing::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_maps;
@@ -306,7 +317,7 @@ void TestMainWindow::startsWithItsInitialStates()
         if (action->isVisible())
             menu << action->text();
     }
-    QCOMPARE(menu, QStringList{QStringLiteral("Info")});
+    QCOMPARE(menu, (QStringList{QStringLiteral("Info"), QStringLiteral("Tools")}));
     QCOMPARE(window.Prevod1->text(), QStringLiteral("Convert"));
 
     // No path field is valid yet, so a run is refused at once.
@@ -897,3 +908,101 @@ void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+void TestMainWindow::saveTerrain(bool byRename)
+{
+    const QString path = m_maps->dir() + QStringLiteral("/terrain.bmp");
+    const QByteArray bytes = fileBytes(path);
+    const QString target = byRename ? path + QStringLiteral(".new") : path;
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    if (byRename)
+        QCOMPARE(std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+void TestMainWindow::recheckFollowsEachSettledSave_data()
+{
+    QTest::addColumn<bool>("byRename");
+    QTest::addRow("written in place") << false;
+    QTest::addRow("renamed over the file") << true;
+}
+
+// Each save gives exactly one run; the second save shows the file is still watched after it.
+void TestMainWindow::recheckFollowsEachSettledSave()
+{
+    QFETCH(bool, byRename);
+    pointAtMaps(4, 3);
+    m_window->RecheckOnSave->setChecked(true);
+    // Files written a moment before may share their time stamp with the save that follows.
+    QTest::qWait(100);
+    for (int save = 1; save <= 2; ++save) {
+        const int before = m_window->runNumber();
+        saveTerrain(byRename);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->runNumber(), before + 1, 5000);
+        QTest::qWait(1200);
+        QCOMPARE(m_window->runNumber(), before + 1);
+    }
+    m_window->RecheckOnSave->setChecked(false);
+    saveTerrain(byRename);
+    QTest::qWait(1200);
+    QCOMPARE(m_window->runNumber(), 2);
+}
+
+void TestMainWindow::recheckWaitsForTheRunAndThePrompt_data()
+{
+    QTest::addColumn<bool>("duringRun");
+    QTest::addRow("during a run") << true;
+    QTest::addRow("during a prompt") << false;
+}
+
+void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
+{
+    QFETCH(bool, duringRun);
+    pointAtMaps(4, 3);
+    m_window->RecheckOnSave->setChecked(true);
+    int runsSeenInside = -1;
+    const auto saveAndWait = [&] {
+        saveTerrain(false);
+        QTest::qWait(1200);
+        runsSeenInside = m_window->runNumber();
+    };
+    if (duringRun) {
+        duringFirstRow(saveAndWait);
+        clickCheck();
+        QCOMPARE(runsSeenInside, 1);
+    } else {
+        QMessageBox prompt(QMessageBox::Question, QStringLiteral("Prompt"), QStringLiteral("Waiting"),
+                           QMessageBox::Ok, m_window.get());
+        QTimer::singleShot(0, &prompt, [&] {
+            saveAndWait();
+            prompt.accept();
+        });
+        prompt.exec();
+        QCOMPARE(runsSeenInside, 0);
+    }
+    const int afterwards = runsSeenInside + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runNumber(), afterwards, 5000);
+    QTest::qWait(800);
+    QCOMPARE(m_window->runNumber(), afterwards);
+}
+
+void TestMainWindow::statusBarSaysWhatTheRunFound()
+{
+    pointAtMaps(4, 3);
+    const QRect designed = m_window->centralWidget()->geometry();
+    clickCheck();
+    const QString clean = m_window->statusBar()->currentMessage();
+    QVERIFY2(QRegularExpression(QStringLiteral("^12 pixels checked in \\d+\\.\\d\\d s: no faults$")).match(clean).hasMatch(),
+             qPrintable(clean));
+    MapPixels terrain(4, 3, mapvet::test::TerrainLand);
+    terrain.at(1, 1) = mapvet::test::Undefined;
+    m_maps->writeTerrain(terrain);
+    clickCheck();
+    const QString faulty = m_window->statusBar()->currentMessage();
+    QVERIFY2(faulty.endsWith(QStringLiteral(": 1 critical lines, 0 unmatched lines")), qPrintable(faulty));
+    // The status bar stands below the client area, which keeps its place and size.
+    QCOMPARE(m_window->centralWidget()->geometry(), designed);
+    QVERIFY(m_window->statusBar()->geometry().top() >= designed.bottom());
+}

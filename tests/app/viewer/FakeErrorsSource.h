@@ -15,12 +15,14 @@ public:
     ErrorPointList points;
     bool released = false;
     int run = 0;
+    const RunSummary *summary = nullptr;
 
     QString terrainPath() const override { return path; }
     std::int32_t unmatchedColour() const override { return unmatched; }
     std::int32_t criticalColour() const override { return critical; }
     const ErrorPointList *errorPoints() const override { return released ? nullptr : &points; }
     int runNumber() const override { return run; }
+    const RunSummary *runSummary() const override { return summary; }
 };
 
 } // namespace mapvet::testing

@@ -3,20 +3,27 @@
 #include "shell/FakeDialogs.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
+#include "check/RunSummary.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
+#include <cmath>
 #include <memory>
 
 using namespace mapvet;
@@ -29,6 +36,8 @@ constexpr std::int32_t RedValue = 0x0000FF;
 constexpr std::int32_t BlueValue = 0xFF0000;
 constexpr std::int32_t LimeValue = 0x00FF00;
 const QString Caption = QStringLiteral("Mapvet Checker - Errors");
+/** The status bar the window adds below its designed client area. */
+constexpr int StatusBarHeight = 22;
 
 /** An errors window opened on a source, with spies on its painting; deleted with the helper. */
 class OpenedWindow
@@ -132,6 +141,14 @@ private slots:
     void closingBeforePaintingPaintsNothing();
     void closeAllEndsEveryWindow();
 
+    void markersBelowFullSizeShowEveryFault();
+    void newRunIsShownOnRequestKeepingTheView();
+    void statusBarDescribesThePointedPixel_data();
+    void statusBarDescribesThePointedPixel();
+    void zoomShortcutsMoveTheTrackBar_data();
+    void zoomShortcutsMoveTheTrackBar();
+    void goToCentresTheGivenPixel();
+
 private:
     QString terrain(const QImage &image, const QString &name = QStringLiteral("terrain.bmp"))
     {
@@ -163,7 +180,7 @@ void TestErrorsForm::opensEmptyWithTrackBarFocused()
     QVERIFY(form->isWindow());
     QCOMPARE(form->parentWidget(), nullptr);
     QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(form->size(), QSize(641, 480));
+    QCOMPARE(form->size(), QSize(641, 480 + StatusBarHeight));
     QCOMPARE(form->windowTitle(), Caption);
     QCOMPARE(form->focusWidget(), form->findChild<QSlider *>(QStringLiteral("TrackBar")));
     QVERIFY(form->findChild<ImageBox *>(QStringLiteral("Obrazek"))->picture().isNull());
@@ -186,7 +203,7 @@ void TestErrorsForm::controlsFollowResize()
 {
     QFETCH(QSize, size);
     OpenedWindow window(m_source);
-    window.form->resize(size);
+    window.form->resize(size + QSize(0, StatusBarHeight));
     QCOMPARE(window.box()->geometry(), QRect(0, 0, size.width(), size.height() - 62));
     QCOMPARE(window.trackBar()->geometry(), QRect(0, size.height() - 56, size.width(), 34));
     QCOMPARE(window.progress()->geometry(), QRect(0, size.height() - 16, size.width(), 16));
@@ -535,7 +552,8 @@ void TestErrorsForm::contextMenuSaves()
     QApplication::sendEvent(view, &rightClick);
     auto *menu = window.form->findChild<QMenu *>(QStringLiteral("PravyStisk"));
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(menu->actions().size(), 3); // "Save as", "Next error", "Previous error"
+    // "Save as", "Next error", "Previous error", a separator, the four zooms, "Go to…", F5.
+    QCOMPARE(menu->actions().size(), 10);
     QAction *saveAs = menu->actions().constFirst();
     QCOMPARE(saveAs->text(), QStringLiteral("Save as"));
     QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -715,3 +733,148 @@ void TestErrorsForm::closeAllEndsEveryWindow()
 
 QTEST_MAIN(TestErrorsForm)
 #include "tst_errorsform.moc"
+
+// At 8 % a single painted pixel would mostly be sampled away; each fault gets its square.
+void TestErrorsForm::markersBelowFullSizeShowEveryFault()
+{
+    m_source.path = terrain(colourPicture({ 1000, 800 }, White), QStringLiteral("wide.bmp"));
+    m_source.unmatched = BlueValue;
+    m_source.critical = RedValue;
+    const QList<std::tuple<int, int, int>> faults
+        = { { 0, 0, 2 }, { 999, 799, 1 }, { 513, 207, 2 }, { 77, 650, 1 }, { 401, 402, 2 } };
+    addPoints(m_source.points, faults);
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(8);
+    const QImage view = window.box()->viewport()->grab().toImage();
+    for (const auto &[x, y, kind] : faults) {
+        const QPointF shown = window.box()->mapToView(QPointF(x, y));
+        const QPoint at(int(std::floor(shown.x())), int(std::floor(shown.y())));
+        const QRgb expected = kind == 1 ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
+        for (const QPoint &offset : { QPoint(0, 0), QPoint(1, 1), QPoint(-1, -1) }) {
+            const QPoint inView = at + offset;
+            if (window.box()->pixelAt(inView))
+                QVERIFY2(view.pixel(inView) == expected, qPrintable(QStringLiteral("%1,%2 at %3,%4")
+                    .arg(x).arg(y).arg(inView.x()).arg(inView.y())));
+        }
+    }
+}
+
+void TestErrorsForm::newRunIsShownOnRequestKeepingTheView()
+{
+    m_source.path = terrain(colourPicture({ 400, 300 }, White), QStringLiteral("map.bmp"));
+    addPoints(m_source.points, { { 10, 10, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    window.trackBar()->setValue(250);
+    window.box()->centreOnPixel({ 200, 150 });
+    const QPointF centre = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    auto *button = window.form->findChild<QPushButton *>(QStringLiteral("NewRunButton"));
+    QVERIFY(!button->isVisible());
+
+    m_source.points.clear();
+    addPoints(m_source.points, { { 20, 20, 2 } });
+    ++m_source.run;
+    TErrorsForm::noteNewRun();
+    QVERIFY(window.form->windowTitle().endsWith(TErrorsForm::EarlierRunSuffix));
+    QVERIFY(button->isVisible());
+
+    window.finished.clear();
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_F5);
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.form->windowTitle(), Caption + QStringLiteral(" (250%)"));
+    QVERIFY(!button->isVisible());
+    QVERIFY(window.form->showsPresentPoints());
+    QCOMPARE(window.pixel(20, 20), qRgb(0, 0, 0));
+    QCOMPARE(window.pixel(10, 10), White);
+    QCOMPARE(window.box()->zoom(), 250);
+    const QPointF after = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    QVERIFY2((after - centre).manhattanLength() < 1.0, "the view keeps its centre");
+}
+
+void TestErrorsForm::statusBarDescribesThePointedPixel_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("clean") << QPoint(0, 2) << "0, 2    terrain 255,255,255    altitude 0,255,0    no fault";
+    QTest::addRow("critical") << QPoint(1, 0) << "1, 0    terrain 255,255,255    altitude 0,255,0    critical";
+    QTest::addRow("unmatched") << QPoint(2, 0) << "2, 0    terrain 255,255,255    altitude 0,255,0    unmatched";
+    QTest::addRow("Wrong Z 35") << QPoint(3, 0) << "3, 0    terrain 255,255,255    altitude 0,153,0    Wrong Z 35";
+    QTest::addRow("Wrong Z 35 and critical")
+        << QPoint(3, 1) << "3, 1    terrain 255,255,255    altitude 0,153,0    critical, Wrong Z 35";
+}
+
+void TestErrorsForm::statusBarDescribesThePointedPixel()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, expected);
+    QImage altitude = colourPicture({ 4, 3 }, qRgb(0, 255, 0));
+    altitude.setPixel(3, 0, qRgb(0, 153, 0));
+    altitude.setPixel(3, 1, qRgb(0, 153, 0));
+    RunSummary summary;
+    summary.start(m_source.path, terrain(altitude, QStringLiteral("altitude.bmp")));
+    m_source.summary = &summary;
+    addPoints(m_source.points, { { 1, 0, 2 }, { 2, 0, 1 }, { 3, 0, 2 }, { 3, 1, 2 }, { 3, 1, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(500);
+    const QPoint at = window.box()->mapToView(QPointF(pixel) + QPointF(0.5, 0.5)).toPoint();
+    QMouseEvent move(QEvent::MouseMove, at, window.box()->viewport()->mapToGlobal(at), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.box()->viewport(), &move);
+    QCOMPARE(window.form->findChild<QLabel *>(QStringLiteral("PointerText"))->text(), expected);
+}
+
+void TestErrorsForm::zoomShortcutsMoveTheTrackBar_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("zoom");
+    // The 1000 x 800 picture fits the 639 x 416 view at 52 % (the height decides).
+    QTest::addRow("fit to window") << QKeySequence(Qt::CTRL | Qt::Key_0) << 52;
+    QTest::addRow("100 %") << QKeySequence(Qt::CTRL | Qt::Key_1) << 100;
+    QTest::addRow("zoom in") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 250;
+    QTest::addRow("zoom in, without Shift") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 250;
+    QTest::addRow("zoom out") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 160;
+}
+
+void TestErrorsForm::zoomShortcutsMoveTheTrackBar()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, zoom);
+    m_source.path = terrain(colourPicture({ 1000, 800 }, White), QStringLiteral("wide.bmp"));
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    window.trackBar()->setValue(200);
+    QTest::keySequence(window.form->windowHandle(), keys);
+    QCOMPARE(window.trackBar()->value(), zoom);
+    QCOMPARE(window.box()->zoom(), zoom);
+    QCOMPARE(window.form->windowTitle(), Caption + QStringLiteral(" (%1%)").arg(zoom));
+    // Each command is in the context menu with its key, so it can be found there.
+    const auto *menu = window.form->findChild<QMenu *>(QStringLiteral("PravyStisk"));
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(std::any_of(actions.begin(), actions.end(),
+        [&](const QAction *action) { return action->shortcuts().contains(keys); }));
+}
+
+void TestErrorsForm::goToCentresTheGivenPixel()
+{
+    m_source.path = terrain(colourPicture({ 1000, 800 }, White), QStringLiteral("wide.bmp"));
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    const QString answer = QStringLiteral("500, 300");
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&answer] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            dialog->setTextValue(answer);
+            dialog->accept();
+        }
+    });
+    answerer.start(5);
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(window.box()->marker(), std::optional<QPoint>(QPoint(500, 300)));
+    const QPointF centre = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    QVERIFY((centre - QPointF(500.5, 300.5)).manhattanLength() < 2.0);
+}

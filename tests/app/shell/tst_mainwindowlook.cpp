@@ -1,0 +1,264 @@
+#include "shell/ApplicationSetup.h"
+#include "shell/ColorListBox.h"
+#include "shell/MainWindow.h"
+#include "shell/ReportListView.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace mapvet;
+
+Q_DECLARE_METATYPE(QLocale)
+
+namespace {
+
+/** Window, base and text colours of a dark theme. */
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(42, 42, 42));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(53, 53, 53));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    return palette;
+}
+
+double relativeLuminance(const QColor &colour)
+{
+    auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+/** The contrast ratio of two colours, 1 to 21; text wants at least 4.5. */
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/** The width a control's caption needs; the window's own rule for buttons, size hints otherwise. */
+int neededWidth(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QPushButton *>(control))
+        return button->fontMetrics().horizontalAdvance(button->text()) + 8;
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control)) {
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        return edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame + 4;
+    }
+    return control->sizeHint().width();
+}
+
+} // namespace
+
+/** The main window's look beyond its texts: Czech captions, accessible names, a dark palette. */
+class TestMainWindowLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void czechCaptions();
+    void captionsFit_data();
+    void captionsFit();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+    void pathColoursOnPalette_data();
+    void pathColoursOnPalette();
+    void paletteChangeRecolours();
+
+private:
+    void useLanguage(const QLocale &locale);
+
+    QList<QTranslator *> m_installed;
+};
+
+void TestMainWindowLook::useLanguage(const QLocale &locale)
+{
+    const auto before = QCoreApplication::instance()->findChildren<QTranslator *>();
+    installTranslation(locale);
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        if (!before.contains(translator))
+            m_installed << translator;
+    }
+}
+
+void TestMainWindowLook::cleanup()
+{
+    for (QTranslator *translator : std::as_const(m_installed)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    m_installed.clear();
+    QApplication::setPalette(QPalette());
+}
+
+void TestMainWindowLook::czechCaptions()
+{
+    QVERIFY(!installTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    useLanguage(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QCOMPARE(m_installed.isEmpty(), false);
+
+    const TForm1 window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Mapvet Checker"));
+    QCOMPARE(window.TlZkontrolovat->text(), QStringLiteral("Zkontrolovat"));
+    QCOMPARE(window.TlStorno->text(), QStringLiteral("Storno"));
+    QCOMPARE(window.TlLog->text(), QStringLiteral("Uložit log"));
+    QCOMPARE(window.GroupBox2->title(), QStringLiteral(" Kritické chyby : "));
+    QCOMPARE(window.Edit1->text(), QStringLiteral("Cesta k terrain.bmp"));
+    QCOMPARE(window.ColorListBox1->selectedName(), QStringLiteral("Černá"));
+    QCOMPARE(window.Edit3->accessibleName(), QStringLiteral("Složka s Altitude.xml a Terrain.xml"));
+    // The name of the texts in the code picks no translation.
+    QCOMPARE(window.Open1.title, QStringLiteral("Načtení obrázku TERRAIN.BMP"));
+}
+
+void TestMainWindowLook::captionsFit_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Czech") << QLocale(QLocale::Czech, QLocale::CzechRepublic);
+}
+
+// The window shrinks its font until the captions fit: a translation must fit at the font
+// size the English texts get, and every caption must then fit its control's fixed size.
+void TestMainWindowLook::captionsFit()
+{
+    QFETCH(QLocale, locale);
+    const int englishPixels = TForm1().font().pixelSize();
+    useLanguage(locale);
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.font().pixelSize(), englishPixels);
+    QList<QWidget *> controls;
+    for (QAbstractButton *button : window.centralWidget()->findChildren<QAbstractButton *>())
+        controls << button;
+    for (QLabel *label : window.centralWidget()->findChildren<QLabel *>())
+        controls << label;
+    controls << window.Edit1 << window.Edit2 << window.Edit3 << window.VyberMapy->lineEdit();
+    for (const QWidget *control : std::as_const(controls)) {
+        const QString name
+            = control->objectName().isEmpty() ? QStringLiteral("VyberMapy") : control->objectName();
+        QVERIFY2(neededWidth(control) <= control->width(),
+            qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                           .arg(name)
+                           .arg(neededWidth(control))
+                           .arg(control->width())));
+    }
+}
+
+void TestMainWindowLook::everyControlIsNamed_data()
+{
+    captionsFit_data();
+}
+
+// What a screen reader says for each control that takes the focus or a click.
+void TestMainWindowLook::everyControlIsNamed()
+{
+    QFETCH(QLocale, locale);
+    useLanguage(locale);
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    int checked = 0;
+    for (QWidget *control : window.centralWidget()->findChildren<QWidget *>()) {
+        const bool interactive
+            = control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(control);
+        if (!interactive || control->parent() == window.VyberMapy
+            || control->objectName().isEmpty())
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).trimmed().isEmpty(),
+            qPrintable(control->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked >= 20);
+    QVERIFY(!window.PBar->accessibleName().isEmpty());
+}
+
+void TestMainWindowLook::pathColoursOnPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QColor>("exactColour");
+    QTest::newRow("light, found") << false << true << QColor(0, 128, 0);
+    QTest::newRow("light, missing") << false << false << QColor(255, 0, 0);
+    QTest::newRow("dark, found") << true << true << QColor();
+    QTest::newRow("dark, missing") << true << false << QColor();
+}
+
+// On a light window the colours are exactly the usual green and red; on a dark one they stay
+// green and red but must be readable against the field's background.
+void TestMainWindowLook::pathColoursOnPalette()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, exists);
+    QFETCH(QColor, exactColour);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    const QTemporaryDir folder;
+    const QString bitmap = folder.filePath(QStringLiteral("terrain.bmp"));
+    QFile file(bitmap);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    TForm1 window;
+    window.Edit1->setText(exists ? bitmap : bitmap + QStringLiteral("x"));
+    const QColor shown = window.Edit1->palette().color(QPalette::Text);
+    if (exactColour.isValid()) {
+        QCOMPARE(shown, exactColour);
+        return;
+    }
+    QVERIFY2(contrast(shown, window.Edit1->palette().color(QPalette::Base)) >= 4.5,
+        qPrintable(shown.name()));
+    if (exists)
+        QVERIFY(shown.green() > shown.red() && shown.green() > shown.blue());
+    else
+        QVERIFY(shown.red() > shown.green() && shown.red() > shown.blue());
+}
+
+void TestMainWindowLook::paletteChangeRecolours()
+{
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Edit2->setText(QStringLiteral("/no/such/altitude.bmp"));
+    QCOMPARE(window.Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+    QApplication::setPalette(darkPalette());
+    QTRY_VERIFY(window.Edit2->palette().color(QPalette::Text) != QColor(255, 0, 0));
+    QCOMPARE(window.pathState(window.Edit2), PathState::Invalid);
+    // The untouched fields keep the theme's own text colour.
+    QCOMPARE(window.Edit1->palette().color(QPalette::Text), QColor(Qt::white));
+
+    QApplication::setPalette(QPalette());
+    QTRY_COMPARE(window.Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+QTEST_MAIN(TestMainWindowLook)
+#include "tst_mainwindowlook.moc"
