@@ -21,12 +21,11 @@ QString colourLine(
 }
 
 /** "label R,G,B" and, when colours define it, its name. */
-QString definedColourText(const char *label, std::int32_t colour, const DefinedColours *colours)
+QString definedColourText(const char *label, std::int32_t colour, const DefinedColours *colours,
+    const TextEncoding &names)
 {
-    QString text = colourLine(label, colour, nullptr, nullptr);
-    if (const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr)
-        text += QLatin1Char(' ') + QString::fromStdString(defined->name);
-    return text;
+    const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr;
+    return colourLine(label, colour, defined ? &defined->name : nullptr, names);
 }
 
 } // namespace
@@ -46,10 +45,11 @@ QString PixelProbe::statusLine(const RunSummary *summary, int x, int y)
         return text;
     const RunDefinitions *definitions = summary->definitions().get();
     text += QStringLiteral("    ")
-        + definedColourText("terrain", found->terrain, definitions ? &definitions->terrain : nullptr);
+        + definedColourText("terrain", found->terrain,
+            definitions ? &definitions->terrain : nullptr, summary->nameEncoding());
     text += QStringLiteral("    ")
-        + definedColourText(
-            "altitude", found->altitude, definitions ? &definitions->altitude : nullptr);
+        + definedColourText("altitude", found->altitude,
+            definitions ? &definitions->altitude : nullptr, summary->nameEncoding());
     return text;
 }
 
