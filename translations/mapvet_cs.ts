@@ -318,6 +318,58 @@
         <source>Bitmaps (*.bmp)</source>
         <translation>Bitmapy (*.bmp)</translation>
     </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Přizpůsobit oknu</translation>
+    </message>
+    <message>
+        <source>Actual size (100 %)</source>
+        <translation>Skutečná velikost (100 %)</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Přiblížit</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Oddálit</translation>
+    </message>
+    <message>
+        <source>Go to…</source>
+        <translation>Přejít na…</translation>
+    </message>
+    <message>
+        <source>Show the new run</source>
+        <translation>Zobrazit novou kontrolu</translation>
+    </message>
+    <message>
+        <source>Show the new run (F5)</source>
+        <translation>Zobrazit novou kontrolu (F5)</translation>
+    </message>
+    <message>
+        <source>Go to</source>
+        <translation>Přejít na</translation>
+    </message>
+    <message>
+        <source>Column and row (x, y):</source>
+        <translation>Sloupec a řádek (x, y):</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no pixel of the picture: give a column and a row inside %2 x %3.</source>
+        <translation>&quot;%1&quot; není bod obrázku: zadejte sloupec a řádek uvnitř %2 x %3.</translation>
+    </message>
+    <message>
+        <source>no fault</source>
+        <translation>bez chyby</translation>
+    </message>
+    <message>
+        <source>critical</source>
+        <translation>kritická</translation>
+    </message>
+    <message>
+        <source>unmatched</source>
+        <translation>neshoda skupin</translation>
+    </message>
 </context>
 <context>
     <name>mapvet::TForm1</name>
@@ -460,6 +512,38 @@
     <message>
         <source>Progress of the check</source>
         <translation>Průběh kontroly</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Nástroje</translation>
+    </message>
+    <message>
+        <source>Re-check on save</source>
+        <translation>Znovu zkontrolovat po uložení</translation>
+    </message>
+    <message>
+        <source>The check did not start.</source>
+        <translation>Kontrola nezačala.</translation>
+    </message>
+    <message>
+        <source>The check stopped on an error.</source>
+        <translation>Kontrola skončila chybou.</translation>
+    </message>
+    <message>
+        <source>no faults</source>
+        <translation>bez chyb</translation>
+    </message>
+    <message>
+        <source>%1 critical lines, %2 unmatched lines</source>
+        <translation>%1 kritických řádků, %2 řádků neshod</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 pixels in %2 s: %3</source>
+        <translation>Přerušeno po %1 bodech za %2 s: %3</translation>
+    </message>
+    <message>
+        <source>%1 pixels checked in %2 s: %3</source>
+        <translation>Zkontrolováno %1 bodů za %2 s: %3</translation>
     </message>
 </context>
 <context>

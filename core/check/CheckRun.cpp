@@ -177,6 +177,7 @@ void CheckRun::prepare()
     if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
         m_summary->setDefinitions(std::make_shared<const RunDefinitions>(runDefinitions(m_tables)));
+        m_summary->setNameEncoding(m_tables.nameEncoding);
     }
 
     m_classifier = std::make_unique<PixelClassifier>(m_tables);

@@ -44,12 +44,13 @@ QString PixelProbe::statusLine(const RunSummary *summary, int x, int y)
     if (!found)
         return text;
     const RunDefinitions *definitions = summary->definitions().get();
+    const TextEncoding &names = summary->nameEncoding();
     text += QStringLiteral("    ")
-        + definedColourText("terrain", found->terrain,
-            definitions ? &definitions->terrain : nullptr, summary->nameEncoding());
+        + definedColourText(
+            "terrain", found->terrain, definitions ? &definitions->terrain : nullptr, names);
     text += QStringLiteral("    ")
-        + definedColourText("altitude", found->altitude,
-            definitions ? &definitions->altitude : nullptr, summary->nameEncoding());
+        + definedColourText(
+            "altitude", found->altitude, definitions ? &definitions->altitude : nullptr, names);
     return text;
 }
 

@@ -174,8 +174,6 @@ RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
         return nullptr;
     if (m_entries.size() >= m_pairLimit)
         dropRarestHalf();
-    if (m_entries.empty() && pair.catalogue)
-        m_nameEncoding = pair.catalogue->nameEncoding();
     m_entryIndex.add(key, std::uint32_t(m_entries.size()));
     return &m_entries.emplace_back(Entry {
         { pair.terrainColour, pair.altitudeColour, pair.terrainGroup, pair.altitudeType }, {} });

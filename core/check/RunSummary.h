@@ -110,8 +110,9 @@ public:
     /** The smallest rectangle holding every pixel of the bitmaps the run checked, if any. */
     std::optional<PixelArea> checkedArea() const { return m_checkedArea; }
 
-    /** How the names of the listed pairs are shown: as their definitions file declares. */
+    /** How the run's names are shown: as their definitions file declares. */
     const TextEncoding &nameEncoding() const { return m_nameEncoding; }
+    void setNameEncoding(const TextEncoding &encoding) { m_nameEncoding = encoding; }
 
 private:
     static constexpr std::size_t KindCount = 3;
