@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Times the whole mapvet-check on the largest preset's map (7168 x 4096): a clean map, the
-# same map under definitions that define nothing, so that every pixel gives a critical line,
-# and a map of random colours, where every pixel is critical with a colour pair of its own.
-# Then a 1024 x 1024 random map under a million definition entries per file.
-# Prints the best wall time of a few runs, its CPU time and the peak resident memory.
+# Times the whole mapvet-check on the largest preset's map (7168 x 4096) beside a lower bound,
+# case and bound alternating so that both meet the same load of the machine:
+#   clean         the clean map, beside mapvet-baselines scan (read both bitmaps, one table
+#                 lookup per pixel pair);
+#   all critical  the same map under definitions that define nothing, so that every pixel gives
+#                 a critical line, beside mapvet-baselines write (the log's bytes in 1 MB blocks,
+#                 replacing a file of that size in the same folder, as the check does);
+#   random colours  a map of random colours, every pixel critical with a colour pair of its own,
+#                 beside the same write bound for its log.
+# Then a 1024 x 1024 random map under a million definition entries per file, on its own.
+# Prints the median wall, user and system time and peak resident memory of each, the ratio of
+# the medians, and the load average before and after.
 #
-#   benchmarks/run_cli_benchmarks.sh [BUILD_DIR] [RUNS]     (defaults: build, 3)
+#   benchmarks/run_cli_benchmarks.sh [BUILD_DIR] [RUNS]     (defaults: build, 5)
 set -euo pipefail
 build=${1:-build}
-runs=${2:-3}
+runs=${2:-5}
 maps="$build/bench-maps"
-out=$(mktemp -d)
+out=$(mktemp -d -p "${TMPDIR:-/tmp}")
 trap 'rm -rf "$out"' EXIT
 
-[ -x "$build/mapvet-check" ] || { echo "Build mapvet-check into $build first." >&2; exit 1; }
+for program in mapvet-check mapvet-baselines mapvet-make-maps; do
+  [ -x "$build/$program" ] || { echo "Build $program into $build first." >&2; exit 1; }
+done
 make_maps() {
   local kind=$1 folder=$2
   if [ ! -f "$folder/altitude.bmp" ]; then
@@ -25,29 +34,73 @@ make_maps large "$maps"
 make_maps random "$maps/random"
 make_maps many-definitions "$maps/many-definitions"
 
-measure() {
-  local name=$1 folder=$2 definitions=$3 best=""
-  for ((i = 0; i < runs; i++)); do
-    local figures
-    # Exit status 1 means "pixels reported", which is the point of most cases.
-    /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$build/mapvet-check" --terrain "$folder/terrain.bmp" \
-      --altitude "$folder/altitude.bmp" --definitions "$folder/$definitions" --check-groups \
-      --out "$out" >/dev/null 2>&1 || [ $? -eq 1 ]
-    figures=$(tail -1 "$out/time")
-    if [ -z "$best" ] || awk -v a="${figures%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-      best=$figures
-    fi
-  done
-  read -r wall user sys rss <<<"$best"
-  local log_mb
-  log_mb=$(du -m "$out/critical_log.txt" | cut -f1)
-  printf '%-16s wall %6.2f s   user %5.2f s   sys %5.2f s   peak RSS %5d MB   critical log %5d MB\n' \
-    "$name" "$wall" "$user" "$sys" $((rss / 1024)) "$log_mb"
+# timed NAME COMMAND...: runs the command once and appends "wall user sys rssKB" to $out/NAME.
+timed() {
+  local name=$1
+  shift
+  # Exit status 1 of mapvet-check means "pixels reported", which is the point of one case.
+  /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$@" >/dev/null 2>&1 || [ $? -eq 1 ]
+  tail -1 "$out/time" >>"$out/$name"
 }
 
-echo "mapvet-check on 7168 x 4096 pixels, best of $runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
-measure "clean" "$maps" definitions
-measure "all critical" "$maps" nothing
-measure "random colours" "$maps/random" definitions
-echo "mapvet-check on 1024 x 1024 random pixels under 1,000,000 entries per definitions file"
-measure "1 M definitions" "$maps/many-definitions" definitions
+# check NAME FOLDER DEFINITIONS
+check() {
+  timed "$1" "$build/mapvet-check" --terrain "$2/terrain.bmp" --altitude "$2/altitude.bmp" \
+    --definitions "$2/$3" --check-groups --out "$out/logs"
+}
+
+# median NAME COLUMN: the median of one column of the figures of NAME.
+median() {
+  cut -d' ' -f"$2" "$out/$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+show() {
+  local name=$1 label=$2
+  printf '  %-22s wall %6.2f s   user %6.2f s   sys %5.2f s   peak RSS %5d MB\n' "$label" \
+    "$(median "$name" 1)" "$(median "$name" 2)" "$(median "$name" 3)" $(($(median "$name" 4) / 1024))
+}
+
+ratio() {
+  awk -v a="$(median "$1" 1)" -v b="$(median "$2" 1)" 'BEGIN { printf "%.2f", a / b }'
+}
+
+mkdir -p "$out/logs"
+echo "mapvet-check on 7168 x 4096 pixels, medians of $runs alternating runs"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+for ((i = 0; i < runs; i++)); do
+  check clean "$maps" definitions
+  timed scan "$build/mapvet-baselines" scan "$maps/terrain.bmp" "$maps/altitude.bmp"
+done
+echo "clean: check / scan bound = $(ratio clean scan)"
+show clean "mapvet-check"
+show scan "read + lookup bound"
+
+# against_write_bound NAME LABEL FOLDER DEFINITIONS: the check alternating with the write bound
+# of its critical log's size.
+against_write_bound() {
+  local name=$1 label=$2 folder=$3 definitions=$4
+  check "$name" "$folder" "$definitions" # writes the log the bound then matches in size
+  local log_bytes
+  log_bytes=$(stat -c %s "$out/logs/critical_log.txt")
+  "$build/mapvet-baselines" write "$out/logs/bound_log.txt" "$log_bytes"
+  : >"$out/$name"
+  : >"$out/write_$name"
+  for ((i = 0; i < runs; i++)); do
+    check "$name" "$folder" "$definitions"
+    timed "write_$name" "$build/mapvet-baselines" write "$out/logs/bound_log.txt" "$log_bytes"
+  done
+  echo "$label ($((log_bytes / 1000000)) MB of log): check / write bound = $(ratio "$name" "write_$name")"
+  show "$name" "mapvet-check"
+  show "write_$name" "1 MB block write bound"
+}
+
+against_write_bound critical "all critical" "$maps" nothing
+against_write_bound random "random colours" "$maps/random" definitions
+
+for ((i = 0; i < runs; i++)); do
+  check definitions "$maps/many-definitions" definitions
+done
+echo "1024 x 1024 random pixels under 1,000,000 entries per definitions file"
+show definitions "mapvet-check"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

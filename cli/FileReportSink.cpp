@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <stdexcept>
 
 namespace mapvet {
@@ -14,6 +15,18 @@ namespace {
 
 constexpr std::size_t BufferSize = 4 << 20;
 constexpr std::string_view LineBreak = "\r\n";
+
+/** Runs shorter than this are written line by line: the shared part would not pay for itself. */
+constexpr std::int32_t SharedRestFrom = 4;
+
+/** What follows the column in the report lines of row y: ", y", the pair's text, the ending. */
+std::string lineRest(std::int32_t y, const ReportedPair &pair, bool wrongZ)
+{
+    std::string rest = reportLine(0, y, pair, wrongZ);
+    rest.erase(0, 1); // column 0's digit
+    rest += LineBreak;
+    return rest;
+}
 
 } // namespace
 
@@ -42,6 +55,33 @@ void FileReportSink::appendReport(
 {
     char *out = reserve(maxReportLineSize(pair) + LineBreak.size());
     endLine(writeReportLine(out, x, y, pair, wrongZ));
+    ++m_reports;
+}
+
+void FileReportSink::appendReports(std::int32_t from, std::int32_t to, std::int32_t y,
+    const ReportedPair &pair, bool wrongZ, bool plain)
+{
+    if (std::int64_t(to) - from + 1 < SharedRestFrom) {
+        ReportSink::appendReports(from, to, y, pair, wrongZ, plain);
+        return;
+    }
+    const std::string wrongZRest = wrongZ ? lineRest(y, pair, true) : std::string();
+    const std::string plainRest = plain ? lineRest(y, pair, false) : std::string();
+    for (std::int64_t x = from; x <= to; ++x) {
+        if (wrongZ)
+            appendColumnLine(std::int32_t(x), wrongZRest);
+        if (plain)
+            appendColumnLine(std::int32_t(x), plainRest);
+    }
+}
+
+void FileReportSink::appendColumnLine(std::int32_t x, std::string_view rest)
+{
+    char *out = reserve(11 + rest.size());
+    out = std::to_chars(out, out + 11, x).ptr;
+    out = std::copy(rest.begin(), rest.end(), out);
+    m_used = std::size_t(out - m_buffer.get());
+    ++m_lines;
     ++m_reports;
 }
 

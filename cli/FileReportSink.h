@@ -25,6 +25,8 @@ public:
     void appendText(std::string_view line) override;
     void appendReport(
         std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
+    void appendReports(std::int32_t from, std::int32_t to, std::int32_t y,
+        const ReportedPair &pair, bool wrongZ, bool plain) override;
     qsizetype lineCount() const override { return m_lines; }
 
     /** The pixel report lines written, without the other lines. */
@@ -41,6 +43,8 @@ private:
     /** Room for size more bytes in the buffer, written out first when it is full. */
     char *reserve(std::size_t size);
     void endLine(char *end);
+    /** The line of column x whose text after the column is rest, line break included. */
+    void appendColumnLine(std::int32_t x, std::string_view rest);
     void flush();
 
     ReplacingFile m_file;

@@ -28,8 +28,10 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
 class BmpImage::Data
 {
 public:
-    // The whole file is read into memory: another program that shortens it while the check
-    // runs cannot pull the rows from under the scan, as it could from a mapping.
+    // The bytes the layout needs are read into memory: another program that shortens the file
+    // while the check runs cannot pull the rows from under the scan, as it could from a
+    // mapping. The headers come first, from a small piece, so that a large file that is no
+    // bitmap, or a bitmap with a large trailing part, is not read beyond what it shows.
     void open(const QString &path)
     {
         QFile file(path);
@@ -38,21 +40,28 @@ public:
         const qint64 size = file.size();
         if (size == 0)
             throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
-        contents = readBmpFileBytes(file, size);
-        bytes = std::span<const uchar>(contents.get(), std::size_t(size));
+        const qint64 headSize = std::min(size, HeadBytes);
+        contents = readBmpFileBytes(file, headSize);
+        layout = readBmpLayout(std::span<const uchar>(contents.get(), std::size_t(headSize)), size);
+        const qint64 needed = layout.pixelOffset + layout.pixelBytes;
+        if (needed > headSize) {
+            if (!file.seek(0))
+                throw BmpFormatError(file.errorString());
+            contents = readBmpFileBytes(file, needed);
+        }
+        bytes = std::span<const uchar>(contents.get(), std::size_t(std::max(needed, headSize)));
     }
 
     void readPixels()
     {
-        const BmpLayout layout = readBmpLayout(bytes);
         width = layout.width;
         height = layout.height;
         pixelFormat = pixelFormatOf(layout);
         decoder.emplace(layout, bytes);
         if (layout.encoding == BmpEncoding::Uncompressed)
-            useFileRows(layout);
+            useFileRows();
         else
-            useDecodedRows(layout);
+            useDecodedRows();
     }
 
     const uchar *row(int y) const { return topRow + qint64(y) * rowStep; }
@@ -65,7 +74,10 @@ public:
     std::optional<BmpRowDecoder> decoder;
 
 private:
-    void useFileRows(const BmpLayout &layout)
+    /** Enough for every header, the colour masks and a full palette. */
+    static constexpr qint64 HeadBytes = 4096;
+
+    void useFileRows()
     {
         const uchar *pixels = bytes.data() + layout.pixelOffset;
         rowStep = layout.topDown ? layout.rowStride : -layout.rowStride;
@@ -85,7 +97,7 @@ private:
         }
     }
 
-    void useDecodedRows(const BmpLayout &layout)
+    void useDecodedRows()
     {
         decoded = decodeBmpRle(layout, bytes);
         topRow = decoded.data();
@@ -94,6 +106,7 @@ private:
         bytes = {};
     }
 
+    BmpLayout layout;
     BmpFileBytes contents;
     std::span<const uchar> bytes;
     std::vector<uchar> decoded;
@@ -158,6 +171,11 @@ void BmpImage::readRow(int y, std::span<std::int32_t> out) const
         return;
     }
     d->decoder->convert(d->row(y), 0, out.first(std::min(out.size(), std::size_t(d->width))));
+}
+
+const uchar *BmpImage::bgr24Row(int y) const
+{
+    return d->direct && d->decoder->format() == RowFormat::Bgr24 ? d->row(y) : nullptr;
 }
 
 BmpPixelFormat BmpImage::pixelFormat() const

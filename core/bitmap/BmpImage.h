@@ -53,6 +53,13 @@ public:
      */
     void readRow(int y, std::span<std::int32_t> out) const;
 
+    /**
+     * The stored bytes of row y (blue, green, red for each pixel) when the file holds
+     * uncompressed 24-bit pixels, else null; 0 <= y < height(). Lets the scan read the pixels
+     * in place instead of converting the row.
+     */
+    const uchar *bgr24Row(int y) const;
+
     /** How the file stores its pixels; an RLE file counts as its palette's depth. */
     BmpPixelFormat pixelFormat() const;
 

@@ -315,11 +315,11 @@ QString paletteIndexReason(unsigned index, int paletteCount, int y)
         .arg(y);
 }
 
-BmpLayout readBmpLayout(std::span<const uchar> bytes)
+BmpLayout readBmpLayout(std::span<const uchar> head, qint64 fileSize)
 {
-    const ByteReader file(bytes);
+    const ByteReader file(head);
     const HeaderFields h = readHeaderFields(file);
-    checkFileSize(h, file.size());
+    checkFileSize(h, fileSize);
     checkGeometry(h);
     checkDensity(h);
 
@@ -333,10 +333,10 @@ BmpLayout readBmpLayout(std::span<const uchar> bytes)
     layout.rowStride = (h.width * h.bitsPerPixel + 31) / 32 * 4;
     layout.paletteEntrySize = h.headerSize == coreHeaderSize ? 3 : 4;
     layout.paletteOffset = fileHeaderSize + h.headerSize + trailingMaskBytes(h);
-    checkPixelOffset(h, layout.paletteOffset, file.size());
+    checkPixelOffset(h, layout.paletteOffset, fileSize);
     layout.pixelOffset = h.pixelOffset;
     readPalette(h, layout);
-    readPixelData(h, file.size(), layout);
+    readPixelData(h, fileSize, layout);
     return layout;
 }
 

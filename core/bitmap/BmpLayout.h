@@ -60,7 +60,17 @@ inline constexpr qint64 maxBmpArea = qint64(1) << 28;
 /** The reason for refusing a pixel of row y (0 at the top) whose palette index has no colour. */
 QString paletteIndexReason(unsigned index, int paletteCount, int y);
 
-/** Reads and checks the headers of a whole BMP file; throws BmpFormatError naming the fault. */
-BmpLayout readBmpLayout(std::span<const uchar> file);
+/**
+ * Reads and checks the headers of a BMP file of fileSize bytes from its first bytes, head
+ * (a few kilobytes suffice: the palette is not read); throws BmpFormatError naming the fault.
+ * The layout lies within the file: pixelOffset + pixelBytes <= fileSize.
+ */
+BmpLayout readBmpLayout(std::span<const uchar> head, qint64 fileSize);
+
+/** Reads and checks the headers of a whole BMP file held in memory. */
+inline BmpLayout readBmpLayout(std::span<const uchar> file)
+{
+    return readBmpLayout(file, qint64(file.size()));
+}
 
 } // namespace mapvet

@@ -21,6 +21,29 @@ static_assert(HeaderRuleLine.size() == 62);
 /** What a position outside the bitmap reads as. */
 constexpr std::int32_t OutsideColour = -1;
 
+/** Colour values of a converted row, or one value repeated (step 0). */
+struct ColourValues
+{
+    const std::int32_t *values;
+    std::ptrdiff_t step;
+
+    std::int32_t operator()(std::int64_t i) const { return values[i * step]; }
+    void skip(std::int64_t pixels) { values += pixels * step; }
+};
+
+/** 24-bit pixels read in place from a bitmap's row: blue, green, red. */
+struct Bgr24Pixels
+{
+    const uchar *bytes;
+
+    std::int32_t operator()(std::int64_t i) const
+    {
+        const uchar *pixel = bytes + 3 * i;
+        return std::int32_t(pixel[2] | pixel[1] << 8 | pixel[0] << 16);
+    }
+    void skip(std::int64_t pixels) { bytes += 3 * pixels; }
+};
+
 } // namespace
 
 CheckRun::CheckRun(CheckHost &host)
@@ -211,41 +234,54 @@ void CheckRun::scanRow(std::int32_t y)
 void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, PixelOptions options)
 {
     static constexpr std::int32_t outside = OutsideColour;
+    const ColourValues outsidePixels { &outside, 0 };
     const std::int64_t width = m_terrain->width();
     if (y < 0 || y >= m_terrain->height()) {
-        scanPixels(y, x1, x2, &outside, &outside, 0, options);
+        scanPixels(y, x1, x2, outsidePixels, outsidePixels, options);
         return;
     }
     const std::int64_t insideFrom = std::max<std::int64_t>(x1, 0);
     const std::int64_t insideTo = std::min(x2, width - 1);
     if (x1 < insideFrom)
-        scanPixels(y, x1, std::min<std::int64_t>(x2, -1), &outside, &outside, 0, options);
+        scanPixels(y, x1, std::min<std::int64_t>(x2, -1), outsidePixels, outsidePixels, options);
     if (insideFrom <= insideTo) {
         if (m_summary)
             m_summary->addCheckedRow(
                 y, static_cast<std::int32_t>(insideFrom), static_cast<std::int32_t>(insideTo));
-        m_terrain->readRow(y, m_terrainRow);
-        m_altitude->readRow(y, m_altitudeRow);
-        scanPixels(y, insideFrom, insideTo, m_terrainRow.data() + insideFrom,
-            m_altitudeRow.data() + insideFrom, 1, options);
+        scanInside(y, insideFrom, insideTo, options);
     }
     if (x2 >= width)
-        scanPixels(y, std::max(x1, width), x2, &outside, &outside, 0, options);
+        scanPixels(y, std::max(x1, width), x2, outsidePixels, outsidePixels, options);
+}
+
+void CheckRun::scanInside(std::int32_t y, std::int64_t from, std::int64_t to, PixelOptions options)
+{
+    const uchar *terrainBytes = m_terrain->bgr24Row(y);
+    const uchar *altitudeBytes = m_altitude->bgr24Row(y);
+    if (terrainBytes && altitudeBytes) {
+        scanPixels(y, from, to, Bgr24Pixels { terrainBytes + 3 * from },
+            Bgr24Pixels { altitudeBytes + 3 * from }, options);
+        return;
+    }
+    m_terrain->readRow(y, m_terrainRow);
+    m_altitude->readRow(y, m_altitudeRow);
+    scanPixels(y, from, to, ColourValues { m_terrainRow.data() + from, 1 },
+        ColourValues { m_altitudeRow.data() + from, 1 }, options);
 }
 
 // A row of more than PixelsBetweenEvents pixels is scanned in slices with events passing
 // between them, so that Cancel and closing the window act at once; shorter rows are one slice.
-void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to,
-    const std::int32_t *terrain, const std::int32_t *altitude, std::ptrdiff_t step,
-    PixelOptions options)
+template <typename Pixels>
+void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
+    Pixels altitude, PixelOptions options)
 {
     while (from <= to && !m_rowCancelled) {
         const std::int64_t end
             = std::min(to, from + (PixelsBetweenEvents - m_pixelsSinceEvents) - 1);
-        scanSlice(y, from, end, terrain, altitude, step, options);
+        scanSlice(y, from, end, terrain, altitude, options);
         const std::int64_t done = end - from + 1;
-        terrain += step * done;
-        altitude += step * done;
+        terrain.skip(done);
+        altitude.skip(done);
         from = end + 1;
         m_pixelsSinceEvents += done;
         if (m_pixelsSinceEvents == PixelsBetweenEvents)
@@ -266,13 +302,14 @@ void CheckRun::passEventsWithinRow()
     openUpdates();
 }
 
-void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to,
-    const std::int32_t *terrain, const std::int32_t *altitude, std::ptrdiff_t step,
-    PixelOptions options)
+template <typename Pixels>
+void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
+    Pixels altitude, PixelOptions options)
 {
-    // Maps come in runs of equal pixels: the last pair's verdict serves until a colour changes.
-    std::int32_t lastTerrain = *terrain;
-    std::int32_t lastAltitude = *altitude;
+    // Maps come in runs of equal pixels: the last pair's verdict serves until a colour changes,
+    // and a run's lines, points and summary count are made in one go.
+    std::int32_t lastTerrain = terrain(0);
+    std::int32_t lastAltitude = altitude(0);
     std::uint8_t verdict = VerdictClean;
     const ReportedPair *reported = nullptr;
     std::int64_t runStart = from;
@@ -281,41 +318,42 @@ void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to,
         verdict = m_classifier->verdict(pair, options);
         reported = verdict == VerdictClean ? nullptr : &m_classifier->reported(pair);
     };
-    // The summary counts a whole run of equal pixels at once, so it costs nothing per pixel.
-    const auto tallyRun = [&](std::int64_t end) {
-        if (reported && m_summary)
+    const auto endRun = [&](std::int64_t end) {
+        if (!reported)
+            return;
+        report(runStart, end - 1, y, *reported, verdict);
+        if (m_summary)
             tally(*reported, verdict, static_cast<std::int32_t>(runStart), y, end - runStart);
     };
     classify();
-    for (std::int64_t x = from; x <= to; ++x, terrain += step, altitude += step) {
-        if (*terrain != lastTerrain || *altitude != lastAltitude) {
-            tallyRun(x);
-            lastTerrain = *terrain;
-            lastAltitude = *altitude;
+    for (std::int64_t x = from; x <= to; ++x) {
+        const std::int32_t terrainColour = terrain(x - from);
+        const std::int32_t altitudeColour = altitude(x - from);
+        if (terrainColour != lastTerrain || altitudeColour != lastAltitude) {
+            endRun(x);
+            lastTerrain = terrainColour;
+            lastAltitude = altitudeColour;
             classify();
             runStart = x;
         }
-        if (reported)
-            report(static_cast<std::int32_t>(x), y, *reported, verdict);
     }
-    tallyRun(to + 1);
+    endRun(to + 1);
     m_pixelsChecked += to - from + 1;
 }
 
-void CheckRun::report(
-    std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict)
+void CheckRun::report(std::int64_t from, std::int64_t to, std::int32_t y, const ReportedPair &pair,
+    std::uint8_t verdict)
 {
-    if (verdict & VerdictWrongZ) {
-        m_critical->appendReport(x, y, pair, true);
-        addPoint(x, y, true);
-    }
-    if (verdict & VerdictCritical) {
-        m_critical->appendReport(x, y, pair, false);
-        addPoint(x, y, true);
-    } else if (verdict & VerdictUnmatched) {
-        m_unmatched->appendReport(x, y, pair, false);
-        addPoint(x, y, false);
-    }
+    const auto first = static_cast<std::int32_t>(from);
+    const auto last = static_cast<std::int32_t>(to);
+    const bool wrongZ = verdict & VerdictWrongZ;
+    const bool critical = verdict & VerdictCritical;
+    if (wrongZ || critical)
+        m_critical->appendReports(first, last, y, pair, wrongZ, critical);
+    if (!critical && (verdict & VerdictUnmatched))
+        m_unmatched->appendReports(first, last, y, pair, false, true);
+    if (m_points)
+        addPoints(from, to, y, verdict);
 }
 
 void CheckRun::tally(const ReportedPair &pair, std::uint8_t verdict, std::int32_t x, std::int32_t y,
@@ -329,10 +367,20 @@ void CheckRun::tally(const ReportedPair &pair, std::uint8_t verdict, std::int32_
         m_summary->count(pair, SummaryKind::Unmatched, x, y, pixels);
 }
 
-void CheckRun::addPoint(std::int32_t x, std::int32_t y, bool critical)
+void CheckRun::addPoints(std::int64_t from, std::int64_t to, std::int32_t y, std::uint8_t verdict)
 {
-    if (m_points)
-        m_points->append(x, y, critical ? PointKind::Critical : PointKind::Unmatched);
+    // One point per report line, in the order of the lines.
+    const bool critical = verdict & VerdictCritical;
+    const bool unmatched = !critical && (verdict & VerdictUnmatched);
+    for (std::int64_t x = from; x <= to; ++x) {
+        const auto column = static_cast<std::int32_t>(x);
+        if (verdict & VerdictWrongZ)
+            m_points->append(column, y, PointKind::Critical);
+        if (critical)
+            m_points->append(column, y, PointKind::Critical);
+        else if (unmatched)
+            m_points->append(column, y, PointKind::Unmatched);
+    }
 }
 
 void CheckRun::showProgress(std::int64_t y)

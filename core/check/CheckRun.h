@@ -60,13 +60,17 @@ private:
     void scan();
     void scanRow(std::int32_t y);
     void scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, PixelOptions options);
-    void scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, const std::int32_t *terrain,
-        const std::int32_t *altitude, std::ptrdiff_t step, PixelOptions options);
-    void scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, const std::int32_t *terrain,
-        const std::int32_t *altitude, std::ptrdiff_t step, PixelOptions options);
+    void scanInside(std::int32_t y, std::int64_t from, std::int64_t to, PixelOptions options);
+    template <typename Pixels>
+    void scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
+        Pixels altitude, PixelOptions options);
+    template <typename Pixels>
+    void scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
+        Pixels altitude, PixelOptions options);
     void passEventsWithinRow();
-    void report(std::int32_t x, std::int32_t y, const ReportedPair &pair, std::uint8_t verdict);
-    void addPoint(std::int32_t x, std::int32_t y, bool critical);
+    void report(std::int64_t from, std::int64_t to, std::int32_t y, const ReportedPair &pair,
+        std::uint8_t verdict);
+    void addPoints(std::int64_t from, std::int64_t to, std::int32_t y, std::uint8_t verdict);
     void tally(const ReportedPair &pair, std::uint8_t verdict, std::int32_t x, std::int32_t y,
         std::int64_t pixels);
     void showProgress(std::int64_t y);

@@ -26,6 +26,21 @@ public:
      * ") - Wrong Z 35" when wrongZ, else ")". The pair lives as long as the run's catalogue.
      */
     virtual void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) = 0;
+    /**
+     * The report lines of pixels from..to of row y, all of one pair, in column order: for each
+     * pixel its "Wrong Z 35" line when wrongZ, then its plain line when plain. One call for a
+     * run of equal pixels, so that a sink can make the lines' common part once.
+     */
+    virtual void appendReports(std::int32_t from, std::int32_t to, std::int32_t y,
+        const ReportedPair &pair, bool wrongZ, bool plain)
+    {
+        for (std::int64_t x = from; x <= to; ++x) {
+            if (wrongZ)
+                appendReport(static_cast<std::int32_t>(x), y, pair, true);
+            if (plain)
+                appendReport(static_cast<std::int32_t>(x), y, pair, false);
+        }
+    }
     /** Lines the list holds now, header lines included. */
     virtual qsizetype lineCount() const = 0;
 

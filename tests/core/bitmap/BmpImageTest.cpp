@@ -173,6 +173,25 @@ TEST_F(BmpImageTest, RowsStayReadableWhenTheFileIsCutShortAfterLoading)
     EXPECT_EQ(image.pixel(1, 0), 2);
 }
 
+// Only the bytes the headers lay out are read: a terabyte-long tail (a sparse file, so it
+// costs no disk) would be refused for want of memory if the whole file were read first.
+TEST_F(BmpImageTest, HugeFilesAreReadOnlyAsFarAsTheirHeadersLayOut)
+{
+    constexpr qint64 Terabyte = qint64(1) << 40;
+    const BmpFixture fixture { .width = 2, .height = 2, .pixels = { { 1, 2 }, { 3, 4 } } };
+    const QString bitmap = write(fixture.bytes());
+    const QString notBitmap = test::writeFile(m_dir, "notes.bmp", "Not a bitmap at all");
+    if (!QFile::resize(bitmap, Terabyte) || !QFile::resize(notBitmap, Terabyte))
+        GTEST_SKIP() << "this file system holds no sparse file of a terabyte";
+
+    EXPECT_EQ(test::refusalReason(notBitmap), QStringLiteral("not a BMP file"));
+    ASSERT_EQ(test::refusalReason(bitmap), std::nullopt);
+    const BmpImage image = BmpImage::load(bitmap);
+    std::vector<std::int32_t> row(2, 0);
+    image.readRow(1, row);
+    EXPECT_EQ(row, (std::vector<std::int32_t> { 3, 4 }));
+}
+
 // A file that another program shortens between taking its size and reading it ends in a
 // clear reason, not in a buffer read past what the file still holds.
 TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
