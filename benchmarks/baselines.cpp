@@ -39,7 +39,9 @@ struct FileBytes
 FileBytes readWholeFile(const char *path)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (fd < 0 || ::fstat(fd, &info) != 0)
         fail(path);
     FileBytes file;

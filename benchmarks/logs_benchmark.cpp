@@ -74,6 +74,9 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveLogOfTheLargestMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_SpillAndMergeOfTheLargestMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SpillAndMergeOfTheLargestMap)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

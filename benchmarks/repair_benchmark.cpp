@@ -77,10 +77,9 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
             return secondsSince(from) - without;
         };
         const double table = extraSeconds(summaryTable);
-        const double json = extraSeconds(
-            [](const auto &rows, const RunDefinitions *definitions) {
-                return summaryJson({}, rows, definitions);
-            });
+        const double json = extraSeconds([](const auto &rows, const RunDefinitions *definitions) {
+            return summaryJson({}, rows, definitions);
+        });
         start = std::chrono::steady_clock::now();
         for (const SummaryRow &row : rows)
             benchmark::DoNotOptimize(suggestionsFor(row, *definitions));

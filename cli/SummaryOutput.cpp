@@ -102,8 +102,8 @@ QByteArray summaryTable(const std::vector<SummaryRow> &rows, const RunDefinition
     return textTable(lines, RightAligned);
 }
 
-QByteArray summaryJson(
-    const CheckTotals &totals, const std::vector<SummaryRow> &rows, const RunDefinitions *definitions)
+QByteArray summaryJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
+    const RunDefinitions *definitions)
 {
     QJsonArray array;
     for (const SummaryRow &row : rows) {

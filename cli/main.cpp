@@ -70,7 +70,9 @@ int fixAndCheck(CheckRequest request)
         request.terrainPath = copies.terrainPath;
         request.altitudePath = copies.altitudePath;
     } catch (const std::exception &error) {
-        print(stderr, QStringLiteral("mapvet-check: --fixed-out %1: %2\n").arg(request.fixedOut, QString::fromUtf8(error.what())));
+        print(stderr,
+            QStringLiteral("mapvet-check: --fixed-out %1: %2\n")
+                .arg(request.fixedOut, QString::fromUtf8(error.what())));
         return Failed;
     }
     return check(request);

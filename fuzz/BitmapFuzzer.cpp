@@ -98,8 +98,8 @@ void checkRowsOutside(const mapvet::BmpImage &image, std::vector<std::int32_t> &
         for (const std::int32_t value : row)
             require(value == Outside, "a row outside the bitmap reads as -1");
     }
-    for (const auto &[x, y] : { std::pair(-1, 0), std::pair(image.width(), 0),
-             std::pair(0, -1), std::pair(0, image.height()) })
+    for (const auto &[x, y] : { std::pair(-1, 0), std::pair(image.width(), 0), std::pair(0, -1),
+             std::pair(0, image.height()) })
         require(image.pixel(x, y) == Outside, "a pixel outside the bitmap reads as -1");
 }
 

@@ -73,8 +73,8 @@ void checkReports(const RecordingHost &host, bool bothFilesParsed)
 // Keys stand for colours 0..16777215 only, so anything outside that range is never defined.
 void checkLookups(const mapvet::DefinitionTables &tables)
 {
-    static constexpr std::array<std::int32_t, 5> undefinable { -1, -39168, 16777216,
-        0x7FFFFFFF, INT32_MIN };
+    static constexpr std::array<std::int32_t, 5> undefinable { -1, -39168, 16777216, 0x7FFFFFFF,
+        INT32_MIN };
     for (const std::int32_t colour : undefinable) {
         require(mapvet::AltitudeTypeOf(tables, colour) == "???", "no altitude outside 24 bits");
         require(mapvet::TerrainGroupOf(tables, colour) == "???", "no terrain outside 24 bits");
@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         mapvet::LoadDefinitions(host, tables);
     } catch (const mapvet::DefinitionsError &error) {
         bothFilesParsed = false;
-        require(std::string(error.what()).starts_with("Cannot load "), "a load failure names the file");
+        require(
+            std::string(error.what()).starts_with("Cannot load "), "a load failure names the file");
     }
     require(tables.AltitudeTable && tables.TerrainTable, "both tables exist however loading ends");
     checkReports(host, bothFilesParsed);

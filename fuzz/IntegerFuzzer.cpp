@@ -110,7 +110,8 @@ void checkThrowingForm(Convert convert, std::string_view text, std::optional<std
         require(!expected, "the throwing form refuses only what parseInteger refuses");
         // what() is a C string: a text with a NUL byte shows up to that byte.
         const std::string message = "'" + std::string(text) + "' is not a valid integer value";
-        require(error.what() == message.substr(0, message.find('\0')), "the refusal names the text");
+        require(
+            error.what() == message.substr(0, message.find('\0')), "the refusal names the text");
     }
 }
 

@@ -56,7 +56,8 @@ install_packages() {
 }
 
 build_targets() {
-  CXX=clang++ cmake -S "$fuzz_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  CCACHE_BASEDIR="$PWD" CXX=clang++ cmake -S "$fuzz_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
   local names=()
   for target in "${targets[@]}"; do names+=("fuzz_$target"); done
   cmake --build "$build_dir" -j"$(nproc)" --target "${names[@]}"

@@ -18,7 +18,8 @@ class ConfirmBox : public QMessageBox
 {
 public:
     ConfirmBox(QWidget *parent, const QString &caption, const QString &text)
-        : QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent)
+        : QMessageBox(
+            QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent)
     {
         setDefaultButton(QMessageBox::Yes);
         setEscapeButton(QMessageBox::No);
@@ -30,7 +31,8 @@ public:
         // No button clicked: the box was closed, or a pending quit ended it before anyone saw it.
         if (m_closedByTitleBar || clickedButton() == nullptr)
             return Dialogs::Answer::Closed;
-        return clickedButton() == button(QMessageBox::Yes) ? Dialogs::Answer::Yes : Dialogs::Answer::No;
+        return clickedButton() == button(QMessageBox::Yes) ? Dialogs::Answer::Yes
+                                                           : Dialogs::Answer::No;
     }
 
 protected:
@@ -81,8 +83,8 @@ Dialogs::Answer QtDialogs::confirm(QWidget *parent, const QString &caption, cons
     return box.ask();
 }
 
-QString QtDialogs::openFile(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &lastName)
+QString QtDialogs::openFile(
+    QWidget *parent, const QString &title, const QString &filter, const QString &lastName)
 {
     QFileDialog dialog(parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -94,12 +96,12 @@ QString QtDialogs::openFile(QWidget *parent, const QString &title, const QString
 
 QString QtDialogs::chooseFolder(QWidget *parent, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(parent, QString(), start,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    return QFileDialog::getExistingDirectory(
+        parent, QString(), start, QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
 }
 
-QString QtDialogs::saveFile(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &initialName)
+QString QtDialogs::saveFile(
+    QWidget *parent, const QString &title, const QString &filter, const QString &initialName)
 {
     QFileDialog dialog(parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

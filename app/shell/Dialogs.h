@@ -29,17 +29,20 @@ public:
     /** Yes and No, Yes the default, Escape answers No, the title bar's close box gives Closed. */
     virtual Answer confirm(QWidget *parent, const QString &caption, const QString &text) = 0;
     /** A file-open dialog that does not require the file to exist; filter as "Bitmaps (*.bmp)". */
-    virtual QString openFile(QWidget *parent, const QString &title, const QString &filter,
-                             const QString &lastName) = 0;
+    virtual QString openFile(
+        QWidget *parent, const QString &title, const QString &filter, const QString &lastName)
+        = 0;
     /** An existing folder, the dialog opening at start. */
     virtual QString chooseFolder(QWidget *parent, const QString &start) = 0;
     /** A save dialog offering initialName; it does not ask before replacing a file. */
-    virtual QString saveFile(QWidget *parent, const QString &title, const QString &filter,
-                             const QString &initialName) = 0;
+    virtual QString saveFile(
+        QWidget *parent, const QString &title, const QString &filter, const QString &initialName)
+        = 0;
 
     /** The service in use: the installed one, else Qt's dialogs. */
     static Dialogs &current();
-    /** Installs service (not owned; nullptr brings Qt's dialogs back) and returns the previous one. */
+    /** Installs service (not owned; nullptr brings Qt's dialogs back) and returns the previous one.
+     */
     static Dialogs *install(Dialogs *service);
 };
 
@@ -51,10 +54,10 @@ public:
     void showError(QWidget *parent, const QString &text) override;
     Answer confirm(QWidget *parent, const QString &caption, const QString &text) override;
     QString openFile(QWidget *parent, const QString &title, const QString &filter,
-                     const QString &lastName) override;
+        const QString &lastName) override;
     QString chooseFolder(QWidget *parent, const QString &start) override;
     QString saveFile(QWidget *parent, const QString &title, const QString &filter,
-                     const QString &initialName) override;
+        const QString &initialName) override;
 };
 
 } // namespace mapvet

@@ -44,8 +44,8 @@ void LogsBinding::mergeStep(int spillCount)
     const QString joinedLog = m_files.inUserFolder()
         ? QDir::toNativeSeparators(m_files.unmatchedLogPath())
         : QStringLiteral("unmatched_log.txt");
-    const Dialogs::Answer answer = Dialogs::current().confirm(m_window, tr("Confirm"),
-        tr("Log is long. Split temp logs to %1 ?").arg(joinedLog));
+    const Dialogs::Answer answer = Dialogs::current().confirm(
+        m_window, tr("Confirm"), tr("Log is long. Split temp logs to %1 ?").arg(joinedLog));
     if (m_windowClosed)
         return;
     if (answer == Dialogs::Answer::Yes)
@@ -116,8 +116,8 @@ QString LogsBinding::partlyMergedMessage() const
         ? QStringLiteral("temp_log1.txt")
         : tr("temp_log1.txt to temp_log%1.txt").arg(m_joinedBeforeFailure);
     QString message = tr("critical_log.txt and unmatched_log-rest.txt (the unmatched "
-                          "list) saved to %1. unmatched_log.txt kept: "
-                          "it holds %2, joined before the merge stopped.")
+                         "list) saved to %1. unmatched_log.txt kept: "
+                         "it holds %2, joined before the merge stopped.")
                           .arg(logsFolderName(), joined);
     QStringList left;
     for (int number = m_joinedBeforeFailure + 1; number <= m_mergeCount; ++number) {
@@ -125,8 +125,7 @@ QString LogsBinding::partlyMergedMessage() const
             left << QFileInfo(m_files.tempLogPath(number)).fileName();
     }
     if (!left.isEmpty())
-        message += tr(" Not joined, still in the folder: %1.")
-                       .arg(left.join(QStringLiteral(", ")));
+        message += tr(" Not joined, still in the folder: %1.").arg(left.join(QStringLiteral(", ")));
     return message;
 }
 

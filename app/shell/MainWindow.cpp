@@ -56,8 +56,7 @@ const QColor ValidPathColourOnDark(96, 208, 96);
 const QColor InvalidPathColourOnDark(255, 112, 112);
 const char *const PathStateProperty = "pathState";
 
-template<typename Control>
-Control *place(QWidget *parent, const char *name, QRect geometry)
+template <typename Control> Control *place(QWidget *parent, const char *name, QRect geometry)
 {
     auto *control = new Control(parent);
     control->setObjectName(QLatin1String(name));
@@ -73,7 +72,7 @@ QLineEdit *placeEdit(QWidget *parent, const char *name, QRect geometry, const QS
     return edit;
 }
 
-template<typename Control>
+template <typename Control>
 Control *placeCaptioned(QWidget *parent, const char *name, QRect geometry, const QString &caption)
 {
     auto *control = place<Control>(parent, name, geometry);
@@ -102,7 +101,8 @@ bool captionsFit(const QWidget *window, const QFont &font)
     const QFontMetrics metrics(font);
     const auto buttons = window->findChildren<QAbstractButton *>();
     return std::all_of(buttons.begin(), buttons.end(), [&](const QAbstractButton *button) {
-        return metrics.horizontalAdvance(button->text()) + captionPadding(button) <= button->width();
+        return metrics.horizontalAdvance(button->text()) + captionPadding(button)
+            <= button->width();
     });
 }
 
@@ -158,8 +158,9 @@ TForm1::TForm1(QWidget *parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -167,7 +168,8 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(client);
     createMenu();
     createControls(client);
-    m_logs = std::make_unique<LogsBinding>(this, m_unmatchedReports, m_criticalReports, PBar, TlLog);
+    m_logs
+        = std::make_unique<LogsBinding>(this, m_unmatchedReports, m_criticalReports, PBar, TlLog);
     useFittingFont();
     frameGroupsBehindTheirTitles();
     setTabOrder();
@@ -178,8 +180,8 @@ TForm1::TForm1(QWidget *parent)
     new PathDrops(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    Open1 = {tr("Načtení obrázku TERRAIN.BMP"), tr("Bitmaps (*.bmp)"), QString()};
-    Open2 = {tr("Načtení obrázku ALTITUDE.BMP"), tr("Bitmaps (*.bmp)"), QString()};
+    Open1 = { tr("Načtení obrázku TERRAIN.BMP"), tr("Bitmaps (*.bmp)"), QString() };
+    Open2 = { tr("Načtení obrázku ALTITUDE.BMP"), tr("Bitmaps (*.bmp)"), QString() };
 
     FormCreate();
 
@@ -202,45 +204,50 @@ void TForm1::createControls(QWidget *client)
     createOptionsAndCommands(client);
     createReportLists(client);
 
-    PBar = place<QProgressBar>(client, "PBar", {1, 404, 553, 16});
+    PBar = place<QProgressBar>(client, "PBar", { 1, 404, 553, 16 });
     PBar->setRange(0, 100);
     PBar->setValue(0);
     PBar->setTextVisible(false);
     PBar->setFocusPolicy(Qt::NoFocus);
-    TextProcenta = placeCaptioned<QLabel>(client, "TextProcenta", {560, 404, 29, 13}, QStringLiteral("0%"));
+    TextProcenta = placeCaptioned<QLabel>(
+        client, "TextProcenta", { 560, 404, 29, 13 }, QStringLiteral("0%"));
 }
 
 void TForm1::createPathFields(QWidget *client)
 {
-    Edit2 = placeEdit(client, "Edit2", {0, 0, 306, 21}, tr("Path to altitude.bmp"));
-    TlLoad2 = placeCaptioned<QPushButton>(client, "TlLoad2", {312, 2, 26, 18}, QStringLiteral("..."));
-    Edit1 = placeEdit(client, "Edit1", {0, 46, 306, 21}, tr("Path to terrain.bmp"));
-    TlLoad1 = placeCaptioned<QPushButton>(client, "TlLoad1", {312, 48, 26, 18}, QStringLiteral("..."));
-    Edit3 = placeEdit(client, "Edit3", {0, 91, 306, 21}, tr("Path to altitude.xml a terrain.xml"));
-    TlLoad3 = placeCaptioned<QPushButton>(client, "TlLoad3", {312, 93, 26, 18}, QStringLiteral("..."));
-    for (QLineEdit *field : {Edit1, Edit2, Edit3})
+    Edit2 = placeEdit(client, "Edit2", { 0, 0, 306, 21 }, tr("Path to altitude.bmp"));
+    TlLoad2
+        = placeCaptioned<QPushButton>(client, "TlLoad2", { 312, 2, 26, 18 }, QStringLiteral("..."));
+    Edit1 = placeEdit(client, "Edit1", { 0, 46, 306, 21 }, tr("Path to terrain.bmp"));
+    TlLoad1 = placeCaptioned<QPushButton>(
+        client, "TlLoad1", { 312, 48, 26, 18 }, QStringLiteral("..."));
+    Edit3
+        = placeEdit(client, "Edit3", { 0, 91, 306, 21 }, tr("Path to altitude.xml a terrain.xml"));
+    TlLoad3 = placeCaptioned<QPushButton>(
+        client, "TlLoad3", { 312, 93, 26, 18 }, QStringLiteral("..."));
+    for (QLineEdit *field : { Edit1, Edit2, Edit3 })
         field->setProperty(PathStateProperty, static_cast<int>(PathState::Unset));
 }
 
 void TForm1::createRectangle(QWidget *client)
 {
-    Label3 = placeCaptioned<QLabel>(client, "Label3", {352, 11, 12, 13}, QStringLiteral("X1"));
-    HodnotaX1 = placeEdit(client, "HodnotaX1", {368, 3, 41, 21}, QStringLiteral("0"));
-    Label1 = placeCaptioned<QLabel>(client, "Label1", {416, 8, 7, 13}, QStringLiteral("X"));
-    HodnotaY1 = placeEdit(client, "HodnotaY1", {432, 3, 41, 21}, QStringLiteral("0"));
-    Label4 = placeCaptioned<QLabel>(client, "Label4", {480, 11, 12, 13}, QStringLiteral("Y1"));
-    Label5 = placeCaptioned<QLabel>(client, "Label5", {352, 35, 12, 13}, QStringLiteral("X2"));
-    HodnotaX2 = placeEdit(client, "HodnotaX2", {368, 27, 41, 21}, QStringLiteral("0"));
-    Label2 = placeCaptioned<QLabel>(client, "Label2", {416, 24, 7, 13}, QStringLiteral("X"));
-    HodnotaY2 = placeEdit(client, "HodnotaY2", {432, 27, 41, 21}, QStringLiteral("0"));
-    Label6 = placeCaptioned<QLabel>(client, "Label6", {480, 35, 12, 13}, QStringLiteral("Y2"));
-    for (QLabel *separator : {Label1, Label2}) {
+    Label3 = placeCaptioned<QLabel>(client, "Label3", { 352, 11, 12, 13 }, QStringLiteral("X1"));
+    HodnotaX1 = placeEdit(client, "HodnotaX1", { 368, 3, 41, 21 }, QStringLiteral("0"));
+    Label1 = placeCaptioned<QLabel>(client, "Label1", { 416, 8, 7, 13 }, QStringLiteral("X"));
+    HodnotaY1 = placeEdit(client, "HodnotaY1", { 432, 3, 41, 21 }, QStringLiteral("0"));
+    Label4 = placeCaptioned<QLabel>(client, "Label4", { 480, 11, 12, 13 }, QStringLiteral("Y1"));
+    Label5 = placeCaptioned<QLabel>(client, "Label5", { 352, 35, 12, 13 }, QStringLiteral("X2"));
+    HodnotaX2 = placeEdit(client, "HodnotaX2", { 368, 27, 41, 21 }, QStringLiteral("0"));
+    Label2 = placeCaptioned<QLabel>(client, "Label2", { 416, 24, 7, 13 }, QStringLiteral("X"));
+    HodnotaY2 = placeEdit(client, "HodnotaY2", { 432, 27, 41, 21 }, QStringLiteral("0"));
+    Label6 = placeCaptioned<QLabel>(client, "Label6", { 480, 35, 12, 13 }, QStringLiteral("Y2"));
+    for (QLabel *separator : { Label1, Label2 }) {
         QFont bold = separator->font();
         bold.setBold(true);
         separator->setFont(bold);
     }
 
-    VyberMapy = place<QComboBox>(client, "VyberMapy", {352, 98, 241, 21});
+    VyberMapy = place<QComboBox>(client, "VyberMapy", { 352, 98, 241, 21 });
     VyberMapy->setEditable(true);
     // Typed text must never pick or add an item: no insertion, no completion, no matching.
     VyberMapy->setInsertPolicy(QComboBox::NoInsert);
@@ -256,35 +263,40 @@ void TForm1::createRectangle(QWidget *client)
 
 void TForm1::createOptionsAndCommands(QWidget *client)
 {
-    CheckGroups = placeCaptioned<QCheckBox>(client, "CheckGroups", {352, 48, 153, 17}, tr("Check unmatched groups"));
-    AutoScroll = placeCaptioned<QCheckBox>(client, "AutoScroll", {352, 64, 97, 17}, tr("Autoscroll"));
-    RockAsMountain = placeCaptioned<QCheckBox>(client, "RockAsMountain", {352, 80, 119, 17}, tr("Rock as Mountain"));
+    CheckGroups = placeCaptioned<QCheckBox>(
+        client, "CheckGroups", { 352, 48, 153, 17 }, tr("Check unmatched groups"));
+    AutoScroll
+        = placeCaptioned<QCheckBox>(client, "AutoScroll", { 352, 64, 97, 17 }, tr("Autoscroll"));
+    RockAsMountain = placeCaptioned<QCheckBox>(
+        client, "RockAsMountain", { 352, 80, 119, 17 }, tr("Rock as Mountain"));
 
-    TlZkontrolovat = placeCaptioned<QPushButton>(client, "TlZkontrolovat", {512, 8, 75, 25}, tr("Check bitmaps"));
-    TlStorno = placeCaptioned<QPushButton>(client, "TlStorno", {512, 8, 75, 25}, tr("Cancel"));
+    TlZkontrolovat = placeCaptioned<QPushButton>(
+        client, "TlZkontrolovat", { 512, 8, 75, 25 }, tr("Check bitmaps"));
+    TlStorno = placeCaptioned<QPushButton>(client, "TlStorno", { 512, 8, 75, 25 }, tr("Cancel"));
     TlStorno->hide();
-    TlLog = placeCaptioned<QPushButton>(client, "TlLog", {512, 40, 75, 25}, tr("Save log"));
+    TlLog = placeCaptioned<QPushButton>(client, "TlLog", { 512, 40, 75, 25 }, tr("Save log"));
     TlLog->setEnabled(false);
-    ShowErrorsTl = placeCaptioned<QPushButton>(client, "ShowErrorsTl", {512, 72, 75, 25}, tr("Show errors"));
+    ShowErrorsTl = placeCaptioned<QPushButton>(
+        client, "ShowErrorsTl", { 512, 72, 75, 25 }, tr("Show errors"));
     ShowErrorsTl->setEnabled(false);
 }
 
 void TForm1::createReportLists(QWidget *client)
 {
-    GroupBox1 = place<QGroupBox>(client, "GroupBox1", {0, 118, 593, 138});
+    GroupBox1 = place<QGroupBox>(client, "GroupBox1", { 0, 118, 593, 138 });
     GroupBox1->setTitle(tr(" Unmatched group types : "));
-    Label7 = placeCaptioned<QLabel>(GroupBox1, "Label7", {439, 13, 32, 13}, tr("Color :"));
-    ColorListBox1 = place<ColorListBox>(GroupBox1, "ColorListBox1", {439, 32, 148, 97});
-    GroupBox2 = place<QGroupBox>(client, "GroupBox2", {0, 262, 593, 136});
+    Label7 = placeCaptioned<QLabel>(GroupBox1, "Label7", { 439, 13, 32, 13 }, tr("Color :"));
+    ColorListBox1 = place<ColorListBox>(GroupBox1, "ColorListBox1", { 439, 32, 148, 97 });
+    GroupBox2 = place<QGroupBox>(client, "GroupBox2", { 0, 262, 593, 136 });
     GroupBox2->setTitle(tr(" Critical errors : "));
-    Label8 = placeCaptioned<QLabel>(GroupBox2, "Label8", {439, 12, 32, 13}, tr("Color :"));
-    ColorListBox2 = place<ColorListBox>(GroupBox2, "ColorListBox2", {439, 31, 148, 97});
+    Label8 = placeCaptioned<QLabel>(GroupBox2, "Label8", { 439, 12, 32, 13 }, tr("Color :"));
+    ColorListBox2 = place<ColorListBox>(GroupBox2, "ColorListBox2", { 439, 31, 148, 97 });
 
     m_unmatchedModel = std::make_unique<ReportListModel>(m_unmatchedReports);
     m_criticalModel = std::make_unique<ReportListModel>(m_criticalReports);
-    Memo = place<ReportListView>(client, "Memo", {8, 134, 425, 113});
+    Memo = place<ReportListView>(client, "Memo", { 8, 134, 425, 113 });
     Memo->setModel(m_unmatchedModel.get());
-    CritMemo = place<ReportListView>(client, "CritMemo", {8, 277, 425, 113});
+    CritMemo = place<ReportListView>(client, "CritMemo", { 8, 277, 425, 113 });
     CritMemo->setModel(m_criticalModel.get());
 }
 
@@ -301,10 +313,10 @@ void TForm1::createMenu()
 
 void TForm1::setTabOrder()
 {
-    const QWidget *const order[] = {Edit2,     Edit1,         Edit3,         HodnotaX1, HodnotaY1,      HodnotaX2,
-                                    HodnotaY2, CheckGroups,   AutoScroll,    TlZkontrolovat, Memo,      CritMemo,
-                                    TlLoad1,   TlLoad2,       TlLoad3,       TlLog,     ColorListBox1,  ColorListBox2,
-                                    TlStorno,  RockAsMountain, ShowErrorsTl, VyberMapy};
+    const QWidget *const order[]
+        = { Edit2, Edit1, Edit3, HodnotaX1, HodnotaY1, HodnotaX2, HodnotaY2, CheckGroups,
+              AutoScroll, TlZkontrolovat, Memo, CritMemo, TlLoad1, TlLoad2, TlLoad3, TlLog,
+              ColorListBox1, ColorListBox2, TlStorno, RockAsMountain, ShowErrorsTl, VyberMapy };
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
 }
@@ -334,8 +346,8 @@ void TForm1::nameControlsForAccessibility()
 // face, up to the same height, at which every caption stays whole inside its control.
 void TForm1::useFittingFont()
 {
-    const QStringList families{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                               QApplication::font().family()};
+    const QStringList families { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+        QApplication::font().family() };
     for (const QString &family : families) {
         if (!QFontDatabase::hasFamily(family))
             continue;
@@ -373,7 +385,8 @@ void TForm1::connectHandlers()
     connect(VyberMapy, &QComboBox::activated, this, &TForm1::VyberMapyClick);
     connect(m_unmatchedModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::MemoChange);
     connect(m_unmatchedModel.get(), &QAbstractItemModel::modelReset, this, &TForm1::MemoChange);
-    connect(m_criticalModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::CritMemoChange);
+    connect(
+        m_criticalModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::CritMemoChange);
     connect(m_criticalModel.get(), &QAbstractItemModel::modelReset, this, &TForm1::CritMemoChange);
     connect(TlStorno, &QPushButton::clicked, this, &TForm1::TlStornoClick);
     connect(TlZkontrolovat, &QPushButton::clicked, this, &TForm1::TlZkontrolovatClick);
@@ -410,7 +423,7 @@ void TForm1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::PaletteChange || !Edit3)
         return;
-    for (QLineEdit *field : {Edit1, Edit2, Edit3}) {
+    for (QLineEdit *field : { Edit1, Edit2, Edit3 }) {
         if (const PathState state = pathState(field); state != PathState::Unset)
             showPathState(field, state);
     }
@@ -745,7 +758,7 @@ void TForm1::createFixLoop()
     m_recheckRetry->setSingleShot(true);
     m_recheckRetry->setInterval(100);
     connect(RecheckOnSave, &QAction::toggled, this, &TForm1::watchInputs);
-    for (QLineEdit *field : {Edit1, Edit2, Edit3})
+    for (QLineEdit *field : { Edit1, Edit2, Edit3 })
         connect(field, &QLineEdit::textChanged, this, [this] {
             if (RecheckOnSave->isChecked())
                 watchInputs();
@@ -762,7 +775,7 @@ void TForm1::watchInputs()
     QStringList files;
     if (RecheckOnSave->isChecked()) {
         files << Edit1->text() << Edit2->text();
-        for (const char *name : {AltitudeFileName, TerrainFileName})
+        for (const char *name : { AltitudeFileName, TerrainFileName })
             files << findDefinitionsFile(Edit3->text(), name).path;
     }
     if (m_inputsWatcher->watch(files))

@@ -3,7 +3,9 @@
 namespace mapvet {
 
 ReportListModel::ReportListModel(ReportList &list, QObject *parent)
-    : QAbstractListModel(parent), m_list(list), m_rows(static_cast<int>(list.lineCount()))
+    : QAbstractListModel(parent)
+    , m_list(list)
+    , m_rows(static_cast<int>(list.lineCount()))
 {
     m_list.setObserver(this);
 }

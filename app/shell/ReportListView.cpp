@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QItemSelectionModel>
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -80,7 +80,8 @@ void ReportListView::setModel(ReportListModel *model)
     m_selection = new QItemSelectionModel(model, this);
     connect(model, &QAbstractItemModel::rowsInserted, this, &ReportListView::rowsChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &ReportListView::modelReset);
-    connect(m_selection, &QItemSelectionModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(m_selection, &QItemSelectionModel::selectionChanged, viewport(),
+        qOverload<>(&QWidget::update));
     modelReset();
 }
 
@@ -129,10 +130,11 @@ void ReportListView::copySelection()
     if (count == 0)
         return;
     if (count > MaxCopiedLines) {
-        Dialogs::current().showMessage(this, tr("Too many lines selected to copy (%1); at most %2 can be copied. "
-                                                "Save the logs instead.")
-                                                 .arg(count)
-                                                 .arg(MaxCopiedLines));
+        Dialogs::current().showMessage(this,
+            tr("Too many lines selected to copy (%1); at most %2 can be copied. "
+               "Save the logs instead.")
+                .arg(count)
+                .arg(MaxCopiedLines));
         return;
     }
     QApplication::clipboard()->setText(selectedText());
@@ -287,7 +289,8 @@ void ReportListView::widenToVisibleRows()
     const int first = topRow();
     const int last = std::min(rowCount() - 1, first + visibleRows());
     for (int row = first; row <= last; ++row)
-        m_widestLine = std::max(m_widestLine, fontMetrics().horizontalAdvance(m_model->lineText(row)));
+        m_widestLine
+            = std::max(m_widestLine, fontMetrics().horizontalAdvance(m_model->lineText(row)));
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, m_widestLine + 2 * TextMargin - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
@@ -325,7 +328,7 @@ void ReportListView::selectRange(int from, int to)
 {
     const auto [top, bottom] = std::minmax(from, to);
     m_selection->select(QItemSelection(m_model->index(top), m_model->index(bottom)),
-                        QItemSelectionModel::ClearAndSelect);
+        QItemSelectionModel::ClearAndSelect);
 }
 
 bool ReportListView::isSelected(int row) const

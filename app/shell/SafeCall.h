@@ -15,15 +15,15 @@ namespace mapvet {
  * Runs an event handler so that no exception reaches Qt's event loop: a failure ends the
  * handler and its message goes to the application's error box; the program goes on.
  */
-template<typename Handler>
-void safeCall(QWidget *parent, Handler &&handler)
+template <typename Handler> void safeCall(QWidget *parent, Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception &error) {
         Dialogs::current().showError(parent, QString::fromUtf8(error.what()));
     } catch (...) {
-        Dialogs::current().showError(parent, QCoreApplication::translate("mapvet::safeCall", "Unknown error"));
+        Dialogs::current().showError(
+            parent, QCoreApplication::translate("mapvet::safeCall", "Unknown error"));
     }
 }
 

@@ -48,11 +48,15 @@ qint64 scanOrder(ReportPixel pixel)
     return qint64(pixel.y) * (qint64(1) << 32) + (qint64(pixel.x) - INT32_MIN);
 }
 
-const char *const Headings[SummaryModel::ColumnCount] = { QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Kind"),
-    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Terrain"), QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Terrain group"),
-    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Altitude"), QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Altitude type"),
-    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Pixels"), QT_TRANSLATE_NOOP("mapvet::SummaryModel", "First pixel"),
-    QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Nearest defined (RGB distance)") };
+const char *const Headings[SummaryModel::ColumnCount]
+    = { QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Kind"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Terrain"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Terrain group"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Altitude"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Altitude type"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Pixels"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "First pixel"),
+          QT_TRANSLATE_NOOP("mapvet::SummaryModel", "Nearest defined (RGB distance)") };
 
 QString fromBytes(const std::string &bytes)
 {
@@ -304,8 +308,8 @@ void SummaryWindow::replaceColour(int row)
     const ColourReplacementRequest request = dialog.request();
     const QString source = request.altitude ? m_altitudePath : m_terrainPath;
     Dialogs &dialogs = Dialogs::current();
-    const QString target = dialogs.saveFile(this, tr("Save the repaired bitmap"),
-        tr("Bitmaps (*.bmp)"), fixedName(source));
+    const QString target = dialogs.saveFile(
+        this, tr("Save the repaired bitmap"), tr("Bitmaps (*.bmp)"), fixedName(source));
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target)) {
@@ -313,8 +317,7 @@ void SummaryWindow::replaceColour(int row)
             ? tr("%1 is the original bitmap of the check. Replace it with the "
                  "repaired copy?")
             : tr("%1 already exists. Replace it?");
-        if (dialogs.confirm(this, tr("Confirm"), question.arg(target))
-            != Dialogs::Answer::Yes)
+        if (dialogs.confirm(this, tr("Confirm"), question.arg(target)) != Dialogs::Answer::Yes)
             return;
     }
     std::vector<ReplacedColour> replaced;

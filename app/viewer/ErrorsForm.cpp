@@ -93,7 +93,8 @@ bool loadBesideEventLoop(BitmapPicture &picture, const QString &path, QString &e
     return loaded;
 }
 
-const char *const EarlierRunSuffixSource = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", " - earlier run");
+const char *const EarlierRunSuffixSource
+    = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", " - earlier run");
 
 } // namespace
 
@@ -189,8 +190,8 @@ void TErrorsForm::createControls()
     PravyStisk->addAction(UlozitJako);
     NextError = addShortcutCommand("NextError", tr("Next error"), Qt::Key_F3);
     connect(NextError, &QAction::triggered, this, &TErrorsForm::NextErrorClick);
-    PreviousError = addShortcutCommand(
-        "PreviousError", tr("Previous error"), Qt::SHIFT | Qt::Key_F3);
+    PreviousError
+        = addShortcutCommand("PreviousError", tr("Previous error"), Qt::SHIFT | Qt::Key_F3);
     connect(PreviousError, &QAction::triggered, this, &TErrorsForm::PreviousErrorClick);
     PravyStisk->addSeparator();
     FitToWindow = addShortcutCommand("FitToWindow", tr("Fit to window"), Qt::CTRL | Qt::Key_0);
@@ -199,7 +200,8 @@ void TErrorsForm::createControls()
     connect(ActualSize, &QAction::triggered, this, &TErrorsForm::ActualSizeClick);
     ZoomIn = addShortcutCommand("ZoomIn", tr("Zoom in"), Qt::CTRL | Qt::Key_Plus);
     // Ctrl+= is the same key without Shift on most keyboards.
-    ZoomIn->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
+    ZoomIn->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
     connect(ZoomIn, &QAction::triggered, this, &TErrorsForm::ZoomInClick);
     ZoomOut = addShortcutCommand("ZoomOut", tr("Zoom out"), Qt::CTRL | Qt::Key_Minus);
     connect(ZoomOut, &QAction::triggered, this, &TErrorsForm::ZoomOutClick);
@@ -436,9 +438,8 @@ void TErrorsForm::showPixelTip(const QPoint &viewportPosition, const QPoint &glo
 
 void TErrorsForm::UlozitJakoClick()
 {
-    const QString path
-        = Dialogs::current().saveFile(this, tr("Save Bitmap with errors ..."),
-            tr("Bitmaps (*.bmp)"), m_saveName);
+    const QString path = Dialogs::current().saveFile(
+        this, tr("Save Bitmap with errors ..."), tr("Bitmaps (*.bmp)"), m_saveName);
     if (path.isEmpty())
         return;
     m_saveName = path;
@@ -602,8 +603,8 @@ void TErrorsForm::restoreView()
     if (!m_restoreCentre)
         return;
     Obrazek->setZoom(TrackBar->value());
-    Obrazek->placeImagePoint(
-        *std::exchange(m_restoreCentre, std::nullopt), QRectF(Obrazek->viewport()->rect()).center());
+    Obrazek->placeImagePoint(*std::exchange(m_restoreCentre, std::nullopt),
+        QRectF(Obrazek->viewport()->rect()).center());
 }
 
 void TErrorsForm::FitToWindowClick()
@@ -679,8 +680,9 @@ QString TErrorsForm::faultKindsAt(QPoint pixel)
     const auto critical = std::count_if(markers.begin(), markers.end(),
         [](const FaultMarker &marker) { return marker.kind == PointKind::Critical; });
     const auto unmatched = qsizetype(markers.size()) - critical;
-    const std::optional<PixelProbe::Colours> colours
-        = critical > 0 ? m_probe.colours(m_source.runSummary(), pixel.x(), pixel.y()) : std::nullopt;
+    const std::optional<PixelProbe::Colours> colours = critical > 0
+        ? m_probe.colours(m_source.runSummary(), pixel.x(), pixel.y())
+        : std::nullopt;
     // A "Wrong Z 35" pixel has its own line beside the line of its colour pair.
     const bool wrongZ = colours && colours->altitude == WrongZColour;
     QStringList kinds;

@@ -32,9 +32,15 @@ public:
     void showMessage(QWidget *, const QString &text) override { report(text); }
     void showError(QWidget *, const QString &text) override { report(text); }
     Answer confirm(QWidget *, const QString &, const QString &) override { return Answer::No; }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
 
 private:
     void report(const QString &text)
@@ -48,7 +54,8 @@ private:
 class PassWatch : public QObject
 {
 public:
-    explicit PassWatch(QObject *parent) : QObject(parent)
+    explicit PassWatch(QObject *parent)
+        : QObject(parent)
     {
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, &PassWatch::pass);
@@ -128,7 +135,8 @@ struct WindowRun
     qsizetype points = 0;
 };
 
-WindowRun runInWindow(TForm1 &window, PassWatch &watch, const QString &maps, const QString &definitions)
+WindowRun runInWindow(
+    TForm1 &window, PassWatch &watch, const QString &maps, const QString &definitions)
 {
     window.Edit1->setText(maps + QStringLiteral("/terrain.bmp"));
     window.Edit2->setText(maps + QStringLiteral("/altitude.bmp"));

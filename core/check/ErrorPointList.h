@@ -27,10 +27,16 @@ class ErrorPointList
 {
 public:
     void clear() { m_points.clear(); }
-    void append(std::int32_t x, std::int32_t y, PointKind kind) { m_points.push_back({x, y, kind}); }
+    void append(std::int32_t x, std::int32_t y, PointKind kind)
+    {
+        m_points.push_back({ x, y, kind });
+    }
     qsizetype count() const { return static_cast<qsizetype>(m_points.size()); }
     bool isEmpty() const { return m_points.empty(); }
-    const ErrorPoint &at(qsizetype index) const { return m_points[static_cast<std::size_t>(index)]; }
+    const ErrorPoint &at(qsizetype index) const
+    {
+        return m_points[static_cast<std::size_t>(index)];
+    }
     const std::vector<ErrorPoint> &points() const { return m_points; }
 
     /** "x,y,kind", e.g. "-1,5,2". */

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/TextEncoding.h"
 #include "definitions/KeyIndex.h"
+#include "text/TextEncoding.h"
 
 #include <cstdint>
 #include <deque>

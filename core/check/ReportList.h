@@ -25,7 +25,8 @@ public:
     public:
         virtual ~Observer() = default;
         virtual void listCleared() = 0;
-        /** Lines first .. first + count - 1 were added (once per update, or per append outside one). */
+        /** Lines first .. first + count - 1 were added (once per update, or per append outside
+         * one). */
         virtual void linesAppended(qsizetype first, qsizetype count) = 0;
     };
 
@@ -34,7 +35,8 @@ public:
 
     void clear() override;
     void appendText(std::string_view line) override;
-    void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
+    void appendReport(
+        std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
     qsizetype lineCount() const override;
     void beginUpdate() override;
     void endUpdate() override;

@@ -25,7 +25,8 @@ public:
      * The report line of pixel (x, y): x, ", ", y, the pair's shared text, then
      * ") - Wrong Z 35" when wrongZ, else ")". The pair lives as long as the run's catalogue.
      */
-    virtual void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) = 0;
+    virtual void appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
+        = 0;
     /**
      * The report lines of pixels from..to of row y, all of one pair, in column order: for each
      * pixel its "Wrong Z 35" line when wrongZ, then its plain line when plain. One call for a
@@ -45,8 +46,8 @@ public:
     virtual qsizetype lineCount() const = 0;
 
     /** While an update is open the list is not redrawn; the run opens one per row. */
-    virtual void beginUpdate() {}
-    virtual void endUpdate() {}
+    virtual void beginUpdate() { }
+    virtual void endUpdate() { }
 };
 
 } // namespace mapvet

@@ -238,8 +238,8 @@ std::vector<SummaryRow> RunSummary::rows() const
             if (counter.pixels > 0)
                 rows.push_back({ static_cast<SummaryKind>(kind), entry.pair.terrainColour,
                     m_nameEncoding.displayUtf8(entry.pair.terrainGroup), entry.pair.altitudeColour,
-                    m_nameEncoding.displayUtf8(entry.pair.altitudeType),
-                    counter.pixels, counter.first });
+                    m_nameEncoding.displayUtf8(entry.pair.altitudeType), counter.pixels,
+                    counter.first });
         }
     }
     std::sort(rows.begin(), rows.end(), comesFirst);

@@ -458,7 +458,8 @@ TEST_F(CliTest, NamesAreShownInTheirCodePageAndLinesStayWhole)
     const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
     EXPECT_EQ(
-        document["offences"].toArray()[0].toObject()["altitude"].toObject()["name"].toString(), u"skála 2"_qs);
+        document["offences"].toArray()[0].toObject()["altitude"].toObject()["name"].toString(),
+        u"skála 2"_qs);
     EXPECT_TRUE(table.out.contains(u"160,128,64 skála 2"_qs.toUtf8())) << table.out.toStdString();
 }
 

@@ -57,19 +57,21 @@ public:
         runBoxHook();
         return confirmAnswers.isEmpty() ? Answer::Yes : confirmAnswers.takeFirst();
     }
-    QString openFile(QWidget *, const QString &title, const QString &filter, const QString &lastName) override
+    QString openFile(
+        QWidget *, const QString &title, const QString &filter, const QString &lastName) override
     {
-        requests << Request{title, filter, lastName};
+        requests << Request { title, filter, lastName };
         return nextName;
     }
     QString chooseFolder(QWidget *, const QString &start) override
     {
-        requests << Request{QString(), QString(), start};
+        requests << Request { QString(), QString(), start };
         return nextName;
     }
-    QString saveFile(QWidget *, const QString &title, const QString &filter, const QString &initialName) override
+    QString saveFile(
+        QWidget *, const QString &title, const QString &filter, const QString &initialName) override
     {
-        requests << Request{title, filter, initialName};
+        requests << Request { title, filter, initialName };
         return nextName;
     }
 

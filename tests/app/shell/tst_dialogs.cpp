@@ -34,15 +34,14 @@ void TestDialogs::confirmAnswers_data()
     QTest::addColumn<std::function<void(QWidget *)>>("act");
     QTest::addColumn<Dialogs::Answer>("expected");
 
-    QTest::newRow("Enter takes the default Yes")
-        << std::function<void(QWidget *)>([](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); })
-        << Dialogs::Answer::Yes;
-    QTest::newRow("Escape answers No")
-        << std::function<void(QWidget *)>([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); })
-        << Dialogs::Answer::No;
-    QTest::newRow("the close box answers nothing")
-        << std::function<void(QWidget *)>([](QWidget *box) { box->close(); })
-        << Dialogs::Answer::Closed;
+    QTest::newRow("Enter takes the default Yes") << std::function<void(QWidget *)>(
+        [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); })
+                                                 << Dialogs::Answer::Yes;
+    QTest::newRow("Escape answers No") << std::function<void(QWidget *)>([](QWidget *box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    }) << Dialogs::Answer::No;
+    QTest::newRow("the close box answers nothing") << std::function<void(QWidget *)>(
+        [](QWidget *box) { box->close(); }) << Dialogs::Answer::Closed;
 }
 
 void TestDialogs::confirmAnswers()
@@ -60,7 +59,7 @@ void TestDialogs::confirmAnswers()
         act(box);
     });
     const Dialogs::Answer answer = QtDialogs().confirm(nullptr, QStringLiteral("Confirm"),
-                                                       QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
     QCOMPARE(answer, expected);
     QCOMPARE(seenCaption, QStringLiteral("Confirm"));
     QCOMPARE(seenText, QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
@@ -101,7 +100,7 @@ void TestDialogs::safeCallShowsTheFailure()
     bool after = false;
     safeCall(nullptr, [] { throw std::runtime_error("Cannot open map.bmp: no such file"); });
     safeCall(nullptr, [&] { after = true; });
-    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot open map.bmp: no such file")});
+    QCOMPARE(dialogs.errors, QStringList { QStringLiteral("Cannot open map.bmp: no such file") });
     QVERIFY(after);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QClipboard>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -49,11 +49,12 @@ const QColor Red(255, 0, 0);
 QString commandStates(const TForm1 &window)
 {
     auto state = [](const QWidget *control) {
-        return QString(control->isVisibleTo(control->window()) ? QStringLiteral("shown") : QStringLiteral("hidden"))
+        return QString(control->isVisibleTo(control->window()) ? QStringLiteral("shown")
+                                                               : QStringLiteral("hidden"))
             + (control->isEnabled() ? QString() : QStringLiteral(" disabled"));
     };
-    return QStringList{state(window.TlZkontrolovat), state(window.TlStorno), state(window.CheckGroups),
-                       state(window.TlLog), state(window.ShowErrorsTl)}
+    return QStringList { state(window.TlZkontrolovat), state(window.TlStorno),
+        state(window.CheckGroups), state(window.TlLog), state(window.ShowErrorsTl) }
         .join(QStringLiteral(", "));
 }
 
@@ -179,10 +180,12 @@ void TestMainWindow::pointAt(const QString &folder, int width, int height)
     m_window->Edit1->setText(folder + QStringLiteral("/terrain.bmp"));
     m_window->Edit2->setText(folder + QStringLiteral("/altitude.bmp"));
     m_window->Edit3->setText(folder);
-    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1), QString::number(height - 1));
+    setRectangle(QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
+        QString::number(height - 1));
 }
 
-void TestMainWindow::setRectangle(const QString &x1, const QString &y1, const QString &x2, const QString &y2)
+void TestMainWindow::setRectangle(
+    const QString &x1, const QString &y1, const QString &x2, const QString &y2)
 {
     m_window->HodnotaX1->setText(x1);
     m_window->HodnotaY1->setText(y1);
@@ -216,37 +219,37 @@ void TestMainWindow::startsAsLaidOut_data()
     auto row = [](const char *name, QRect geometry, const char *text) {
         QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromUtf8(text);
     };
-    row("Edit2", {0, 0, 306, 21}, "Path to altitude.bmp");
-    row("TlLoad2", {312, 2, 26, 18}, "...");
-    row("Edit1", {0, 46, 306, 21}, "Path to terrain.bmp");
-    row("TlLoad1", {312, 48, 26, 18}, "...");
-    row("Edit3", {0, 91, 306, 21}, "Path to altitude.xml a terrain.xml");
-    row("TlLoad3", {312, 93, 26, 18}, "...");
-    row("HodnotaX1", {368, 3, 41, 21}, "0");
-    row("HodnotaY1", {432, 3, 41, 21}, "0");
-    row("HodnotaX2", {368, 27, 41, 21}, "0");
-    row("HodnotaY2", {432, 27, 41, 21}, "0");
-    row("Label1", {416, 8, 7, 13}, "X");
-    row("Label3", {352, 11, 12, 13}, "X1");
-    row("Label6", {480, 35, 12, 13}, "Y2");
-    row("VyberMapy", {352, 98, 241, 21}, "Select map size to check ...");
-    row("CheckGroups", {352, 48, 153, 17}, "Check unmatched groups");
-    row("AutoScroll", {352, 64, 97, 17}, "Autoscroll");
-    row("RockAsMountain", {352, 80, 119, 17}, "Rock as Mountain");
-    row("TlZkontrolovat", {512, 8, 75, 25}, "Check bitmaps");
-    row("TlStorno", {512, 8, 75, 25}, "Cancel");
-    row("TlLog", {512, 40, 75, 25}, "Save log");
-    row("ShowErrorsTl", {512, 72, 75, 25}, "Show errors");
-    row("GroupBox1", {0, 118, 593, 138}, " Unmatched group types : ");
-    row("Label7", {439, 13, 32, 13}, "Color :");
-    row("ColorListBox1", {439, 32, 148, 97}, "Black");
-    row("Memo", {8, 134, 425, 113}, "");
-    row("GroupBox2", {0, 262, 593, 136}, " Critical errors : ");
-    row("Label8", {439, 12, 32, 13}, "Color :");
-    row("ColorListBox2", {439, 31, 148, 97}, "Black");
-    row("CritMemo", {8, 277, 425, 113}, "");
-    row("PBar", {1, 404, 553, 16}, "");
-    row("TextProcenta", {560, 404, 29, 13}, "");
+    row("Edit2", { 0, 0, 306, 21 }, "Path to altitude.bmp");
+    row("TlLoad2", { 312, 2, 26, 18 }, "...");
+    row("Edit1", { 0, 46, 306, 21 }, "Path to terrain.bmp");
+    row("TlLoad1", { 312, 48, 26, 18 }, "...");
+    row("Edit3", { 0, 91, 306, 21 }, "Path to altitude.xml a terrain.xml");
+    row("TlLoad3", { 312, 93, 26, 18 }, "...");
+    row("HodnotaX1", { 368, 3, 41, 21 }, "0");
+    row("HodnotaY1", { 432, 3, 41, 21 }, "0");
+    row("HodnotaX2", { 368, 27, 41, 21 }, "0");
+    row("HodnotaY2", { 432, 27, 41, 21 }, "0");
+    row("Label1", { 416, 8, 7, 13 }, "X");
+    row("Label3", { 352, 11, 12, 13 }, "X1");
+    row("Label6", { 480, 35, 12, 13 }, "Y2");
+    row("VyberMapy", { 352, 98, 241, 21 }, "Select map size to check ...");
+    row("CheckGroups", { 352, 48, 153, 17 }, "Check unmatched groups");
+    row("AutoScroll", { 352, 64, 97, 17 }, "Autoscroll");
+    row("RockAsMountain", { 352, 80, 119, 17 }, "Rock as Mountain");
+    row("TlZkontrolovat", { 512, 8, 75, 25 }, "Check bitmaps");
+    row("TlStorno", { 512, 8, 75, 25 }, "Cancel");
+    row("TlLog", { 512, 40, 75, 25 }, "Save log");
+    row("ShowErrorsTl", { 512, 72, 75, 25 }, "Show errors");
+    row("GroupBox1", { 0, 118, 593, 138 }, " Unmatched group types : ");
+    row("Label7", { 439, 13, 32, 13 }, "Color :");
+    row("ColorListBox1", { 439, 32, 148, 97 }, "Black");
+    row("Memo", { 8, 134, 425, 113 }, "");
+    row("GroupBox2", { 0, 262, 593, 136 }, " Critical errors : ");
+    row("Label8", { 439, 12, 32, 13 }, "Color :");
+    row("ColorListBox2", { 439, 31, 148, 97 }, "Black");
+    row("CritMemo", { 8, 277, 425, 113 }, "");
+    row("PBar", { 1, 404, 553, 16 }, "");
+    row("TextProcenta", { 560, 404, 29, 13 }, "");
 }
 
 void TestMainWindow::startsAsLaidOut()
@@ -282,7 +285,8 @@ void TestMainWindow::startsAsLaidOut()
         QCOMPARE(control->width(), geometry.width());
     if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         const int indicator = qobject_cast<QCheckBox *>(control) ? 20 : 0;
-        QVERIFY2(button->fontMetrics().horizontalAdvance(text) + indicator < button->width(), qPrintable(text));
+        QVERIFY2(button->fontMetrics().horizontalAdvance(text) + indicator < button->width(),
+            qPrintable(text));
     }
 }
 
@@ -298,13 +302,15 @@ void TestMainWindow::startsWithItsInitialStates()
 
     QCOMPARE(QApplication::focusWidget(), window.Edit2);
     const QColor normalText = QLineEdit().palette().color(QPalette::Text);
-    for (const QLineEdit *field : {window.Edit1, window.Edit2, window.Edit3}) {
+    for (const QLineEdit *field : { window.Edit1, window.Edit2, window.Edit3 }) {
         QCOMPARE(window.pathState(field), PathState::Unset);
         QCOMPARE(field->palette().color(QPalette::Text), normalText);
     }
-    QCOMPARE(commandStates(window), QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
+    QCOMPARE(commandStates(window),
+        QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
     QVERIFY(window.TlStorno->isEnabled());
-    QVERIFY(!window.CheckGroups->isChecked() && !window.AutoScroll->isChecked() && !window.RockAsMountain->isChecked());
+    QVERIFY(!window.CheckGroups->isChecked() && !window.AutoScroll->isChecked()
+        && !window.RockAsMountain->isChecked());
     QCOMPARE(window.PBar->value(), 0);
     QCOMPARE(window.PBar->maximum(), 100);
     QCOMPARE(window.VyberMapy->currentIndex(), -1);
@@ -317,26 +323,28 @@ void TestMainWindow::startsWithItsInitialStates()
         if (action->isVisible())
             menu << action->text();
     }
-    QCOMPARE(menu, (QStringList{QStringLiteral("Info"), QStringLiteral("Tools")}));
+    QCOMPARE(menu, (QStringList { QStringLiteral("Info"), QStringLiteral("Tools") }));
     QCOMPARE(window.Prevod1->text(), QStringLiteral("Convert"));
 
     // No path field is valid yet, so a run is refused at once.
     clickCheck();
-    QCOMPARE(m_dialogs->messages, QStringList{"Please set right paths to BMP files!"});
+    QCOMPARE(m_dialogs->messages, QStringList { "Please set right paths to BMP files!" });
 }
 
 void TestMainWindow::tabMovesThroughTheFieldsInOrder()
 {
-    const QStringList expected{"Edit1",     "Edit3",     "HodnotaX1",     "HodnotaY1",     "HodnotaX2",
-                               "HodnotaY2", "CheckGroups", "AutoScroll",  "TlZkontrolovat", "Memo",
-                               "CritMemo",  "TlLoad1",   "TlLoad2",       "TlLoad3",       "ColorListBox1",
-                               "ColorListBox2", "RockAsMountain", "VyberMapy", "Edit2"};
+    const QStringList expected { "Edit1", "Edit3", "HodnotaX1", "HodnotaY1", "HodnotaX2",
+        "HodnotaY2", "CheckGroups", "AutoScroll", "TlZkontrolovat", "Memo", "CritMemo", "TlLoad1",
+        "TlLoad2", "TlLoad3", "ColorListBox1", "ColorListBox2", "RockAsMountain", "VyberMapy",
+        "Edit2" };
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         // The editable combo box passes the focus to its line edit.
-        visited << (qobject_cast<QComboBox *>(focus->parentWidget()) ? focus->parentWidget() : focus)->objectName();
+        visited << (qobject_cast<QComboBox *>(focus->parentWidget()) ? focus->parentWidget()
+                                                                     : focus)
+                       ->objectName();
     }
     QCOMPARE(visited, expected);
 }
@@ -374,13 +382,14 @@ void TestMainWindow::colourListsKeepExactlyOneEntry()
 
     const QRect skyBlue = colours->visualItemRect(colours->item(17));
     colours->scrollToItem(colours->item(17));
-    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualItemRect(colours->item(17)).center());
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {},
+        colours->visualItemRect(colours->item(17)).center());
     QCOMPARE(colours->selectedName(), QStringLiteral("Sky Blue"));
     QCOMPARE(colours->selectedColour(), 166 + 256 * 202 + 65536 * 240);
     QCOMPARE(skyBlue.height(), ColorListBox::EntryHeight);
 
     QTest::mouseClick(colours->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      colours->visualItemRect(colours->item(17)).center());
+        colours->visualItemRect(colours->item(17)).center());
     QCOMPARE(colours->selectedItems().size(), 1);
     QTest::keyClick(colours, Qt::Key_Down);
     QCOMPARE(colours->selectedName(), QStringLiteral("Cream"));
@@ -395,20 +404,24 @@ void TestMainWindow::pathFieldsShowWhetherTheirTargetExists_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("existing bitmap") << "Edit1" << QStringList{"map.bmp"} << "map.bmp" << Green;
-    QTest::newRow("missing bitmap") << "Edit2" << QStringList{} << "map.bmp" << Red;
-    QTest::newRow("one character more") << "Edit1" << QStringList{"map.bmp"} << "map.bmpx" << Red;
-    QTest::newRow("trailing space not trimmed") << "Edit1" << QStringList{"map.bmp"} << "map.bmp " << Red;
-    QTest::newRow("bitmap path naming a folder") << "Edit2" << QStringList{"maps/x.bmp"} << "maps" << Red;
-    QTest::newRow("both definition files") << "Edit3" << QStringList{"Altitude.xml", "Terrain.xml"} << "" << Green;
-    QTest::newRow("only Altitude.xml") << "Edit3" << QStringList{"Altitude.xml"} << "" << Red;
-    QTest::newRow("only Terrain.xml") << "Edit3" << QStringList{"Terrain.xml"} << "" << Red;
+    QTest::newRow("existing bitmap") << "Edit1" << QStringList { "map.bmp" } << "map.bmp" << Green;
+    QTest::newRow("missing bitmap") << "Edit2" << QStringList {} << "map.bmp" << Red;
+    QTest::newRow("one character more")
+        << "Edit1" << QStringList { "map.bmp" } << "map.bmpx" << Red;
+    QTest::newRow("trailing space not trimmed")
+        << "Edit1" << QStringList { "map.bmp" } << "map.bmp " << Red;
+    QTest::newRow("bitmap path naming a folder")
+        << "Edit2" << QStringList { "maps/x.bmp" } << "maps" << Red;
+    QTest::newRow("both definition files")
+        << "Edit3" << QStringList { "Altitude.xml", "Terrain.xml" } << "" << Green;
+    QTest::newRow("only Altitude.xml") << "Edit3" << QStringList { "Altitude.xml" } << "" << Red;
+    QTest::newRow("only Terrain.xml") << "Edit3" << QStringList { "Terrain.xml" } << "" << Red;
     QTest::newRow("definition files in another letter case")
         << "Edit3" << QStringList { "altitude.xml", "TERRAIN.XML" } << "" << Green;
     QTest::newRow("two names for Terrain.xml")
         << "Edit3" << QStringList { "Altitude.xml", "terrain.xml", "TERRAIN.XML" } << "" << Red;
-    QTest::newRow("definition names are folders") << "Edit3" << QStringList{"Altitude.xml/a", "Terrain.xml/a"} << ""
-                                                  << Red;
+    QTest::newRow("definition names are folders")
+        << "Edit3" << QStringList { "Altitude.xml/a", "Terrain.xml/a" } << "" << Red;
 }
 
 void TestMainWindow::pathFieldsShowWhetherTheirTargetExists()
@@ -504,7 +517,8 @@ void TestMainWindow::folderDialogStartsAtTheRoot()
 
 void TestMainWindow::pickedPresetFillsTheRectangle()
 {
-    setRectangle(QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"));
+    setRectangle(
+        QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"));
     QComboBox *presets = m_window->VyberMapy;
     presets->showPopup();
     QAbstractItemView *popup = presets->view();
@@ -572,7 +586,8 @@ void TestMainWindow::reportLinesAreSelectedAndCopied()
         list.appendText("line " + std::to_string(i));
     list.appendText("\xc4\x8d\xc3\xa1ra");
     ReportListView *view = m_window->CritMemo;
-    auto rowCentre = [view](int row) { return QPoint(20, row * view->rowHeight() + view->rowHeight() / 2); };
+    auto rowCentre
+        = [view](int row) { return QPoint(20, row * view->rowHeight() + view->rowHeight() / 2); };
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
@@ -604,7 +619,8 @@ void TestMainWindow::hugeSelectionIsNotCopied()
     QTest::keyClick(m_window->Memo, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QVERIFY(m_dialogs->messages[0].startsWith(QStringLiteral("Too many lines selected to copy (1000001)")));
+    QVERIFY(m_dialogs->messages[0].startsWith(
+        QStringLiteral("Too many lines selected to copy (1000001)")));
 }
 
 void TestMainWindow::longLinesAreLaidOutOnlyWhereTheyShow()
@@ -687,7 +703,8 @@ void TestMainWindow::runDrivesTheControls()
     });
     clickCheck();
 
-    QCOMPARE(duringScan, QStringLiteral("hidden, shown, shown disabled, shown disabled, shown disabled"));
+    QCOMPARE(duringScan,
+        QStringLiteral("hidden, shown, shown disabled, shown disabled, shown disabled"));
     QCOMPARE(percentDuringScan, QStringLiteral("0%"));
     QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
     QVERIFY(m_window->TlStorno->isEnabled());
@@ -695,7 +712,7 @@ void TestMainWindow::runDrivesTheControls()
     QCOMPARE(m_window->TextProcenta->text(), QString());
     QCOMPARE(m_window->PBar->value(), 100);
     QCOMPARE(lines(m_window->criticalReports()).mid(2),
-             QStringList{QStringLiteral("2, 1 - (0,200,0 land) - (255,0,0 ?\?\?)")});
+        QStringList { QStringLiteral("2, 1 - (0,200,0 land) - (255,0,0 ?\?\?)") });
     QCOMPARE(m_window->CritMemo->rowCount(), 3);
     QCOMPARE(m_window->errorPoints()->count(), 1);
     QCOMPARE(QString::fromStdString(m_window->errorPoints()->text(0)), QStringLiteral("2,1,2"));
@@ -703,7 +720,8 @@ void TestMainWindow::runDrivesTheControls()
     // A clean second run leaves "Show errors" disabled.
     m_maps->writeCleanMaps(4, 3);
     clickCheck();
-    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
+    QCOMPARE(
+        commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 2);
 }
 
@@ -719,7 +737,8 @@ void TestMainWindow::cancelStopsAfterTheCurrentRow()
     });
     clickCheck();
 
-    QCOMPARE(afterCancel, QStringLiteral("hidden, shown disabled, shown disabled, shown disabled, shown disabled"));
+    QCOMPARE(afterCancel,
+        QStringLiteral("hidden, shown disabled, shown disabled, shown disabled, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 3);
     QCOMPARE(m_window->errorPoints()->count(), 3);
     QCOMPARE(m_window->PBar->value(), 0);
@@ -752,10 +771,11 @@ void TestMainWindow::validationRefusesWithItsMessage_data()
     QTest::newRow("altitude bitmap missing") << Spoil([](TForm1 &window, MapFixture &) {
         window.Edit2->setText(window.Edit2->text() + QLatin1Char('x'));
     }) << "Please set right paths to BMP files!";
-    QTest::newRow("definitions folder without Terrain.xml") << Spoil([](TForm1 &window, MapFixture &maps) {
-        QFile::remove(maps.dir() + QStringLiteral("/Terrain.xml"));
-        window.Edit3->setText(maps.dir() + QLatin1Char('/'));
-    }) << "Please set right path to XML files!";
+    QTest::newRow("definitions folder without Terrain.xml") << Spoil(
+        [](TForm1 &window, MapFixture &maps) {
+            QFile::remove(maps.dir() + QStringLiteral("/Terrain.xml"));
+            window.Edit3->setText(maps.dir() + QLatin1Char('/'));
+        }) << "Please set right path to XML files!";
     QTest::newRow("heights differ") << Spoil([](TForm1 &, MapFixture &maps) {
         maps.writeAltitude(MapPixels(4, 4, test::AltitudeLand));
     }) << "Both bitmaps must have same size!";
@@ -783,8 +803,9 @@ void TestMainWindow::validationRefusesWithItsMessage()
 
     checkSpoiled(spoil);
 
-    QCOMPARE(m_dialogs->messages, QStringList{message});
-    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
+    QCOMPARE(m_dialogs->messages, QStringList { message });
+    QCOMPARE(commandStates(*m_window),
+        QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 0);
 }
 
@@ -797,11 +818,13 @@ void TestMainWindow::failedValidationKeepsTheLastResults()
 
     m_window->HodnotaY2->setText(QStringLiteral("3"));
     clickCheck();
-    QCOMPARE(m_dialogs->messages, QStringList{"One or both Y coordinates is higher than Bitmap size!"});
+    QCOMPARE(m_dialogs->messages,
+        QStringList { "One or both Y coordinates is higher than Bitmap size!" });
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 12);
     QCOMPARE(m_window->errorPoints()->count(), 12);
     QCOMPARE(m_window->PBar->value(), 100);
-    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown"));
+    QCOMPARE(
+        commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown"));
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
@@ -813,7 +836,8 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
         window.HodnotaX1->setText(QStringLiteral("abc"));
     }) << "'abc' is not a valid integer value";
     QTest::newRow("Y2 set to 0 during the scan") << Spoil([](TForm1 &window, MapFixture &) {
-        QTimer::singleShot(0, &window, [&window] { window.HodnotaY2->setText(QStringLiteral("0")); });
+        QTimer::singleShot(
+            0, &window, [&window] { window.HodnotaY2->setText(QStringLiteral("0")); });
     }) << "Division by zero";
     QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
         maps.writeFile(QStringLiteral("Terrain.xml"), "<Terrains><Terrain");
@@ -840,7 +864,8 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
     clickCheck();
     QCOMPARE(m_dialogs->errors.size(), 1);
     QCOMPARE(m_window->PBar->value(), 100);
-    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
+    QCOMPARE(
+        commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
 }
 
 void TestMainWindow::closingDuringARunEndsCleanly()
@@ -879,7 +904,8 @@ void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
 
     const QString examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
     const QString checker = QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check");
-    if (!QFileInfo::exists(examples + QStringLiteral("/terrain.bmp")) || !QFileInfo(checker).isExecutable())
+    if (!QFileInfo::exists(examples + QStringLiteral("/terrain.bmp"))
+        || !QFileInfo(checker).isExecutable())
         QSKIP("the example maps or the headless checker are not there");
 
     pointAt(examples, 320, 240);
@@ -889,9 +915,9 @@ void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
     QVERIFY(m_dialogs->messages.isEmpty() && m_dialogs->errors.isEmpty());
 
     QTemporaryDir out;
-    QStringList arguments{QStringLiteral("--terrain"), examples + QStringLiteral("/terrain.bmp"),
-                          QStringLiteral("--altitude"), examples + QStringLiteral("/altitude.bmp"),
-                          QStringLiteral("--definitions"), examples, QStringLiteral("--out"), out.path()};
+    QStringList arguments { QStringLiteral("--terrain"), examples + QStringLiteral("/terrain.bmp"),
+        QStringLiteral("--altitude"), examples + QStringLiteral("/altitude.bmp"),
+        QStringLiteral("--definitions"), examples, QStringLiteral("--out"), out.path() };
     if (checkGroups)
         arguments << QStringLiteral("--check-groups");
     if (rockAsMountain)
@@ -901,8 +927,10 @@ void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
 
-    QCOMPARE(logBytes(m_window->criticalReports()), fileBytes(out.filePath(QStringLiteral("critical_log.txt"))));
-    QCOMPARE(logBytes(m_window->unmatchedReports()), fileBytes(out.filePath(QStringLiteral("unmatched_log.txt"))));
+    QCOMPARE(logBytes(m_window->criticalReports()),
+        fileBytes(out.filePath(QStringLiteral("critical_log.txt"))));
+    QCOMPARE(logBytes(m_window->unmatchedReports()),
+        fileBytes(out.filePath(QStringLiteral("unmatched_log.txt"))));
     QVERIFY(m_window->criticalReports().lineCount() > 2);
 }
 
@@ -919,7 +947,9 @@ void TestMainWindow::saveTerrain(bool byRename)
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
     if (byRename)
-        QCOMPARE(std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        QCOMPARE(
+            std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
+            0);
 }
 
 void TestMainWindow::recheckFollowsEachSettledSave_data()
@@ -973,8 +1003,8 @@ void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
         clickCheck();
         QCOMPARE(runsSeenInside, 1);
     } else {
-        QMessageBox prompt(QMessageBox::Question, QStringLiteral("Prompt"), QStringLiteral("Waiting"),
-                           QMessageBox::Ok, m_window.get());
+        QMessageBox prompt(QMessageBox::Question, QStringLiteral("Prompt"),
+            QStringLiteral("Waiting"), QMessageBox::Ok, m_window.get());
         QTimer::singleShot(0, &prompt, [&] {
             saveAndWait();
             prompt.accept();
@@ -994,14 +1024,17 @@ void TestMainWindow::statusBarSaysWhatTheRunFound()
     const QRect designed = m_window->centralWidget()->geometry();
     clickCheck();
     const QString clean = m_window->statusBar()->currentMessage();
-    QVERIFY2(QRegularExpression(QStringLiteral("^12 pixels checked in \\d+\\.\\d\\d s: no faults$")).match(clean).hasMatch(),
-             qPrintable(clean));
+    QVERIFY2(QRegularExpression(QStringLiteral("^12 pixels checked in \\d+\\.\\d\\d s: no faults$"))
+                 .match(clean)
+                 .hasMatch(),
+        qPrintable(clean));
     MapPixels terrain(4, 3, mapvet::test::TerrainLand);
     terrain.at(1, 1) = mapvet::test::Undefined;
     m_maps->writeTerrain(terrain);
     clickCheck();
     const QString faulty = m_window->statusBar()->currentMessage();
-    QVERIFY2(faulty.endsWith(QStringLiteral(": 1 critical lines, 0 unmatched lines")), qPrintable(faulty));
+    QVERIFY2(faulty.endsWith(QStringLiteral(": 1 critical lines, 0 unmatched lines")),
+        qPrintable(faulty));
     // The status bar stands below the client area, which keeps its place and size.
     QCOMPARE(m_window->centralWidget()->geometry(), designed);
     QVERIFY(m_window->statusBar()->geometry().top() >= designed.bottom());

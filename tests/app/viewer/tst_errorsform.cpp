@@ -1,20 +1,20 @@
 #include "FakeErrorsSource.h"
 #include "ViewerFixtures.h"
+#include "check/RunSummary.h"
 #include "shell/FakeDialogs.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
-#include "check/RunSummary.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
@@ -754,8 +754,12 @@ void TestErrorsForm::markersBelowFullSizeShowEveryFault()
         for (const QPoint &offset : { QPoint(0, 0), QPoint(1, 1), QPoint(-1, -1) }) {
             const QPoint inView = at + offset;
             if (window.box()->pixelAt(inView))
-                QVERIFY2(view.pixel(inView) == expected, qPrintable(QStringLiteral("%1,%2 at %3,%4")
-                    .arg(x).arg(y).arg(inView.x()).arg(inView.y())));
+                QVERIFY2(view.pixel(inView) == expected,
+                    qPrintable(QStringLiteral("%1,%2 at %3,%4")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(inView.x())
+                                   .arg(inView.y())));
         }
     }
 }
@@ -769,7 +773,8 @@ void TestErrorsForm::newRunIsShownOnRequestKeepingTheView()
     QVERIFY(window.activate());
     window.trackBar()->setValue(250);
     window.box()->centreOnPixel({ 200, 150 });
-    const QPointF centre = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    const QPointF centre
+        = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
     auto *button = window.form->findChild<QPushButton *>(QStringLiteral("NewRunButton"));
     QVERIFY(!button->isVisible());
 
@@ -789,7 +794,8 @@ void TestErrorsForm::newRunIsShownOnRequestKeepingTheView()
     QCOMPARE(window.pixel(20, 20), qRgb(0, 0, 0));
     QCOMPARE(window.pixel(10, 10), White);
     QCOMPARE(window.box()->zoom(), 250);
-    const QPointF after = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    const QPointF after
+        = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
     QVERIFY2((after - centre).manhattanLength() < 1.0, "the view keeps its centre");
 }
 
@@ -797,12 +803,16 @@ void TestErrorsForm::statusBarDescribesThePointedPixel_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("clean") << QPoint(0, 2) << "0, 2    terrain 255,255,255    altitude 0,255,0    no fault";
-    QTest::addRow("critical") << QPoint(1, 0) << "1, 0    terrain 255,255,255    altitude 0,255,0    critical";
-    QTest::addRow("unmatched") << QPoint(2, 0) << "2, 0    terrain 255,255,255    altitude 0,255,0    unmatched";
-    QTest::addRow("Wrong Z 35") << QPoint(3, 0) << "3, 0    terrain 255,255,255    altitude 0,153,0    Wrong Z 35";
-    QTest::addRow("Wrong Z 35 and critical")
-        << QPoint(3, 1) << "3, 1    terrain 255,255,255    altitude 0,153,0    critical, Wrong Z 35";
+    QTest::addRow("clean") << QPoint(0, 2)
+                           << "0, 2    terrain 255,255,255    altitude 0,255,0    no fault";
+    QTest::addRow("critical") << QPoint(1, 0)
+                              << "1, 0    terrain 255,255,255    altitude 0,255,0    critical";
+    QTest::addRow("unmatched") << QPoint(2, 0)
+                               << "2, 0    terrain 255,255,255    altitude 0,255,0    unmatched";
+    QTest::addRow("Wrong Z 35") << QPoint(3, 0)
+                                << "3, 0    terrain 255,255,255    altitude 0,153,0    Wrong Z 35";
+    QTest::addRow("Wrong Z 35 and critical") << QPoint(
+        3, 1) << "3, 1    terrain 255,255,255    altitude 0,153,0    critical, Wrong Z 35";
 }
 
 void TestErrorsForm::statusBarDescribesThePointedPixel()
@@ -832,7 +842,7 @@ void TestErrorsForm::zoomShortcutsMoveTheTrackBar_data()
     QTest::addColumn<int>("zoom");
     // The 1000 x 800 picture fits the 639 x 416 view at 52 % (the height decides).
     QTest::addRow("fit to window") << QKeySequence(Qt::CTRL | Qt::Key_0) << 52;
-    QTest::addRow("100 %") << QKeySequence(Qt::CTRL | Qt::Key_1) << 100;
+    QTest::newRow("100 %") << QKeySequence(Qt::CTRL | Qt::Key_1) << 100;
     QTest::addRow("zoom in") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 250;
     QTest::addRow("zoom in, without Shift") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 250;
     QTest::addRow("zoom out") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 160;
@@ -875,6 +885,7 @@ void TestErrorsForm::goToCentresTheGivenPixel()
     answerer.start(5);
     QTest::keyClick(window.form->windowHandle(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(window.box()->marker(), std::optional<QPoint>(QPoint(500, 300)));
-    const QPointF centre = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    const QPointF centre
+        = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
     QVERIFY((centre - QPointF(500.5, 300.5)).manhattanLength() < 2.0);
 }

@@ -230,8 +230,8 @@ void TestErrorsNavigation::stepCommandsStandBesideSaveAs()
 
     QCOMPARE(commands,
         QStringList({ "Save as Ctrl+S", "Next error F3", "Previous error Shift+F3", " ",
-            "Fit to window Ctrl+0", "Actual size (100 %) Ctrl+1", "Zoom in Ctrl++", "Zoom out Ctrl+-",
-            "Go to… Ctrl+G", "Show the new run F5" }));
+            "Fit to window Ctrl+0", "Actual size (100 %) Ctrl+1", "Zoom in Ctrl++",
+            "Zoom out Ctrl+-", "Go to… Ctrl+G", "Show the new run F5" }));
 }
 
 void TestErrorsNavigation::ctrlWheelZoomsAroundThePointer_data()
@@ -283,8 +283,8 @@ void TestErrorsNavigation::tooltipDescribesThePixel_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("reported pair")
-        << QPoint(3, 4) << QStringLiteral("3, 4\nterrain 255,0,0 ???\naltitude 0,255,0 land\ncritical");
+    QTest::newRow("reported pair") << QPoint(
+        3, 4) << QStringLiteral("3, 4\nterrain 255,0,0 ???\naltitude 0,255,0 land\ncritical");
     QTest::newRow("pixel without a report")
         << QPoint(0, 0) << QStringLiteral("0, 0\nterrain 255,255,255");
     QTest::newRow("outside the picture") << QPoint(-3, 2) << QString();

@@ -136,7 +136,7 @@ protected:
     static DefinitionTables tables()
     {
         DefinitionTables made { std::make_unique<THashTable>(256),
-            std::make_unique<THashTable>(256) };
+            std::make_unique<THashTable>(256), {} };
         made.TerrainTable->Insert(ColourKey(0xFFFFFF), "other");
         made.AltitudeTable->Insert(ColourKey(0x009900), "mountain");
         return made;
