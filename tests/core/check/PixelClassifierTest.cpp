@@ -43,8 +43,8 @@ std::string referenceText(
  */
 DefinitionTables trickyTables()
 {
-    DefinitionTables tables { std::make_unique<THashTable>(256),
-        std::make_unique<THashTable>(256), {} };
+    DefinitionTables tables { std::make_unique<THashTable>(256), std::make_unique<THashTable>(256),
+        {} };
     const std::pair<std::int32_t, const char *> terrain[] = { { 1, "water" }, { 2, "land" },
         { 3, "rock" }, { 4, "other" }, { 5, "" }, { 6, "mountain" }, { 0x009900, "land" } };
     const std::pair<std::int32_t, const char *> altitude[]
