@@ -48,7 +48,8 @@ struct FileOpenDialog
  * The main window: the path fields, the rectangle and its presets, the options, the two
  * report lists with their colours, the progress and the commands. "Check bitmaps" runs the
  * check on this window as its host; the run yields once per row, and the window stays usable
- * then. Controls carry their object names as member names, for the other windows to read.
+ * then. Controls carry their layout names as object names (see the glossary in
+ * docs/ARCHITECTURE.md); other windows read what they need through ErrorsSource.
  */
 class TForm1 : public QMainWindow, public CheckHost
 {
