@@ -27,8 +27,8 @@ struct IndexCase
 
 DefinitionTables tablesOf(const std::vector<Entry> &entries)
 {
-    DefinitionTables tables { std::make_unique<THashTable>(256),
-        std::make_unique<THashTable>(256) };
+    DefinitionTables tables { std::make_unique<THashTable>(256), std::make_unique<THashTable>(256),
+        {} };
     for (const Entry &entry : entries) {
         tables.TerrainTable->Insert(entry.key, entry.value);
         tables.AltitudeTable->Insert(entry.key, entry.value);
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefinitionIndexTest,
 
 TEST(DefinitionIndexNames, EqualTextsShareOneIdAcrossBothTables)
 {
-    DefinitionTables tables { std::make_unique<THashTable>(256),
-        std::make_unique<THashTable>(256) };
+    DefinitionTables tables { std::make_unique<THashTable>(256), std::make_unique<THashTable>(256),
+        {} };
     tables.TerrainTable->Insert("1", "rock");
     tables.AltitudeTable->Insert("2", "rock");
     tables.AltitudeTable->Insert("3", "Rock");
@@ -94,8 +94,8 @@ TEST(DefinitionIndexNames, MissingTablesGiveUnknown)
 TEST(DefinitionIndexNames, AgreesOverManyEntriesSharingFewChains)
 {
     // Thousands of keys per chain, many of them repeated: the case the index exists for.
-    DefinitionTables tables { std::make_unique<THashTable>(256),
-        std::make_unique<THashTable>(256) };
+    DefinitionTables tables { std::make_unique<THashTable>(256), std::make_unique<THashTable>(256),
+        {} };
     std::mt19937 random(7);
     std::uniform_int_distribution<std::int32_t> colour(0, 0x3FFFF);
     const char *const names[] = { "water", "land", "rock", "" };
