@@ -39,9 +39,13 @@ std::vector<FaultMarker> FaultMarkerIndex::at(int x, int y) const
     return found;
 }
 
+// Two passes: each marker of the visible cells leaves its colour at its centre in a buffer one
+// pixel wider than the frame on each side (a later marker at the same centre wins, as a later
+// painted point does), then each centre set is drawn as its square. Many markers share a centre
+// when the picture is shown small, so the squares cost at most the frame's pixels.
 void FaultMarkerIndex::draw(QImage &frame, const QRect &area, QSize shown) const
 {
-    if (isEmpty() || shown.isEmpty() || area.isEmpty())
+    if (isEmpty() || shown.isEmpty() || area.isEmpty() || frame.isNull())
         return;
     const qint64 width = m_pictureSize.width();
     const qint64 height = m_pictureSize.height();
@@ -53,22 +57,61 @@ void FaultMarkerIndex::draw(QImage &frame, const QRect &area, QSize shown) const
     const int top = firstPixel(area.top() - 1, height, shown.height());
     const int right = firstPixel(area.right() + 2, width, shown.width());
     const int bottom = firstPixel(area.bottom() + 2, height, shown.height());
-    const int reach = MarkerSide / 2;
+    // Centre buffer positions of picture columns and rows: the shown position, one to the right.
+    const auto centresAlong = [](int first, int last, qint64 extent, int shownExtent, int start) {
+        std::vector<int> centres(std::size_t(last - first + 1));
+        for (int i = first; i <= last; ++i)
+            centres[std::size_t(i - first)] = int(i * qint64(shownExtent) / extent) - start + 1;
+        return centres;
+    };
+    const std::vector<int> columns = centresAlong(left, right, width, shown.width(), area.left());
+    const std::vector<int> rows = centresAlong(top, bottom, height, shown.height(), area.top());
+    const int frameWidth = frame.width();
+    const int frameHeight = frame.height();
+    const int stride = frameWidth + 2;
+    std::vector<QRgb> centres(std::size_t(stride) * std::size_t(frameHeight + 2), 0);
     for (int cellRow = top / CellSize; cellRow <= bottom / CellSize; ++cellRow) {
         for (int cellColumn = left / CellSize; cellColumn <= right / CellSize; ++cellColumn) {
             const std::size_t cell
                 = std::size_t(cellRow) * std::size_t(m_columns) + std::size_t(cellColumn);
             for (std::uint32_t i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
                 const FaultMarker &marker = m_markers[i];
-                const int sx = int(marker.x * qint64(shown.width()) / width) - area.left();
-                const int sy = int(marker.y * qint64(shown.height()) / height) - area.top();
-                for (int y = std::max(sy - reach, 0); y <= std::min(sy + reach, frame.height() - 1);
-                     ++y) {
-                    auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
-                    for (int x = std::max(sx - reach, 0);
-                         x <= std::min(sx + reach, frame.width() - 1); ++x)
-                        line[x] = marker.colour;
-                }
+                if (marker.x < left || marker.x > right || marker.y < top || marker.y > bottom)
+                    continue;
+                const int cx = columns[std::size_t(marker.x - left)];
+                const int cy = rows[std::size_t(marker.y - top)];
+                if (cx >= 0 && cx <= frameWidth + 1 && cy >= 0 && cy <= frameHeight + 1)
+                    centres[std::size_t(cy) * std::size_t(stride) + std::size_t(cx)]
+                        = marker.colour | 0xFF000000u;
+            }
+        }
+    }
+    drawSquares(frame, centres);
+}
+
+/** Draws a MarkerSide square around every centre set in centres (the frame's size plus a
+ * one-pixel border). */
+void FaultMarkerIndex::drawSquares(QImage &frame, const std::vector<QRgb> &centres)
+{
+    const int frameWidth = frame.width();
+    const int frameHeight = frame.height();
+    const int stride = frameWidth + 2;
+    const int reach = MarkerSide / 2;
+    uchar *const bits = frame.bits();
+    const qsizetype bytesPerLine = frame.bytesPerLine();
+    for (int cy = 0; cy < frameHeight + 2; ++cy) {
+        const QRgb *centreLine = centres.data() + std::size_t(cy) * std::size_t(stride);
+        const int firstY = std::max(cy - 1 - reach, 0);
+        const int lastY = std::min(cy - 1 + reach, frameHeight - 1);
+        for (int cx = 0; cx < stride; ++cx) {
+            const QRgb colour = centreLine[cx];
+            if (colour == 0)
+                continue;
+            const int firstX = std::max(cx - 1 - reach, 0);
+            const int lastX = std::min(cx - 1 + reach, frameWidth - 1);
+            for (int y = firstY; y <= lastY; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+                std::fill(line + firstX, line + lastX + 1, colour);
             }
         }
     }

@@ -46,6 +46,7 @@ public:
     void draw(QImage &frame, const QRect &area, QSize shown) const;
 
 private:
+    static void drawSquares(QImage &frame, const std::vector<QRgb> &centres);
     int cellOf(int x, int y) const { return (y / CellSize) * m_columns + x / CellSize; }
 
     QSize m_pictureSize;
