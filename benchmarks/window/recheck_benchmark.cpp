@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,7 +31,7 @@ namespace {
 using namespace mapvet;
 
 /** Pairs of a clicked check and a save, alternating; each kind's median is over these. */
-constexpr int Rounds = 6;
+constexpr int Rounds = 8;
 /** A run that shows no result in this time counts as lost. */
 constexpr int ResultTimeoutMs = 120000;
 
@@ -46,6 +47,16 @@ double median(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+/** The times of one kind in the order measured, then their median. */
+void printTimes(const char *what, const std::vector<double> &times)
+{
+    QString list;
+    for (const double time : times)
+        list += QString::number(time, 'f', 0) + QLatin1Char(' ');
+    std::printf(
+        "  %-36s median %8.1f ms   (%s)\n", what, median(times), qPrintable(list.trimmed()));
 }
 
 template <typename Control> Control *control(QWidget *window, const char *name)
@@ -88,6 +99,13 @@ public:
 
     QString terrainPath() const { return m_maps + QStringLiteral("/terrain.bmp"); }
     QString lastResult() const { return m_result; }
+    /** The run's own time as its result line gives it ("… in 0.23 s …"), in milliseconds. */
+    double lastRunMs() const
+    {
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral(" in ([0-9.]+) s")).match(m_result);
+        return match.hasMatch() ? match.captured(1).toDouble() * 1000 : -1;
+    }
 
     /** Milliseconds from the click on "Check bitmaps" to the result line. */
     double clickedCheck()
@@ -197,12 +215,14 @@ int main(int argc, char *argv[])
         RecheckBench bench(&window, copy.path());
         bench.clickedCheck(); // the first run warms the caches
         std::printf("result line: %s\n", qPrintable(bench.lastResult()));
-        std::vector<double> clicked, inPlace, renamed, writes;
+        std::vector<double> clicked, inPlace, renamed, writes, clickedRuns, savedRuns;
         for (int round = 0; round < Rounds; ++round) {
             clicked.push_back(bench.clickedCheck());
+            clickedRuns.push_back(bench.lastRunMs());
             double writeMs = 0;
             const bool renameOver = round % 2 == 1;
             (renameOver ? renamed : inPlace).push_back(bench.savedCheck(renameOver, &writeMs));
+            savedRuns.push_back(bench.lastRunMs());
             writes.push_back(writeMs);
         }
         const double settle = SettledFileWatcher::DefaultSettleMs;
@@ -212,12 +232,13 @@ int main(int argc, char *argv[])
         const double budget = settle + 1.2 * click;
         std::printf("%d clicked checks, %d saves (%zu in place, %zu renamed over), alternating:\n",
             Rounds, Rounds, inPlace.size(), renamed.size());
-        std::printf("  click to result line                 median %8.1f ms\n", click);
-        std::printf("  save to result line, in place        median %8.1f ms\n", median(inPlace));
-        std::printf("  save to result line, renamed over    median %8.1f ms\n", median(renamed));
-        std::printf("  save to result line, all saves       median %8.1f ms\n", median(saved));
-        std::printf("  (writing the terrain bitmap itself   median %8.1f ms, not counted)\n",
-            median(writes));
+        printTimes("click to result line", clicked);
+        printTimes("save to result line, in place", inPlace);
+        printTimes("save to result line, renamed over", renamed);
+        printTimes("save to result line, all saves", saved);
+        printTimes("(writing the bitmap, not counted)", writes);
+        printTimes("the run itself, clicked", clickedRuns);
+        printTimes("the run itself, after a save", savedRuns);
         std::printf("  budget: settle %.0f ms + 1.2 x click = %.1f ms; save / budget %.2f "
                     "(target at most 1)\n",
             settle, budget, median(saved) / budget);
