@@ -28,7 +28,11 @@ class FaultMarkerIndex
 {
 public:
     static constexpr int CellSize = 64;
-    /** The side, in screen pixels, of the square that marks a point below 100 %. */
+    /**
+     * The side, in screen pixels, of the square that marks a point below 100 %; a one-pixel
+     * ring of white or black around it (whichever stands out from the square) lets it show on
+     * ground of any colour.
+     */
     static constexpr int MarkerSide = 3;
 
     FaultMarkerIndex() = default;
@@ -40,13 +44,14 @@ public:
     std::vector<FaultMarker> at(int x, int y) const;
 
     /**
-     * Draws a MarkerSide square in each point's colour into frame, which holds the part area
-     * (in shown-picture coordinates) of the picture shown at size shown.
+     * Draws a MarkerSide square in each point's colour, in its ring, into frame, which holds the
+     * part area (in shown-picture coordinates) of the picture shown at size shown.
      */
     void draw(QImage &frame, const QRect &area, QSize shown) const;
 
 private:
     static void drawSquares(QImage &frame, const std::vector<QRgb> &centres);
+    static QRgb contrastingColour(QRgb colour);
     int cellOf(int x, int y) const { return (y / CellSize) * m_columns + x / CellSize; }
 
     QSize m_pictureSize;

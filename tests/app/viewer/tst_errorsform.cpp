@@ -944,10 +944,10 @@ void TestErrorsForm::pointsFromFullSizeUpAreAsPainted_data()
 {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<bool>("marked");
-    QTest::addRow("99 %, marked") << 99 << true;
-    QTest::addRow("100 %") << 100 << false;
-    QTest::addRow("250 %") << 250 << false;
-    QTest::addRow("500 %") << 500 << false;
+    QTest::newRow("99 %, marked") << 99 << true;
+    QTest::newRow("100 %") << 100 << false;
+    QTest::newRow("250 %") << 250 << false;
+    QTest::newRow("500 %") << 500 << false;
 }
 
 // Below 100 % a fault's square spreads its colour to the shown pixels around it; from 100 %
