@@ -170,6 +170,8 @@ private slots:
     void goToOutsideThePictureSaysSoAndStays_data();
     void goToOutsideThePictureSaysSoAndStays();
     void pointsFromFullSizeUpAreAsPainted_data();
+    void markerShowsOnGroundOfItsOwnColour_data();
+    void markerShowsOnGroundOfItsOwnColour();
     void pointsFromFullSizeUpAreAsPainted();
 
 private:
@@ -994,6 +996,35 @@ void TestErrorsForm::pointsFromFullSizeUpAreAsPainted()
     QVERIFY(shownPixels > 0);
     QCOMPARE(window.pixel(10, 10), qRgb(255, 0, 0));
     QCOMPARE(window.pixel(30, 20), qRgb(0, 0, 255));
+}
+
+void TestErrorsForm::markerShowsOnGroundOfItsOwnColour_data()
+{
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRgb>("ring");
+    QTest::addRow("black on black") << qRgb(0, 0, 0) << White;
+    QTest::addRow("white on white") << White << qRgb(0, 0, 0);
+}
+
+// A point painted in the ground's own colour is still found at fit zoom by its ring.
+void TestErrorsForm::markerShowsOnGroundOfItsOwnColour()
+{
+    QFETCH(QRgb, colour);
+    QFETCH(QRgb, ring);
+    m_source.path = terrain(colourPicture({ 1000, 800 }, colour), QStringLiteral("plain.bmp"));
+    m_source.critical = std::int32_t(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16);
+    addPoints(m_source.points, { { 500, 400, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(8);
+    const QImage view = window.box()->viewport()->grab().toImage();
+    const QPointF shown = window.box()->mapToView(QPointF(500, 400));
+    const QPoint centre(int(std::floor(shown.x())), int(std::floor(shown.y())));
+    QCOMPARE(view.pixel(centre), colour);
+    for (const QPoint &offset :
+        { QPoint(-2, 0), QPoint(2, 0), QPoint(0, -2), QPoint(0, 2), QPoint(2, 2) })
+        QCOMPARE(view.pixel(centre + offset), ring);
+    QCOMPARE(view.pixel(centre + QPoint(3, 0)), colour);
 }
 
 QTEST_MAIN(TestErrorsForm)
