@@ -50,6 +50,27 @@ public:
     void draw(QImage &frame, const QRect &area, QSize shown) const;
 
 private:
+    /**
+     * The markers seen from afar: one entry per square block of 2^shift pixels, holding the
+     * last marker of the block in list order (its palette index + 1 in the low byte, its
+     * place in the block above), 0 for a block without any. Drawn instead of the markers
+     * when a shown pixel covers a block or more and the markers outnumber the blocks.
+     */
+    struct Level
+    {
+        int shift = 0;
+        int columns = 0;
+        std::vector<std::uint32_t> entries;
+    };
+
+    void buildLevels();
+    const Level *levelFor(QSize shown, int left, int top, int right, int bottom) const;
+    std::size_t markersIn(int left, int top, int right, int bottom) const;
+    template <typename Place>
+    void placeMarkers(int left, int top, int right, int bottom, Place &&place) const;
+    template <typename Place>
+    void placeBlocks(
+        const Level &level, int left, int top, int right, int bottom, Place &&place) const;
     static void drawSquares(QImage &frame, const std::vector<QRgb> &centres);
     static QRgb contrastingColour(QRgb colour);
     int cellOf(int x, int y) const { return (y / CellSize) * m_columns + x / CellSize; }
@@ -60,6 +81,9 @@ private:
     /** Markers of cell c are m_markers[m_cellStart[c] .. m_cellStart[c + 1]). */
     std::vector<std::uint32_t> m_cellStart;
     std::vector<FaultMarker> m_markers;
+    /** The markers' distinct colours, for the levels; no levels when there are too many. */
+    std::vector<QRgb> m_palette;
+    std::vector<Level> m_levels;
 };
 
 } // namespace mapvet
