@@ -171,6 +171,7 @@ private slots:
     void goToOutsideThePictureSaysSoAndStays();
     void pointsFromFullSizeUpAreAsPainted_data();
     void markerShowsOnGroundOfItsOwnColour_data();
+    void denseFaultsAreMarkedFromAfar();
     void markerShowsOnGroundOfItsOwnColour();
     void pointsFromFullSizeUpAreAsPainted();
 
@@ -1025,6 +1026,45 @@ void TestErrorsForm::markerShowsOnGroundOfItsOwnColour()
         { QPoint(-2, 0), QPoint(2, 0), QPoint(0, -2), QPoint(0, 2), QPoint(2, 2) })
         QCOMPARE(view.pixel(centre + offset), ring);
     QCOMPARE(view.pixel(centre + QPoint(3, 0)), colour);
+}
+
+// Many faults close together are drawn from coarser blocks when seen from afar; each fault's
+// own shown pixel still takes a fault's colour, and a lone fault keeps its square.
+void TestErrorsForm::denseFaultsAreMarkedFromAfar()
+{
+    m_source.path = terrain(colourPicture({ 400, 300 }, White), QStringLiteral("dense.bmp"));
+    m_source.unmatched = BlueValue;
+    m_source.critical = RedValue;
+    QList<std::tuple<int, int, int>> faults;
+    for (int y = 20; y < 140; y += 3) {
+        for (int x = 30; x < 150; x += 3)
+            faults.append({ x, y, (x + y) % 2 + 1 });
+    }
+    const QList<std::tuple<int, int, int>> lone
+        = { { 390, 290, 2 }, { 301, 37, 1 }, { 250, 250, 2 }, { 5, 297, 1 } };
+    faults += lone;
+    addPoints(m_source.points, faults);
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(8);
+    const QImage view = window.box()->viewport()->grab().toImage();
+    const auto shownPixel = [&window](int x, int y) {
+        const QPointF shown = window.box()->mapToView(QPointF(x, y));
+        return QPoint(int(std::floor(shown.x())), int(std::floor(shown.y())));
+    };
+    for (const auto &[x, y, kind] : faults) {
+        const QRgb shown = view.pixel(shownPixel(x, y));
+        QVERIFY2(shown == qRgb(255, 0, 0) || shown == qRgb(0, 0, 255),
+            qPrintable(QStringLiteral("%1,%2 shows %3").arg(x).arg(y).arg(shown, 0, 16)));
+    }
+    for (const auto &[x, y, kind] : lone) {
+        for (const QPoint &offset :
+            { QPoint(-1, -1), QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1) }) {
+            const QPoint at = shownPixel(x, y) + offset;
+            if (window.box()->pixelAt(at))
+                QCOMPARE(view.pixel(at), kind == 1 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        }
+    }
 }
 
 QTEST_MAIN(TestErrorsForm)
