@@ -240,11 +240,12 @@ void TErrorsForm::createStatusBar()
     m_statusBar->setSizeGripEnabled(false);
     m_pointerText = new QLabel(m_statusBar);
     m_pointerText->setObjectName(QStringLiteral("PointerText"));
-    // Kept off the window's edge, where the main window's status bar starts its text too.
+    // Texts kept off the window's edges, as the main window's status bar keeps its text.
     m_pointerText->setIndent(StatusTextIndent);
     m_statusBar->addWidget(m_pointerText, 1);
     m_stepText = new QLabel(m_statusBar);
     m_stepText->setObjectName(QStringLiteral("StepText"));
+    m_stepText->setContentsMargins(0, 0, StatusTextIndent, 0);
     m_statusBar->addPermanentWidget(m_stepText);
     m_newRunButton = new QPushButton(tr("Show the new run (F5)"), m_statusBar);
     m_newRunButton->setObjectName(QStringLiteral("NewRunButton"));
