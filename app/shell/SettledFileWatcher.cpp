@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace mapvet {
@@ -10,9 +11,14 @@ SettledFileWatcher::SettledFileWatcher(QObject *parent)
     : QObject(parent)
 {
     m_settle.setSingleShot(true);
-    m_settle.setInterval(DefaultSettleMs);
-    connect(
-        &m_watcher, &QFileSystemWatcher::fileChanged, this, &SettledFileWatcher::somethingChanged);
+    // A coarse timer may end the wait up to a twentieth late.
+    m_settle.setTimerType(Qt::PreciseTimer);
+    // A file's own event counts even when its size and time stay, as a rewrite within the
+    // file system's time resolution leaves them.
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        m_fileWritten = true;
+        somethingChanged();
+    });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
         &SettledFileWatcher::somethingChanged);
     connect(&m_settle, &QTimer::timeout, this, &SettledFileWatcher::settleTimeOver);
@@ -65,19 +71,40 @@ void SettledFileWatcher::somethingChanged()
     rewatchReplacedFiles();
     if (!takeChanges() && !m_settle.isActive())
         return;
-    m_settle.start();
+    m_settle.start(m_settleMs);
 }
 
 void SettledFileWatcher::settleTimeOver()
 {
-    // A write that raised no event since (a watcher may merge them) still restarts the wait.
+    // A write that raised no event since (the system merges a file's events while they wait
+    // to be read) is timed by the file's modification time: the wait ends the settle time
+    // after it.
     if (takeChanges()) {
-        m_settle.start();
-        return;
+        const qint64 remaining = remainingSettleTime();
+        if (remaining > 0) {
+            m_settle.start(int(remaining));
+            return;
+        }
     }
     m_stamps = m_pending;
     m_pending.clear();
     emit settled();
+}
+
+/** The settle time less the age of the newest modification of a watched file, at least 0. */
+qint64 SettledFileWatcher::remainingSettleTime() const
+{
+    const qint64 settle = m_settleMs;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    qint64 remaining = 0;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (!it->exists)
+            continue;
+        const qint64 age = it->modified.msecsTo(now);
+        // A time ahead of the clock (a file from another machine) gets the whole wait.
+        remaining = std::max(remaining, age < 0 ? settle : settle - age);
+    }
+    return remaining;
 }
 
 /** Records the files' states now; true when they differ from the last recorded ones. */

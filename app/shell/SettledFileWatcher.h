@@ -31,7 +31,7 @@ public:
      */
     bool watch(const QStringList &files);
     QStringList watchedFiles() const { return m_stamps.keys(); }
-    void setSettleTime(int milliseconds) { m_settle.setInterval(milliseconds); }
+    void setSettleTime(int milliseconds) { m_settleMs = milliseconds; }
 
 signals:
     /** A watched file changed and has stayed unchanged for the settle time since. */
@@ -50,10 +50,12 @@ private:
     void somethingChanged();
     void settleTimeOver();
     bool takeChanges();
+    qint64 remainingSettleTime() const;
     void rewatchReplacedFiles();
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    int m_settleMs = DefaultSettleMs;
     /** Each watched file's state when it was last reported (or first watched). */
     QHash<QString, Stamp> m_stamps;
     /** The states seen when the settle timer last started, to know they held still. */

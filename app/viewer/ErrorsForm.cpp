@@ -52,6 +52,7 @@ constexpr double WheelZoomFactor = 1.25;
 constexpr int MinimumWheelZoom = 1;
 /** The status bar added below the track bar and progress bar; the window grows by it. */
 constexpr int StatusBarHeight = 22;
+constexpr int StatusTextIndent = 4;
 /** The altitude colour reported as "Wrong Z 35". */
 constexpr std::int32_t WrongZColour = 0x009900;
 
@@ -239,9 +240,12 @@ void TErrorsForm::createStatusBar()
     m_statusBar->setSizeGripEnabled(false);
     m_pointerText = new QLabel(m_statusBar);
     m_pointerText->setObjectName(QStringLiteral("PointerText"));
+    // Texts kept off the window's edges, as the main window's status bar keeps its text.
+    m_pointerText->setIndent(StatusTextIndent);
     m_statusBar->addWidget(m_pointerText, 1);
     m_stepText = new QLabel(m_statusBar);
     m_stepText->setObjectName(QStringLiteral("StepText"));
+    m_stepText->setContentsMargins(0, 0, StatusTextIndent, 0);
     m_statusBar->addPermanentWidget(m_stepText);
     m_newRunButton = new QPushButton(tr("Show the new run (F5)"), m_statusBar);
     m_newRunButton->setObjectName(QStringLiteral("NewRunButton"));

@@ -1,7 +1,7 @@
 #include "MapMaker.h"
+#include "SilentDialogs.h"
 
 #include "check/ErrorPointList.h"
-#include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -23,32 +23,7 @@
 namespace {
 
 using namespace mapvet;
-
-/** Boxes would wait for a person: the benchmark only counts them. */
-class SilentDialogs final : public Dialogs
-{
-public:
-    int shown = 0;
-    void showMessage(QWidget *, const QString &text) override { report(text); }
-    void showError(QWidget *, const QString &text) override { report(text); }
-    Answer confirm(QWidget *, const QString &, const QString &) override { return Answer::No; }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString chooseFolder(QWidget *, const QString &) override { return {}; }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-
-private:
-    void report(const QString &text)
-    {
-        ++shown;
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-    }
-};
+using bench::SilentDialogs;
 
 /** The longest time between two passes through the event loop: how long a click waits. */
 class PassWatch : public QObject

@@ -97,6 +97,25 @@ protected:
     }
 };
 
+/** Types answer into the "Go to" box as soon as it opens, and accepts it. */
+class GoToAnswerer
+{
+public:
+    explicit GoToAnswerer(const QString &answer)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [answer] {
+            if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                dialog->setTextValue(answer);
+                dialog->accept();
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 void addPoints(ErrorPointList &points, const QList<std::tuple<int, int, int>> &entries)
 {
     for (const auto &[x, y, kind] : entries)
@@ -148,6 +167,13 @@ private slots:
     void zoomShortcutsMoveTheTrackBar_data();
     void zoomShortcutsMoveTheTrackBar();
     void goToCentresTheGivenPixel();
+    void goToOutsideThePictureSaysSoAndStays_data();
+    void goToOutsideThePictureSaysSoAndStays();
+    void pointsFromFullSizeUpAreAsPainted_data();
+    void markerShowsOnGroundOfItsOwnColour_data();
+    void denseFaultsAreMarkedFromAfar();
+    void markerShowsOnGroundOfItsOwnColour();
+    void pointsFromFullSizeUpAreAsPainted();
 
 private:
     QString terrain(const QImage &image, const QString &name = QStringLiteral("terrain.bmp"))
@@ -731,9 +757,6 @@ void TestErrorsForm::closeAllEndsEveryWindow()
     QCOMPARE(painting.passes.size(), 4);
 }
 
-QTEST_MAIN(TestErrorsForm)
-#include "tst_errorsform.moc"
-
 // At 8 % a single painted pixel would mostly be sampled away; each fault gets its square.
 void TestErrorsForm::markersBelowFullSizeShowEveryFault()
 {
@@ -874,18 +897,175 @@ void TestErrorsForm::goToCentresTheGivenPixel()
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QVERIFY(window.activate());
-    const QString answer = QStringLiteral("500, 300");
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&answer] {
-        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
-            dialog->setTextValue(answer);
-            dialog->accept();
-        }
-    });
-    answerer.start(5);
+    const GoToAnswerer answerer(QStringLiteral("500, 300"));
     QTest::keyClick(window.form->windowHandle(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(window.box()->marker(), std::optional<QPoint>(QPoint(500, 300)));
     const QPointF centre
         = window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
     QVERIFY((centre - QPointF(500.5, 300.5)).manhattanLength() < 2.0);
 }
+
+void TestErrorsForm::goToOutsideThePictureSaysSoAndStays_data()
+{
+    QTest::addColumn<QString>("answer");
+    // The picture is 1000 x 800: columns 0 to 999, rows 0 to 799.
+    QTest::addRow("column at the width") << QStringLiteral("1000, 5");
+    QTest::addRow("row at the height") << QStringLiteral("5, 800");
+    QTest::addRow("negative column") << QStringLiteral("-1, 5");
+    QTest::addRow("one number") << QStringLiteral("5");
+    QTest::addRow("no number") << QStringLiteral("centre");
+    QTest::addRow("beyond any integer") << QStringLiteral("99999999999, 5");
+}
+
+void TestErrorsForm::goToOutsideThePictureSaysSoAndStays()
+{
+    QFETCH(QString, answer);
+    m_source.path = terrain(colourPicture({ 1000, 800 }, White), QStringLiteral("wide.bmp"));
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    window.trackBar()->setValue(250);
+    window.box()->centreOnPixel({ 200, 150 });
+    const auto centre = [&window] {
+        return window.box()->mapToImage(QRectF(window.box()->viewport()->rect()).center());
+    };
+    const QPointF before = centre();
+
+    const GoToAnswerer answerer(answer);
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(m_dialogs->errors[0],
+        QStringLiteral("\"%1\" is no pixel of the picture: give a column and a row inside "
+                       "1000 x 800.")
+            .arg(answer));
+    QCOMPARE(window.box()->marker(), std::nullopt);
+    QCOMPARE(window.box()->zoom(), 250);
+    QCOMPARE(centre(), before);
+}
+
+void TestErrorsForm::pointsFromFullSizeUpAreAsPainted_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("99 %, marked") << 99 << true;
+    QTest::newRow("100 %") << 100 << false;
+    QTest::newRow("250 %") << 250 << false;
+    QTest::newRow("500 %") << 500 << false;
+}
+
+// Below 100 % a fault's square spreads its colour to the shown pixels around it; from 100 %
+// up every shown pixel is the picture pixel under it, as painted, and nothing more.
+void TestErrorsForm::pointsFromFullSizeUpAreAsPainted()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, marked);
+    m_source.path = terrain(colourPicture({ 60, 40 }, White), QStringLiteral("small.bmp"));
+    m_source.critical = RedValue;
+    m_source.unmatched = BlueValue;
+    const QList<std::tuple<int, int, int>> faults = { { 10, 10, 2 }, { 30, 20, 1 } };
+    addPoints(m_source.points, faults);
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(zoom);
+    const QImage view = window.box()->viewport()->grab().toImage();
+    if (marked) {
+        for (const auto &[x, y, kind] : faults) {
+            const QPointF shown = window.box()->mapToView(QPointF(x, y));
+            const QPoint centre(int(std::floor(shown.x())), int(std::floor(shown.y())));
+            for (const QPoint &offset :
+                { QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1) })
+                QCOMPARE(
+                    view.pixel(centre + offset), kind == 1 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        }
+        return;
+    }
+    int shownPixels = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const std::optional<QPoint> pixel = window.box()->pixelAt(QPointF(x, y));
+            if (!pixel)
+                continue;
+            ++shownPixels;
+            QVERIFY2(view.pixel(x, y) == window.pixel(pixel->x(), pixel->y()),
+                qPrintable(QStringLiteral("view %1,%2 shows picture pixel %3,%4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(pixel->x())
+                               .arg(pixel->y())));
+        }
+    }
+    QVERIFY(shownPixels > 0);
+    QCOMPARE(window.pixel(10, 10), qRgb(255, 0, 0));
+    QCOMPARE(window.pixel(30, 20), qRgb(0, 0, 255));
+}
+
+void TestErrorsForm::markerShowsOnGroundOfItsOwnColour_data()
+{
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRgb>("ring");
+    QTest::addRow("black on black") << qRgb(0, 0, 0) << White;
+    QTest::addRow("white on white") << White << qRgb(0, 0, 0);
+}
+
+// A point painted in the ground's own colour is still found at fit zoom by its ring.
+void TestErrorsForm::markerShowsOnGroundOfItsOwnColour()
+{
+    QFETCH(QRgb, colour);
+    QFETCH(QRgb, ring);
+    m_source.path = terrain(colourPicture({ 1000, 800 }, colour), QStringLiteral("plain.bmp"));
+    m_source.critical = std::int32_t(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16);
+    addPoints(m_source.points, { { 500, 400, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(8);
+    const QImage view = window.box()->viewport()->grab().toImage();
+    const QPointF shown = window.box()->mapToView(QPointF(500, 400));
+    const QPoint centre(int(std::floor(shown.x())), int(std::floor(shown.y())));
+    QCOMPARE(view.pixel(centre), colour);
+    for (const QPoint &offset :
+        { QPoint(-2, 0), QPoint(2, 0), QPoint(0, -2), QPoint(0, 2), QPoint(2, 2) })
+        QCOMPARE(view.pixel(centre + offset), ring);
+    QCOMPARE(view.pixel(centre + QPoint(3, 0)), colour);
+}
+
+// Many faults close together are drawn from coarser blocks when seen from afar; each fault's
+// own shown pixel still takes a fault's colour, and a lone fault keeps its square.
+void TestErrorsForm::denseFaultsAreMarkedFromAfar()
+{
+    m_source.path = terrain(colourPicture({ 400, 300 }, White), QStringLiteral("dense.bmp"));
+    m_source.unmatched = BlueValue;
+    m_source.critical = RedValue;
+    QList<std::tuple<int, int, int>> faults;
+    for (int y = 20; y < 140; y += 3) {
+        for (int x = 30; x < 150; x += 3)
+            faults.append({ x, y, (x + y) % 2 + 1 });
+    }
+    const QList<std::tuple<int, int, int>> lone
+        = { { 390, 290, 2 }, { 301, 37, 1 }, { 250, 250, 2 }, { 5, 297, 1 } };
+    faults += lone;
+    addPoints(m_source.points, faults);
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(8);
+    const QImage view = window.box()->viewport()->grab().toImage();
+    const auto shownPixel = [&window](int x, int y) {
+        const QPointF shown = window.box()->mapToView(QPointF(x, y));
+        return QPoint(int(std::floor(shown.x())), int(std::floor(shown.y())));
+    };
+    for (const auto &[x, y, kind] : faults) {
+        const QRgb shown = view.pixel(shownPixel(x, y));
+        QVERIFY2(shown == qRgb(255, 0, 0) || shown == qRgb(0, 0, 255),
+            qPrintable(QStringLiteral("%1,%2 shows %3").arg(x).arg(y).arg(shown, 0, 16)));
+    }
+    for (const auto &[x, y, kind] : lone) {
+        for (const QPoint &offset :
+            { QPoint(-1, -1), QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1) }) {
+            const QPoint at = shownPixel(x, y) + offset;
+            if (window.box()->pixelAt(at))
+                QCOMPARE(view.pixel(at), kind == 1 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        }
+    }
+}
+
+QTEST_MAIN(TestErrorsForm)
+#include "tst_errorsform.moc"
