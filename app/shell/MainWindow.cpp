@@ -7,15 +7,15 @@
 #include "check/ErrorPointList.h"
 #include "check/MapPresets.h"
 #include "definitions/Definitions.h"
-#include "shell/BusyCursor.h"
+#include "services/BusyCursor.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 #include "shell/ColorListBox.h"
-#include "shell/Dialogs.h"
 #include "shell/LogsBinding.h"
 #include "shell/PathDrops.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
-#include "shell/SafeCall.h"
 #include "shell/SettledFileWatcher.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
@@ -133,27 +133,31 @@ namespace {
 class MainWindowErrorsSource : public ErrorsSource
 {
 public:
-    explicit MainWindowErrorsSource(TForm1 &form)
+    MainWindowErrorsSource(
+        TForm1 &form, const ColorListBox &unmatchedColours, const ColorListBox &criticalColours)
         : m_form(form)
+        , m_unmatchedColours(unmatchedColours)
+        , m_criticalColours(criticalColours)
     {
     }
 
-    QString terrainPath() const override { return m_form.Edit1->text(); }
-    std::int32_t unmatchedColour() const override { return m_form.ColorListBox1->selectedColour(); }
-    std::int32_t criticalColour() const override { return m_form.ColorListBox2->selectedColour(); }
+    QString terrainPath() const override { return m_form.terrainPath(); }
+    std::int32_t unmatchedColour() const override { return m_unmatchedColours.selectedColour(); }
+    std::int32_t criticalColour() const override { return m_criticalColours.selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
     const RunSummary *runSummary() const override { return m_form.runSummary(); }
     int runNumber() const override { return m_form.runNumber(); }
 
 private:
     TForm1 &m_form;
+    const ColorListBox &m_unmatchedColours;
+    const ColorListBox &m_criticalColours;
 };
 
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
-    , m_errorsSource(std::make_unique<MainWindowErrorsSource>(*this))
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -168,6 +172,8 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(client);
     createMenu();
     createControls(client);
+    m_errorsSource
+        = std::make_unique<MainWindowErrorsSource>(*this, *ColorListBox1, *ColorListBox2);
     m_logs
         = std::make_unique<LogsBinding>(this, m_unmatchedReports, m_criticalReports, PBar, TlLog);
     useFittingFont();
@@ -176,8 +182,8 @@ TForm1::TForm1(QWidget *parent)
     nameControlsForAccessibility();
     connectHandlers();
     createFixLoop();
-    new ReportNavigation(*this, *m_errorsSource);
-    new PathDrops(*this);
+    new ReportNavigation(*this, { Memo, CritMemo }, *m_errorsSource);
+    new PathDrops(*this, { Edit1, Edit2, Edit3 });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     Open1 = { tr("Načtení obrázku TERRAIN.BMP"), tr("Bitmaps (*.bmp)"), QString() };
@@ -623,11 +629,6 @@ bool TForm1::cancelRequested()
     return CancelRequested;
 }
 
-void TForm1::setCancelRequested(bool requested)
-{
-    CancelRequested = requested;
-}
-
 ReportSink &TForm1::unmatchedList()
 {
     return m_unmatchedReports;
@@ -648,10 +649,49 @@ RunSummary *TForm1::runSummary()
     return &m_runSummary;
 }
 
+void TForm1::runStarted()
+{
+    m_logs->setLogsMerged(false);
+    showCommands(RunMoment::Started);
+}
+
 void TForm1::resultsCleared()
 {
     ++m_runNumber;
     TErrorsForm::noteNewRun();
+    showCommands(RunMoment::Scanning);
+}
+
+void TForm1::scanEnded()
+{
+    showCommands(RunMoment::ScanEnded);
+}
+
+void TForm1::runEnded(bool resultsReplaced)
+{
+    showCommands(resultsReplaced ? RunMoment::Finished : RunMoment::Refused);
+}
+
+// "Cancel" stands in the place of "Check bitmaps" until the scan ends; the options and
+// "Save log" wait for the end of the run, the merge included; "Show errors" goes with the
+// results: off while they are replaced, on after a run that recorded points. A refused run
+// leaves "Save log" off and "Show errors" as the last run left it.
+void TForm1::showCommands(RunMoment moment)
+{
+    const bool scanning = moment == RunMoment::Started || moment == RunMoment::Scanning;
+    const bool ended = moment == RunMoment::Refused || moment == RunMoment::Finished;
+    TlZkontrolovat->setVisible(!scanning);
+    if (!scanning) {
+        TlStorno->setEnabled(true);
+        CancelRequested = false;
+    }
+    TlStorno->setVisible(scanning);
+    CheckGroups->setEnabled(ended);
+    TlLog->setEnabled(moment == RunMoment::Finished);
+    if (moment == RunMoment::Scanning)
+        ShowErrorsTl->setEnabled(false);
+    if (moment == RunMoment::Finished)
+        ShowErrorsTl->setEnabled(ErrorPoints && !ErrorPoints->isEmpty());
 }
 
 void TForm1::setProgressMaximum(int maximum)
@@ -669,36 +709,6 @@ int TForm1::setProgressPosition(int position)
 void TForm1::setPercentText(const QString &text)
 {
     TextProcenta->setText(text);
-}
-
-void TForm1::setCheckButtonShown(bool shown)
-{
-    TlZkontrolovat->setVisible(shown);
-}
-
-void TForm1::setCancelButtonShown(bool shown)
-{
-    TlStorno->setVisible(shown);
-}
-
-void TForm1::setCancelButtonEnabled(bool enabled)
-{
-    TlStorno->setEnabled(enabled);
-}
-
-void TForm1::setCheckGroupsEnabled(bool enabled)
-{
-    CheckGroups->setEnabled(enabled);
-}
-
-void TForm1::setSaveLogEnabled(bool enabled)
-{
-    TlLog->setEnabled(enabled);
-}
-
-void TForm1::setShowErrorsEnabled(bool enabled)
-{
-    ShowErrorsTl->setEnabled(enabled);
 }
 
 void TForm1::processEvents()
@@ -721,19 +731,9 @@ void TForm1::mergeStep(int spillCount)
     m_logs->mergeStep(spillCount);
 }
 
-void TForm1::setLogsMerged(bool merged)
-{
-    m_logs->setLogsMerged(merged);
-}
-
 QString TForm1::definitionsFolder()
 {
     return Edit3->text();
-}
-
-void TForm1::appendUnmatchedLine(std::string_view line)
-{
-    m_unmatchedReports.appendText(line);
 }
 
 void TForm1::showMessage(const QString &text)
