@@ -857,9 +857,13 @@ void TestMainWindow::validationRefusesWithItsMessage()
     QFETCH(Spoil, spoil);
     QFETCH(QString, message);
 
+    QString atTheMessage;
+    m_dialogs->onBox = [&] { atTheMessage = commandStates(*m_window); };
     checkSpoiled(spoil);
 
     QCOMPARE(m_dialogs->messages, QStringList { message });
+    QCOMPARE(atTheMessage,
+        QStringLiteral("hidden, shown, shown disabled, shown disabled, shown disabled"));
     QCOMPARE(commandStates(*m_window),
         QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 0);
@@ -887,27 +891,53 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
 {
     QTest::addColumn<Spoil>("spoil");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("commandsAtTheError");
+    QTest::addColumn<QString>("commandsAfter");
 
+    // Stopped before the results are replaced, the last run's results and "Show errors" stand
+    // and "Save log" waits for a finished run; stopped during the scan, the run ends as usual.
+    const QString scanning = QStringLiteral("hidden, shown, shown disabled, shown disabled, ");
+    const QString lastResultsStand = QStringLiteral("shown, hidden, shown, shown disabled, shown");
     QTest::newRow("coordinate not a number") << Spoil([](TForm1 &window, MapFixture &) {
         controls(window).HodnotaX1->setText(QStringLiteral("abc"));
-    }) << "'abc' is not a valid integer value";
+    }) << "'abc' is not a valid integer value"
+                                             << scanning + "shown" << lastResultsStand;
     QTest::newRow("Y2 set to 0 during the scan") << Spoil([](TForm1 &window, MapFixture &) {
         QTimer::singleShot(
             0, &window, [&window] { controls(window).HodnotaY2->setText(QStringLiteral("0")); });
-    }) << "Division by zero";
+    }) << "Division by zero" << scanning + "shown disabled"
+                                                 << "shown, hidden, shown, shown, shown";
     QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
         maps.writeFile(QStringLiteral("Terrain.xml"), "<Terrains><Terrain");
-    }) << "Terrain.xml";
+    }) << "Terrain.xml" << scanning + "shown"
+                                         << lastResultsStand;
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
 {
     QFETCH(Spoil, spoil);
     QFETCH(QString, error);
+    QFETCH(QString, commandsAtTheError);
+    QFETCH(QString, commandsAfter);
 
-    checkSpoiled(spoil);
+    // A first run leaves a point in row 0, which the stopped scan reaches too.
+    pointAtMaps(4, 3);
+    MapPixels altitude(4, 3, test::AltitudeLand);
+    altitude.at(2, 0) = test::Undefined;
+    m_maps->writeAltitude(altitude);
+    clickCheck();
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
+
+    spoil(*m_window, *m_maps);
+    QString atTheError;
+    m_dialogs->onBox = [&] { atTheError = commandStates(*m_window); };
+    clickCheck();
+    m_dialogs->onBox = nullptr;
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].contains(error), qPrintable(m_dialogs->errors[0]));
+    QCOMPARE(atTheError, commandsAtTheError);
+    QCOMPARE(commandStates(*m_window), commandsAfter);
+    QCOMPARE(m_window->errorPoints()->count(), 1);
     QVERIFY(controls(*m_window).TlZkontrolovat->isVisible());
     QVERIFY(!controls(*m_window).TlStorno->isVisible());
     QVERIFY(controls(*m_window).CheckGroups->isEnabled());
