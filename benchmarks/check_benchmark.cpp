@@ -94,7 +94,6 @@ public:
     ReportSink &unmatchedList() override { return unmatched; }
     ReportSink &criticalList() override { return critical; }
     ErrorPointList *errorPoints() override { return &points; }
-    void appendUnmatchedLine(std::string_view line) override { unmatched.appendText(line); }
 
     ReportList unmatched;
     ReportList critical;
@@ -169,12 +168,10 @@ public:
     {
     }
     QString definitionsFolder() override { return m_folder; }
-    void appendUnmatchedLine(std::string_view) override { }
     void showMessage(const QString &text) override
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
-    void setBusyCursor(bool) override { }
 
 private:
     QString m_folder;

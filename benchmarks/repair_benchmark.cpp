@@ -128,9 +128,7 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
         {
         public:
             QString definitionsFolder() override { return MapsFolder + "/definitions"; }
-            void appendUnmatchedLine(std::string_view) override { }
             void showMessage(const QString &) override { }
-            void setBusyCursor(bool) override { }
         } host;
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain;

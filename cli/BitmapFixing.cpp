@@ -28,9 +28,7 @@ public:
     {
     }
     QString definitionsFolder() override { return m_folder; }
-    void appendUnmatchedLine(std::string_view) override { }
     void showMessage(const QString &) override { }
-    void setBusyCursor(bool) override { }
 
 private:
     QString m_folder;

@@ -44,8 +44,8 @@ constexpr int ProgressBarWidth = 40;
 CliHost::CliHost(const CheckRequest &request)
     : m_request(request)
     , m_rectangleOption(request.rectangleOption)
-    , m_unmatched(QDir(request.outputFolder).filePath(QStringLiteral("unmatched_log.txt")))
-    , m_critical(QDir(request.outputFolder).filePath(QStringLiteral("critical_log.txt")))
+    , m_unmatched(QDir(request.outputFolder).filePath(QStringLiteral("unmatched_log.txt")), *this)
+    , m_critical(QDir(request.outputFolder).filePath(QStringLiteral("critical_log.txt")), *this)
     , m_progressShown(stderrIsTerminal() && !request.quiet)
 {
     if (request.rectangle)
@@ -62,11 +62,26 @@ void CliHost::commitLogs()
     m_unmatched.commit();
 }
 
-void CliHost::appendUnmatchedLine(std::string_view line)
+CliHost::RunLog::RunLog(const QString &path, CliHost &host)
+    : FileReportSink(path)
+    , m_host(host)
 {
-    // In the window these count lines are cleared with the header step; here they are news.
-    if (!m_request.quiet)
-        writeMessage(line);
+}
+
+void CliHost::RunLog::clear()
+{
+    m_started = true;
+    m_host.m_writingLogs = true;
+    m_host.m_subject.clear();
+    FileReportSink::clear();
+}
+
+void CliHost::RunLog::appendText(std::string_view line)
+{
+    if (m_started)
+        FileReportSink::appendText(line);
+    else if (!m_host.m_request.quiet)
+        m_host.writeMessage(line);
 }
 
 void CliHost::showMessage(const QString &text)
@@ -97,19 +112,12 @@ void CliHost::writeMessage(std::string_view text)
 
 ReportSink &CliHost::unmatchedList()
 {
-    return writingTo(m_unmatched);
+    return m_unmatched;
 }
 
 ReportSink &CliHost::criticalList()
 {
-    return writingTo(m_critical);
-}
-
-ReportSink &CliHost::writingTo(FileReportSink &log)
-{
-    m_writingLogs = true;
-    m_subject.clear();
-    return log;
+    return m_critical;
 }
 
 QString CliHost::definitionsFolder()

@@ -35,9 +35,7 @@ public:
     void commitLogs();
 
     QString definitionsFolder() override;
-    void appendUnmatchedLine(std::string_view line) override;
     void showMessage(const QString &text) override;
-    void setBusyCursor(bool) override { }
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;
@@ -47,7 +45,6 @@ public:
     bool checkGroups() override { return m_request.checkGroups; }
     bool rockAsMountain() override { return m_request.rockAsMountain; }
     bool cancelRequested() override { return false; }
-    void setCancelRequested(bool) override { }
     ReportSink &unmatchedList() override;
     ReportSink &criticalList() override;
     ErrorPointList *errorPoints() override { return nullptr; }
@@ -55,24 +52,33 @@ public:
     void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
-    void setCheckButtonShown(bool) override { }
-    void setCancelButtonShown(bool) override { }
-    void setCancelButtonEnabled(bool) override { }
-    void setCheckGroupsEnabled(bool) override { }
-    void setSaveLogEnabled(bool) override { }
-    void setShowErrorsEnabled(bool) override { }
     void bitmapsLoaded(int width, int height) override;
     /** Checking no pixel is a mistyped rectangle here, never a clean map. */
     bool refusesEmptyRectangle() override { return true; }
-    void processEvents() override { }
     void showError(const QString &text) override;
 
 private:
+    /**
+     * A log of the run. The run clears it when it starts writing its lines there, its inputs
+     * read by then; lines before that are the definitions' count lines, which in the window
+     * go with that clearing and here are news, shown as messages.
+     */
+    class RunLog : public FileReportSink
+    {
+    public:
+        RunLog(const QString &path, CliHost &host);
+
+        void clear() override;
+        void appendText(std::string_view line) override;
+
+    private:
+        CliHost &m_host;
+        bool m_started = false;
+    };
+
     /** Makes the messages that follow be about this input, while inputs are being read. */
     void askedFor(const QString &input);
     void writeMessage(std::string_view text);
-    /** The log the run now writes; inputs are read by then. */
-    ReportSink &writingTo(FileReportSink &log);
     void drawProgress(int position);
     void eraseProgress();
 
@@ -82,8 +88,8 @@ private:
     /** The input the run asked for last, as "--option value"; empty once it writes the logs. */
     QString m_subject;
     bool m_writingLogs = false;
-    FileReportSink m_unmatched;
-    FileReportSink m_critical;
+    RunLog m_unmatched;
+    RunLog m_critical;
     RunSummary m_summary;
     bool m_progressShown;
     bool m_progressDrawn = false;

@@ -18,11 +18,11 @@ namespace {
 using mapvet::fuzz::require;
 
 /** A host that records what LoadDefinitions reports and checks the cursor is balanced. */
-class RecordingHost : public mapvet::DefinitionsHost
+class RecordingHost : public mapvet::DefinitionsHost, public mapvet::LineSink
 {
 public:
     QString definitionsFolder() override { return mapvet::fuzz::ScratchFolder::instance().path(); }
-    void appendUnmatchedLine(std::string_view line) override { lines.emplace_back(line); }
+    void appendText(std::string_view line) override { lines.emplace_back(line); }
     void showMessage(const QString &text) override { messages.push_back(text); }
     void setBusyCursor(bool busy) override
     {
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     mapvet::DefinitionTables tables;
     bool bothFilesParsed = true;
     try {
-        mapvet::LoadDefinitions(host, tables);
+        mapvet::LoadDefinitions(host, tables, &host);
     } catch (const mapvet::DefinitionsError &error) {
         bothFilesParsed = false;
         require(

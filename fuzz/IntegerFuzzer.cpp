@@ -107,7 +107,7 @@ void checkThrowingForm(Convert convert, std::string_view text, std::optional<std
         const std::int32_t value = convert();
         require(expected == value, "the throwing form agrees");
     } catch (const mapvet::ConversionError &error) {
-        require(!expected, "the throwing form refuses only what parseInteger refuses");
+        require(!expected, "the throwing form refuses only what the optional form refuses");
         // what() is a C string: a text with a NUL byte shows up to that byte.
         const std::string message = "'" + std::string(text) + "' is not a valid integer value";
         require(
@@ -119,7 +119,7 @@ void checkThrowingForm(Convert convert, std::string_view text, std::optional<std
 // there it must agree wherever the bytes survive the way into a QString.
 void checkThrowingForms(std::string_view text, std::optional<std::int32_t> expected)
 {
-    checkThrowingForm([text] { return mapvet::readInteger(text); }, text, expected);
+    checkThrowingForm([text] { return mapvet::StrToInt(text); }, text, expected);
     const QString field = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (field.toUtf8() == QByteArray(text.data(), qsizetype(text.size())))
         checkThrowingForm([&field] { return mapvet::StrToInt(field); }, text, expected);
@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const std::optional<std::int32_t> expected = referenceInteger(text);
-    const std::optional<std::int32_t> actual = mapvet::parseInteger(text);
-    require(actual == expected, "parseInteger agrees with the reference");
+    const std::optional<std::int32_t> actual = mapvet::StrToInt(text, std::nothrow);
+    require(actual == expected, "StrToInt agrees with the reference");
     checkThrowingForms(text, expected);
     if (actual)
         require(mapvet::colourValue(*actual, *actual, *actual) >= 0

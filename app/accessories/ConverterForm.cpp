@@ -1,8 +1,8 @@
 #include "accessories/ConverterForm.h"
 
 #include "accessories/ColourConversion.h"
-#include "shell/Dialogs.h"
-#include "shell/SafeCall.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 
 #include <QKeyEvent>
 #include <QLabel>

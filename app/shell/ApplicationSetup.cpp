@@ -1,7 +1,7 @@
 #include "shell/ApplicationSetup.h"
 
 #include "accessories/ApplicationIcon.h"
-#include "shell/Dialogs.h"
+#include "services/Dialogs.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

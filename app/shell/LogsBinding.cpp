@@ -1,9 +1,9 @@
 #include "shell/LogsBinding.h"
 
 #include "check/ReportList.h"
-#include "shell/BusyCursor.h"
-#include "shell/Dialogs.h"
-#include "shell/SafeCall.h"
+#include "services/BusyCursor.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 
 #include <QCoreApplication>
 #include <QDir>

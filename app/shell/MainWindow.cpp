@@ -7,15 +7,15 @@
 #include "check/ErrorPointList.h"
 #include "check/MapPresets.h"
 #include "definitions/Definitions.h"
-#include "shell/BusyCursor.h"
+#include "services/BusyCursor.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 #include "shell/ColorListBox.h"
-#include "shell/Dialogs.h"
 #include "shell/LogsBinding.h"
 #include "shell/PathDrops.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
-#include "shell/SafeCall.h"
 #include "shell/SettledFileWatcher.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
@@ -133,27 +133,31 @@ namespace {
 class MainWindowErrorsSource : public ErrorsSource
 {
 public:
-    explicit MainWindowErrorsSource(TForm1 &form)
+    MainWindowErrorsSource(
+        TForm1 &form, const ColorListBox &unmatchedColours, const ColorListBox &criticalColours)
         : m_form(form)
+        , m_unmatchedColours(unmatchedColours)
+        , m_criticalColours(criticalColours)
     {
     }
 
-    QString terrainPath() const override { return m_form.Edit1->text(); }
-    std::int32_t unmatchedColour() const override { return m_form.ColorListBox1->selectedColour(); }
-    std::int32_t criticalColour() const override { return m_form.ColorListBox2->selectedColour(); }
+    QString terrainPath() const override { return m_form.terrainPath(); }
+    std::int32_t unmatchedColour() const override { return m_unmatchedColours.selectedColour(); }
+    std::int32_t criticalColour() const override { return m_criticalColours.selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
     const RunSummary *runSummary() const override { return m_form.runSummary(); }
     int runNumber() const override { return m_form.runNumber(); }
 
 private:
     TForm1 &m_form;
+    const ColorListBox &m_unmatchedColours;
+    const ColorListBox &m_criticalColours;
 };
 
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
-    , m_errorsSource(std::make_unique<MainWindowErrorsSource>(*this))
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -168,16 +172,18 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(client);
     createMenu();
     createControls(client);
-    m_logs
-        = std::make_unique<LogsBinding>(this, m_unmatchedReports, m_criticalReports, PBar, TlLog);
+    m_errorsSource
+        = std::make_unique<MainWindowErrorsSource>(*this, *ColorListBox1, *ColorListBox2);
+    m_logs = std::make_unique<LogsBinding>(
+        this, m_unmatchedReports, m_criticalReports, PBar, m_saveLogButton);
     useFittingFont();
     frameGroupsBehindTheirTitles();
     setTabOrder();
     nameControlsForAccessibility();
     connectHandlers();
     createFixLoop();
-    new ReportNavigation(*this, *m_errorsSource);
-    new PathDrops(*this);
+    new ReportNavigation(*this, { Memo, CritMemo }, *m_errorsSource);
+    new PathDrops(*this, { Edit1, Edit2, Edit3 });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     Open1 = { tr("Načtení obrázku TERRAIN.BMP"), tr("Bitmaps (*.bmp)"), QString() };
@@ -209,21 +215,21 @@ void TForm1::createControls(QWidget *client)
     PBar->setValue(0);
     PBar->setTextVisible(false);
     PBar->setFocusPolicy(Qt::NoFocus);
-    TextProcenta = placeCaptioned<QLabel>(
+    m_percentLabel = placeCaptioned<QLabel>(
         client, "TextProcenta", { 560, 404, 29, 13 }, QStringLiteral("0%"));
 }
 
 void TForm1::createPathFields(QWidget *client)
 {
     Edit2 = placeEdit(client, "Edit2", { 0, 0, 306, 21 }, tr("Path to altitude.bmp"));
-    TlLoad2
+    m_browseAltitude
         = placeCaptioned<QPushButton>(client, "TlLoad2", { 312, 2, 26, 18 }, QStringLiteral("..."));
     Edit1 = placeEdit(client, "Edit1", { 0, 46, 306, 21 }, tr("Path to terrain.bmp"));
-    TlLoad1 = placeCaptioned<QPushButton>(
+    m_browseTerrain = placeCaptioned<QPushButton>(
         client, "TlLoad1", { 312, 48, 26, 18 }, QStringLiteral("..."));
     Edit3
         = placeEdit(client, "Edit3", { 0, 91, 306, 21 }, tr("Path to altitude.xml a terrain.xml"));
-    TlLoad3 = placeCaptioned<QPushButton>(
+    m_browseDefinitions = placeCaptioned<QPushButton>(
         client, "TlLoad3", { 312, 93, 26, 18 }, QStringLiteral("..."));
     for (QLineEdit *field : { Edit1, Edit2, Edit3 })
         field->setProperty(PathStateProperty, static_cast<int>(PathState::Unset));
@@ -232,14 +238,14 @@ void TForm1::createPathFields(QWidget *client)
 void TForm1::createRectangle(QWidget *client)
 {
     Label3 = placeCaptioned<QLabel>(client, "Label3", { 352, 11, 12, 13 }, QStringLiteral("X1"));
-    HodnotaX1 = placeEdit(client, "HodnotaX1", { 368, 3, 41, 21 }, QStringLiteral("0"));
+    m_x1Field = placeEdit(client, "HodnotaX1", { 368, 3, 41, 21 }, QStringLiteral("0"));
     Label1 = placeCaptioned<QLabel>(client, "Label1", { 416, 8, 7, 13 }, QStringLiteral("X"));
-    HodnotaY1 = placeEdit(client, "HodnotaY1", { 432, 3, 41, 21 }, QStringLiteral("0"));
+    m_y1Field = placeEdit(client, "HodnotaY1", { 432, 3, 41, 21 }, QStringLiteral("0"));
     Label4 = placeCaptioned<QLabel>(client, "Label4", { 480, 11, 12, 13 }, QStringLiteral("Y1"));
     Label5 = placeCaptioned<QLabel>(client, "Label5", { 352, 35, 12, 13 }, QStringLiteral("X2"));
-    HodnotaX2 = placeEdit(client, "HodnotaX2", { 368, 27, 41, 21 }, QStringLiteral("0"));
+    m_x2Field = placeEdit(client, "HodnotaX2", { 368, 27, 41, 21 }, QStringLiteral("0"));
     Label2 = placeCaptioned<QLabel>(client, "Label2", { 416, 24, 7, 13 }, QStringLiteral("X"));
-    HodnotaY2 = placeEdit(client, "HodnotaY2", { 432, 27, 41, 21 }, QStringLiteral("0"));
+    m_y2Field = placeEdit(client, "HodnotaY2", { 432, 27, 41, 21 }, QStringLiteral("0"));
     Label6 = placeCaptioned<QLabel>(client, "Label6", { 480, 35, 12, 13 }, QStringLiteral("Y2"));
     for (QLabel *separator : { Label1, Label2 }) {
         QFont bold = separator->font();
@@ -247,18 +253,18 @@ void TForm1::createRectangle(QWidget *client)
         separator->setFont(bold);
     }
 
-    VyberMapy = place<QComboBox>(client, "VyberMapy", { 352, 98, 241, 21 });
-    VyberMapy->setEditable(true);
+    m_mapSizeBox = place<QComboBox>(client, "VyberMapy", { 352, 98, 241, 21 });
+    m_mapSizeBox->setEditable(true);
     // Typed text must never pick or add an item: no insertion, no completion, no matching.
-    VyberMapy->setInsertPolicy(QComboBox::NoInsert);
-    VyberMapy->setDuplicatesEnabled(true);
-    VyberMapy->setCompleter(nullptr);
-    disconnect(VyberMapy->lineEdit(), &QLineEdit::returnPressed, VyberMapy, nullptr);
-    disconnect(VyberMapy->lineEdit(), &QLineEdit::editingFinished, VyberMapy, nullptr);
+    m_mapSizeBox->setInsertPolicy(QComboBox::NoInsert);
+    m_mapSizeBox->setDuplicatesEnabled(true);
+    m_mapSizeBox->setCompleter(nullptr);
+    disconnect(m_mapSizeBox->lineEdit(), &QLineEdit::returnPressed, m_mapSizeBox, nullptr);
+    disconnect(m_mapSizeBox->lineEdit(), &QLineEdit::editingFinished, m_mapSizeBox, nullptr);
     for (const MapPreset &preset : MapPresets)
-        VyberMapy->addItem(QString::fromUtf8(preset.text));
-    VyberMapy->setCurrentIndex(-1);
-    VyberMapy->setEditText(tr("Select map size to check ..."));
+        m_mapSizeBox->addItem(QString::fromUtf8(preset.text));
+    m_mapSizeBox->setCurrentIndex(-1);
+    m_mapSizeBox->setEditText(tr("Select map size to check ..."));
 }
 
 void TForm1::createOptionsAndCommands(QWidget *client)
@@ -270,15 +276,17 @@ void TForm1::createOptionsAndCommands(QWidget *client)
     RockAsMountain = placeCaptioned<QCheckBox>(
         client, "RockAsMountain", { 352, 80, 119, 17 }, tr("Rock as Mountain"));
 
-    TlZkontrolovat = placeCaptioned<QPushButton>(
+    m_checkButton = placeCaptioned<QPushButton>(
         client, "TlZkontrolovat", { 512, 8, 75, 25 }, tr("Check bitmaps"));
-    TlStorno = placeCaptioned<QPushButton>(client, "TlStorno", { 512, 8, 75, 25 }, tr("Cancel"));
-    TlStorno->hide();
-    TlLog = placeCaptioned<QPushButton>(client, "TlLog", { 512, 40, 75, 25 }, tr("Save log"));
-    TlLog->setEnabled(false);
-    ShowErrorsTl = placeCaptioned<QPushButton>(
+    m_cancelButton
+        = placeCaptioned<QPushButton>(client, "TlStorno", { 512, 8, 75, 25 }, tr("Cancel"));
+    m_cancelButton->hide();
+    m_saveLogButton
+        = placeCaptioned<QPushButton>(client, "TlLog", { 512, 40, 75, 25 }, tr("Save log"));
+    m_saveLogButton->setEnabled(false);
+    m_showErrorsButton = placeCaptioned<QPushButton>(
         client, "ShowErrorsTl", { 512, 72, 75, 25 }, tr("Show errors"));
-    ShowErrorsTl->setEnabled(false);
+    m_showErrorsButton->setEnabled(false);
 }
 
 void TForm1::createReportLists(QWidget *client)
@@ -304,19 +312,19 @@ void TForm1::createMenu()
 {
     QMenuBar *MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    Prevod1 = MainMenu1->addAction(tr("Convert"));
-    Prevod1->setObjectName(QStringLiteral("Prevod1"));
-    Prevod1->setVisible(false);
+    m_convertAction = MainMenu1->addAction(tr("Convert"));
+    m_convertAction->setObjectName(QStringLiteral("Prevod1"));
+    m_convertAction->setVisible(false);
     Info1 = MainMenu1->addAction(tr("Info"));
     Info1->setObjectName(QStringLiteral("Info1"));
 }
 
 void TForm1::setTabOrder()
 {
-    const QWidget *const order[]
-        = { Edit2, Edit1, Edit3, HodnotaX1, HodnotaY1, HodnotaX2, HodnotaY2, CheckGroups,
-              AutoScroll, TlZkontrolovat, Memo, CritMemo, TlLoad1, TlLoad2, TlLoad3, TlLog,
-              ColorListBox1, ColorListBox2, TlStorno, RockAsMountain, ShowErrorsTl, VyberMapy };
+    const QWidget *const order[] = { Edit2, Edit1, Edit3, m_x1Field, m_y1Field, m_x2Field,
+        m_y2Field, CheckGroups, AutoScroll, m_checkButton, Memo, CritMemo, m_browseTerrain,
+        m_browseAltitude, m_browseDefinitions, m_saveLogButton, ColorListBox1, ColorListBox2,
+        m_cancelButton, RockAsMountain, m_showErrorsButton, m_mapSizeBox };
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
 }
@@ -325,16 +333,16 @@ void TForm1::setTabOrder()
 void TForm1::nameControlsForAccessibility()
 {
     Edit2->setAccessibleName(tr("Altitude bitmap"));
-    TlLoad2->setAccessibleName(tr("Browse for the altitude bitmap"));
+    m_browseAltitude->setAccessibleName(tr("Browse for the altitude bitmap"));
     Edit1->setAccessibleName(tr("Terrain bitmap"));
-    TlLoad1->setAccessibleName(tr("Browse for the terrain bitmap"));
+    m_browseTerrain->setAccessibleName(tr("Browse for the terrain bitmap"));
     Edit3->setAccessibleName(tr("Folder of Altitude.xml and Terrain.xml"));
-    TlLoad3->setAccessibleName(tr("Choose the folder of the definition files"));
-    HodnotaX1->setAccessibleName(tr("X1, first column"));
-    HodnotaY1->setAccessibleName(tr("Y1, first row"));
-    HodnotaX2->setAccessibleName(tr("X2, last column"));
-    HodnotaY2->setAccessibleName(tr("Y2, last row"));
-    VyberMapy->setAccessibleName(tr("Map size"));
+    m_browseDefinitions->setAccessibleName(tr("Choose the folder of the definition files"));
+    m_x1Field->setAccessibleName(tr("X1, first column"));
+    m_y1Field->setAccessibleName(tr("Y1, first row"));
+    m_x2Field->setAccessibleName(tr("X2, last column"));
+    m_y2Field->setAccessibleName(tr("Y2, last row"));
+    m_mapSizeBox->setAccessibleName(tr("Map size"));
     Memo->setAccessibleName(tr("Unmatched group types"));
     CritMemo->setAccessibleName(tr("Critical errors"));
     ColorListBox1->setAccessibleName(tr("Colour of unmatched points"));
@@ -379,21 +387,21 @@ void TForm1::connectHandlers()
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
     connect(Edit3, &QLineEdit::textChanged, this, &TForm1::Edit3Change);
-    connect(TlLoad1, &QPushButton::clicked, this, &TForm1::TlLoad1Click);
-    connect(TlLoad2, &QPushButton::clicked, this, &TForm1::TlLoad2Click);
-    connect(TlLoad3, &QPushButton::clicked, this, &TForm1::TlLoad3Click);
-    connect(VyberMapy, &QComboBox::activated, this, &TForm1::VyberMapyClick);
+    connect(m_browseTerrain, &QPushButton::clicked, this, &TForm1::TlLoad1Click);
+    connect(m_browseAltitude, &QPushButton::clicked, this, &TForm1::TlLoad2Click);
+    connect(m_browseDefinitions, &QPushButton::clicked, this, &TForm1::TlLoad3Click);
+    connect(m_mapSizeBox, &QComboBox::activated, this, &TForm1::VyberMapyClick);
     connect(m_unmatchedModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::MemoChange);
     connect(m_unmatchedModel.get(), &QAbstractItemModel::modelReset, this, &TForm1::MemoChange);
     connect(
         m_criticalModel.get(), &QAbstractItemModel::rowsInserted, this, &TForm1::CritMemoChange);
     connect(m_criticalModel.get(), &QAbstractItemModel::modelReset, this, &TForm1::CritMemoChange);
-    connect(TlStorno, &QPushButton::clicked, this, &TForm1::TlStornoClick);
-    connect(TlZkontrolovat, &QPushButton::clicked, this, &TForm1::TlZkontrolovatClick);
-    connect(TlLog, &QPushButton::clicked, this, &TForm1::TlLogClick);
-    connect(ShowErrorsTl, &QPushButton::clicked, this, &TForm1::ShowErrorsTlClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TForm1::TlStornoClick);
+    connect(m_checkButton, &QPushButton::clicked, this, &TForm1::TlZkontrolovatClick);
+    connect(m_saveLogButton, &QPushButton::clicked, this, &TForm1::TlLogClick);
+    connect(m_showErrorsButton, &QPushButton::clicked, this, &TForm1::ShowErrorsTlClick);
     connect(Info1, &QAction::triggered, this, &TForm1::Info1Click);
-    connect(Prevod1, &QAction::triggered, this, &TForm1::Prevod1Click);
+    connect(m_convertAction, &QAction::triggered, this, &TForm1::Prevod1Click);
 }
 
 PathState TForm1::pathState(const QLineEdit *field) const
@@ -431,7 +439,7 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::FormCreate()
 {
-    TextProcenta->clear();
+    m_percentLabel->clear();
     CancelRequested = false;
     ErrorPoints = std::make_unique<ErrorPointList>();
 }
@@ -502,10 +510,10 @@ void TForm1::VyberMapyClick(int index)
     if (index < 0 || index >= static_cast<int>(MapPresets.size()))
         return;
     const MapPreset &preset = MapPresets[static_cast<std::size_t>(index)];
-    HodnotaX1->setText(QString::fromLatin1(preset.x1));
-    HodnotaY1->setText(QString::fromLatin1(preset.y1));
-    HodnotaX2->setText(QString::fromLatin1(preset.x2));
-    HodnotaY2->setText(QString::fromLatin1(preset.y2));
+    m_x1Field->setText(QString::fromLatin1(preset.x1));
+    m_y1Field->setText(QString::fromLatin1(preset.y1));
+    m_x2Field->setText(QString::fromLatin1(preset.x2));
+    m_y2Field->setText(QString::fromLatin1(preset.y2));
 }
 
 void TForm1::MemoChange()
@@ -527,7 +535,7 @@ void TForm1::followEnd(ReportListView *list)
 void TForm1::TlStornoClick()
 {
     CancelRequested = true;
-    TlStorno->setEnabled(false);
+    m_cancelButton->setEnabled(false);
 }
 
 void TForm1::TlZkontrolovatClick()
@@ -597,13 +605,13 @@ QString TForm1::coordinateText(Coordinate which)
 {
     switch (which) {
     case Coordinate::X1:
-        return HodnotaX1->text();
+        return m_x1Field->text();
     case Coordinate::Y1:
-        return HodnotaY1->text();
+        return m_y1Field->text();
     case Coordinate::X2:
-        return HodnotaX2->text();
+        return m_x2Field->text();
     case Coordinate::Y2:
-        return HodnotaY2->text();
+        return m_y2Field->text();
     }
     return {};
 }
@@ -621,11 +629,6 @@ bool TForm1::rockAsMountain()
 bool TForm1::cancelRequested()
 {
     return CancelRequested;
-}
-
-void TForm1::setCancelRequested(bool requested)
-{
-    CancelRequested = requested;
 }
 
 ReportSink &TForm1::unmatchedList()
@@ -648,10 +651,49 @@ RunSummary *TForm1::runSummary()
     return &m_runSummary;
 }
 
+void TForm1::runStarted()
+{
+    m_logs->setLogsMerged(false);
+    showCommands(RunMoment::Started);
+}
+
 void TForm1::resultsCleared()
 {
     ++m_runNumber;
     TErrorsForm::noteNewRun();
+    showCommands(RunMoment::Scanning);
+}
+
+void TForm1::scanEnded()
+{
+    showCommands(RunMoment::ScanEnded);
+}
+
+void TForm1::runEnded(bool resultsReplaced)
+{
+    showCommands(resultsReplaced ? RunMoment::Finished : RunMoment::Refused);
+}
+
+// "Cancel" stands in the place of "Check bitmaps" until the scan ends; the options and
+// "Save log" wait for the end of the run, the merge included; "Show errors" goes with the
+// results: off while they are replaced, on after a run that recorded points. A refused run
+// leaves "Save log" off and "Show errors" as the last run left it.
+void TForm1::showCommands(RunMoment moment)
+{
+    const bool scanning = moment == RunMoment::Started || moment == RunMoment::Scanning;
+    const bool ended = moment == RunMoment::Refused || moment == RunMoment::Finished;
+    m_checkButton->setVisible(!scanning);
+    if (!scanning) {
+        m_cancelButton->setEnabled(true);
+        CancelRequested = false;
+    }
+    m_cancelButton->setVisible(scanning);
+    CheckGroups->setEnabled(ended);
+    m_saveLogButton->setEnabled(moment == RunMoment::Finished);
+    if (moment == RunMoment::Scanning)
+        m_showErrorsButton->setEnabled(false);
+    if (moment == RunMoment::Finished)
+        m_showErrorsButton->setEnabled(ErrorPoints && !ErrorPoints->isEmpty());
 }
 
 void TForm1::setProgressMaximum(int maximum)
@@ -668,37 +710,7 @@ int TForm1::setProgressPosition(int position)
 
 void TForm1::setPercentText(const QString &text)
 {
-    TextProcenta->setText(text);
-}
-
-void TForm1::setCheckButtonShown(bool shown)
-{
-    TlZkontrolovat->setVisible(shown);
-}
-
-void TForm1::setCancelButtonShown(bool shown)
-{
-    TlStorno->setVisible(shown);
-}
-
-void TForm1::setCancelButtonEnabled(bool enabled)
-{
-    TlStorno->setEnabled(enabled);
-}
-
-void TForm1::setCheckGroupsEnabled(bool enabled)
-{
-    CheckGroups->setEnabled(enabled);
-}
-
-void TForm1::setSaveLogEnabled(bool enabled)
-{
-    TlLog->setEnabled(enabled);
-}
-
-void TForm1::setShowErrorsEnabled(bool enabled)
-{
-    ShowErrorsTl->setEnabled(enabled);
+    m_percentLabel->setText(text);
 }
 
 void TForm1::processEvents()
@@ -721,19 +733,9 @@ void TForm1::mergeStep(int spillCount)
     m_logs->mergeStep(spillCount);
 }
 
-void TForm1::setLogsMerged(bool merged)
-{
-    m_logs->setLogsMerged(merged);
-}
-
 QString TForm1::definitionsFolder()
 {
     return Edit3->text();
-}
-
-void TForm1::appendUnmatchedLine(std::string_view line)
-{
-    m_unmatchedReports.appendText(line);
 }
 
 void TForm1::showMessage(const QString &text)

@@ -47,9 +47,11 @@ struct FileOpenDialog
 /**
  * The main window: the path fields, the rectangle and its presets, the options, the two
  * report lists with their colours, the progress and the commands. "Check bitmaps" runs the
- * check on this window as its host; the run yields once per row, and the window stays usable
- * then. Controls carry their layout names as object names (see the glossary in
- * docs/ARCHITECTURE.md); other windows read what they need through ErrorsSource.
+ * check on this window as its host; the run yields once per row, the window stays usable
+ * then, and the window decides which commands it offers at each moment of the run. Controls
+ * carry their layout names as object names (see the glossary in docs/ARCHITECTURE.md), and
+ * those with Czech layout names an English member name; other windows read what they need
+ * through ErrorsSource, and tests find the controls by their object names.
  */
 class TForm1 : public QMainWindow, public CheckHost
 {
@@ -82,61 +84,64 @@ public:
     bool checkGroups() override;
     bool rockAsMountain() override;
     bool cancelRequested() override;
-    void setCancelRequested(bool requested) override;
     ReportSink &unmatchedList() override;
     ReportSink &criticalList() override;
     ErrorPointList *errorPoints() override;
     RunSummary *runSummary() override;
-    void resultsCleared() override;
     void setProgressMaximum(int maximum) override;
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
-    void setCheckButtonShown(bool shown) override;
-    void setCancelButtonShown(bool shown) override;
-    void setCancelButtonEnabled(bool enabled) override;
-    void setCheckGroupsEnabled(bool enabled) override;
-    void setSaveLogEnabled(bool enabled) override;
-    void setShowErrorsEnabled(bool enabled) override;
     void processEvents() override;
     void showError(const QString &text) override;
+    void runStarted() override;
+    void resultsCleared() override;
+    void scanEnded() override;
+    void runEnded(bool resultsReplaced) override;
     void spillStep(int &spillCount) override;
     void mergeStep(int spillCount) override;
-    void setLogsMerged(bool merged) override;
 
     // DefinitionsHost
     QString definitionsFolder() override;
-    void appendUnmatchedLine(std::string_view line) override;
     void showMessage(const QString &text) override;
     void setBusyCursor(bool busy) override;
 
+signals:
+    /** The window has closed; the program ends with it. */
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
     // Path fields.
     QLineEdit *Edit2 = nullptr;
-    QPushButton *TlLoad2 = nullptr;
+    QPushButton *m_browseAltitude = nullptr;
     QLineEdit *Edit1 = nullptr;
-    QPushButton *TlLoad1 = nullptr;
+    QPushButton *m_browseTerrain = nullptr;
     QLineEdit *Edit3 = nullptr;
-    QPushButton *TlLoad3 = nullptr;
+    QPushButton *m_browseDefinitions = nullptr;
     // Rectangle and presets.
     QLabel *Label3 = nullptr;
-    QLineEdit *HodnotaX1 = nullptr;
+    QLineEdit *m_x1Field = nullptr;
     QLabel *Label1 = nullptr;
-    QLineEdit *HodnotaY1 = nullptr;
+    QLineEdit *m_y1Field = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
-    QLineEdit *HodnotaX2 = nullptr;
+    QLineEdit *m_x2Field = nullptr;
     QLabel *Label2 = nullptr;
-    QLineEdit *HodnotaY2 = nullptr;
+    QLineEdit *m_y2Field = nullptr;
     QLabel *Label6 = nullptr;
-    QComboBox *VyberMapy = nullptr;
+    QComboBox *m_mapSizeBox = nullptr;
     // Options.
     QCheckBox *CheckGroups = nullptr;
     QCheckBox *AutoScroll = nullptr;
     QCheckBox *RockAsMountain = nullptr;
     // Commands.
-    QPushButton *TlZkontrolovat = nullptr;
-    QPushButton *TlStorno = nullptr;
-    QPushButton *TlLog = nullptr;
-    QPushButton *ShowErrorsTl = nullptr;
+    QPushButton *m_checkButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_saveLogButton = nullptr;
+    QPushButton *m_showErrorsButton = nullptr;
     // Report lists and colours.
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label7 = nullptr;
@@ -148,9 +153,9 @@ public:
     ReportListView *CritMemo = nullptr;
     // Progress.
     QProgressBar *PBar = nullptr;
-    QLabel *TextProcenta = nullptr;
+    QLabel *m_percentLabel = nullptr;
     // Menu.
-    QAction *Prevod1 = nullptr;
+    QAction *m_convertAction = nullptr;
     QAction *Info1 = nullptr;
     /** "Re-check on save": a run follows each settled save of the bitmaps or definitions. */
     QAction *RecheckOnSave = nullptr;
@@ -158,15 +163,9 @@ public:
     FileOpenDialog Open1;
     FileOpenDialog Open2;
 
-signals:
-    /** The window has closed; the program ends with it. */
-    void closed();
+    /** The moments of a run at which the commands change. */
+    enum class RunMoment { Started, Scanning, ScanEnded, Refused, Finished };
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
     void createControls(QWidget *client);
     void createPathFields(QWidget *client);
     void createRectangle(QWidget *client);
@@ -207,6 +206,7 @@ private:
     void recheckWhenIdle();
     bool isBusy() const;
     void showRunResult(const CheckRun &run, qint64 milliseconds);
+    void showCommands(RunMoment moment);
 
     std::unique_ptr<ErrorsSource> m_errorsSource;
     ReportList m_unmatchedReports;

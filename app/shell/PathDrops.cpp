@@ -40,13 +40,13 @@ bool isFolder(const QString &path)
 
 } // namespace
 
-PathDrops::PathDrops(TForm1 &form)
-    : QObject(&form)
-    , m_form(form)
+PathDrops::PathDrops(QWidget &window, PathFields fields)
+    : QObject(&window)
+    , m_fields(fields)
 {
-    form.setAcceptDrops(true);
-    for (QObject *target :
-        std::initializer_list<QObject *> { &form, form.Edit1, form.Edit2, form.Edit3 })
+    window.setAcceptDrops(true);
+    for (QObject *target : std::initializer_list<QObject *> {
+             &window, fields.terrain, fields.altitude, fields.definitions })
         target->installEventFilter(this);
 }
 
@@ -54,7 +54,8 @@ Assignments PathDrops::assignments(QObject *target, const QMimeData &mime) const
 {
     const QStringList paths = localPaths(mime);
     if (paths.size() == 1
-        && (target == m_form.Edit1 || target == m_form.Edit2 || target == m_form.Edit3)) {
+        && (target == m_fields.terrain || target == m_fields.altitude
+            || target == m_fields.definitions)) {
         Assignments toField = assignmentsToField(static_cast<QLineEdit *>(target), paths.first());
         if (!toField.empty())
             return toField;
@@ -64,7 +65,7 @@ Assignments PathDrops::assignments(QObject *target, const QMimeData &mime) const
 
 Assignments PathDrops::assignmentsToField(QLineEdit *field, const QString &path) const
 {
-    const bool fits = field == m_form.Edit3 ? isFolder(path) : isBitmap(path);
+    const bool fits = field == m_fields.definitions ? isFolder(path) : isBitmap(path);
     return fits ? Assignments { { field, path } } : Assignments {};
 }
 
@@ -73,7 +74,7 @@ Assignments PathDrops::assignmentsByName(const QStringList &paths) const
     std::map<QLineEdit *, QStringList> claims;
     for (const QString &path : paths) {
         if (isFolder(path)) {
-            claims[m_form.Edit3] << path;
+            claims[m_fields.definitions] << path;
             continue;
         }
         if (!isBitmap(path))
@@ -82,7 +83,7 @@ Assignments PathDrops::assignmentsByName(const QStringList &paths) const
         const bool terrain = name.contains(QLatin1String("terrain"), Qt::CaseInsensitive);
         const bool altitude = name.contains(QLatin1String("altitude"), Qt::CaseInsensitive);
         if (terrain != altitude)
-            claims[terrain ? m_form.Edit1 : m_form.Edit2] << path;
+            claims[terrain ? m_fields.terrain : m_fields.altitude] << path;
     }
     Assignments result;
     for (const auto &[field, claimed] : claims) {

@@ -1,6 +1,6 @@
 #include "shell/ReplaceColourDialog.h"
 
-#include "shell/Dialogs.h"
+#include "services/Dialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

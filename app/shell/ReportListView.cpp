@@ -1,10 +1,10 @@
 #include "shell/ReportListView.h"
 
-#include "shell/Dialogs.h"
-#include "shell/ReportListModel.h"
+#include "services/Dialogs.h"
 
 #include "check/ReportCatalog.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -73,7 +73,7 @@ void ReportListView::createContextMenu()
     connect(summary, &QAction::triggered, this, &ReportListView::summaryRequested);
 }
 
-void ReportListView::setModel(ReportListModel *model)
+void ReportListView::setModel(QAbstractListModel *model)
 {
     m_model = model;
     delete m_selection;
@@ -119,7 +119,7 @@ QString ReportListView::selectedText() const
     QStringList lines;
     for (const auto &[top, bottom] : ranges) {
         for (int row = top; row <= bottom; ++row)
-            lines << m_model->lineText(row);
+            lines << lineText(row);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -144,9 +144,13 @@ std::optional<QPoint> ReportListView::pixelOfRow(int row) const
 {
     if (row < 0 || row >= rowCount())
         return std::nullopt;
-    const std::optional<ReportPixel> pixel
-        = reportLinePixel(m_model->lineText(row).toUtf8().toStdString());
+    const std::optional<ReportPixel> pixel = reportLinePixel(lineText(row).toUtf8().toStdString());
     return pixel ? std::optional<QPoint>(QPoint(pixel->x, pixel->y)) : std::nullopt;
+}
+
+QString ReportListView::lineText(int row) const
+{
+    return m_model->data(m_model->index(row)).toString();
 }
 
 void ReportListView::requestPixelOfRow(int row)
@@ -194,7 +198,7 @@ void ReportListView::paintEvent(QPaintEvent *)
         // Only what shows is laid out: shaping a whole long line on every repaint stalls the
         // window.
         const VisibleLinePart part = visibleLinePart(
-            m_model->lineText(row), fontMetrics(), scrolled - TextMargin, scrolled + width);
+            lineText(row), fontMetrics(), scrolled - TextMargin, scrolled + width);
         painter.drawText(rowRect.adjusted(TextMargin - scrolled + part.x, 0, 0, 0),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part.text);
         if (row == m_current && hasFocus()) {
@@ -289,8 +293,7 @@ void ReportListView::widenToVisibleRows()
     const int first = topRow();
     const int last = std::min(rowCount() - 1, first + visibleRows());
     for (int row = first; row <= last; ++row)
-        m_widestLine
-            = std::max(m_widestLine, fontMetrics().horizontalAdvance(m_model->lineText(row)));
+        m_widestLine = std::max(m_widestLine, fontMetrics().horizontalAdvance(lineText(row)));
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, m_widestLine + 2 * TextMargin - viewport()->width()));
     horizontal->setPageStep(viewport()->width());

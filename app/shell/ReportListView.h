@@ -7,13 +7,12 @@
 
 #include <optional>
 
+class QAbstractListModel;
 class QAction;
 class QItemSelectionModel;
 class QMenu;
 
 namespace mapvet {
-
-class ReportListModel;
 
 /** The part of a line that a view draws, and where it starts, in pixels from the line's start. */
 struct VisibleLinePart
@@ -30,7 +29,8 @@ VisibleLinePart visibleLinePart(
     const QString &line, const QFontMetrics &metrics, int left, int right);
 
 /**
- * A read-only list of report lines that stays fast at tens of millions of rows: rows share
+ * A read-only list of report lines, the display texts of a list model (a ReportListModel in
+ * the main window), that stays fast at tens of millions of rows: rows share
  * one height, only the visible ones are laid out and painted, and the selection is held as
  * row ranges. Rows are picked by mouse and keyboard with the usual extended selection
  * (Shift for a range, Ctrl to toggle) and copied with Ctrl+C as newline-joined text.
@@ -47,7 +47,7 @@ public:
 
     explicit ReportListView(QWidget *parent = nullptr);
 
-    void setModel(ReportListModel *model);
+    void setModel(QAbstractListModel *model);
     QItemSelectionModel *selectionModel() const { return m_selection; }
 
     int rowCount() const;
@@ -97,9 +97,10 @@ private:
     void createContextMenu();
     void showMenuRowOnMap();
     void requestPixelOfRow(int row);
+    QString lineText(int row) const;
 
     // The window may let the model go before its views.
-    QPointer<ReportListModel> m_model;
+    QPointer<QAbstractListModel> m_model;
     QItemSelectionModel *m_selection = nullptr;
     int m_current = -1;
     int m_anchor = -1;

@@ -1,19 +1,20 @@
 #include "shell/ReportNavigation.h"
 
 #include "check/RunSummary.h"
-#include "shell/MainWindow.h"
 #include "shell/ReportListView.h"
 #include "shell/SummaryWindow.h"
 #include "viewer/ErrorsForm.h"
+#include "viewer/ErrorsSource.h"
 
 namespace mapvet {
 
-ReportNavigation::ReportNavigation(TForm1 &form, ErrorsSource &source)
-    : QObject(&form)
-    , m_form(form)
+ReportNavigation::ReportNavigation(
+    QWidget &window, std::initializer_list<ReportListView *> lists, ErrorsSource &source)
+    : QObject(&window)
+    , m_window(window)
     , m_source(source)
 {
-    for (ReportListView *list : { form.Memo, form.CritMemo }) {
+    for (ReportListView *list : lists) {
         connect(list, &ReportListView::pixelRequested, this, &ReportNavigation::showOnMap);
         connect(list, &ReportListView::summaryRequested, this, &ReportNavigation::openSummary);
     }
@@ -23,7 +24,7 @@ void ReportNavigation::showOnMap(QPoint pixel)
 {
     TErrorsForm *form = TErrorsForm::newestShowingPresentPoints();
     if (!form)
-        form = TErrorsForm::open(m_source, &m_form);
+        form = TErrorsForm::open(m_source, &m_window);
     form->raise();
     form->activateWindow();
     form->showPixel(pixel);
@@ -31,9 +32,9 @@ void ReportNavigation::showOnMap(QPoint pixel)
 
 SummaryWindow *ReportNavigation::openSummary()
 {
-    const RunSummary *summary = m_form.runSummary();
-    auto *window = summary ? new SummaryWindow(*summary, &m_form)
-                           : new SummaryWindow(std::vector<SummaryRow>(), &m_form);
+    const RunSummary *summary = m_source.runSummary();
+    auto *window = summary ? new SummaryWindow(*summary, &m_window)
+                           : new SummaryWindow(std::vector<SummaryRow>(), &m_window);
     connect(window, &SummaryWindow::pixelRequested, this, &ReportNavigation::showOnMap);
     window->show();
     return window;

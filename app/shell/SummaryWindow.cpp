@@ -1,8 +1,8 @@
 #include "shell/SummaryWindow.h"
 
-#include "shell/Dialogs.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 #include "shell/ReplaceColourDialog.h"
-#include "shell/SafeCall.h"
 
 #include "repair/ColourReplacement.h"
 

@@ -1,9 +1,9 @@
 #include "viewer/ErrorsForm.h"
 
 #include "check/ErrorPointList.h"
-#include "shell/BusyCursor.h"
-#include "shell/Dialogs.h"
-#include "shell/SafeCall.h"
+#include "services/BusyCursor.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 #include "text/IntegerText.h"
 #include "text/SplitDelimited.h"
 #include "viewer/ErrorsSource.h"
@@ -555,8 +555,8 @@ void TErrorsForm::paintPoint(const DelimitedFields &fields)
 {
     if (fields.fields.size() < 3)
         return;
-    const std::optional<std::int32_t> x = parseInteger(fields.fields[0]);
-    const std::optional<std::int32_t> y = parseInteger(fields.fields[1]);
+    const std::optional<std::int32_t> x = StrToInt(fields.fields[0], std::nothrow);
+    const std::optional<std::int32_t> y = StrToInt(fields.fields[1], std::nothrow);
     if (!x || !y)
         return;
     const bool unmatched = fields.fields[2] == "1";
@@ -650,9 +650,9 @@ void TErrorsForm::GoToClick()
     const QStringList numbers = dialog.textValue().split(
         QRegularExpression(QStringLiteral("[^0-9-]+")), Qt::SkipEmptyParts);
     const std::optional<std::int32_t> x
-        = numbers.size() == 2 ? parseInteger(numbers[0].toStdString()) : std::nullopt;
+        = numbers.size() == 2 ? StrToInt(numbers[0].toStdString(), std::nothrow) : std::nullopt;
     const std::optional<std::int32_t> y
-        = numbers.size() == 2 ? parseInteger(numbers[1].toStdString()) : std::nullopt;
+        = numbers.size() == 2 ? StrToInt(numbers[1].toStdString(), std::nothrow) : std::nullopt;
     if (!x || !y || !QRect(QPoint(), Obrazek->picture().size()).contains(*x, *y)) {
         Dialogs::current().showError(this,
             tr("\"%1\" is no pixel of the picture: give a column and a row inside %2 x %3.")

@@ -1,7 +1,7 @@
 #include "MapMaker.h"
 
 #include "check/RunSummary.h"
-#include "shell/Dialogs.h"
+#include "services/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/ReportListView.h"
 #include "viewer/ErrorsForm.h"
@@ -63,10 +63,11 @@ void doubleClickRow(ReportListView *list, int row)
  */
 double jump(TForm1 &window, int row)
 {
-    const std::optional<QPoint> pixel = window.CritMemo->pixelOfRow(row);
+    const std::optional<QPoint> pixel
+        = window.findChild<ReportListView *>(QStringLiteral("CritMemo"))->pixelOfRow(row);
     QElapsedTimer clock;
     clock.start();
-    doubleClickRow(window.CritMemo, row);
+    doubleClickRow(window.findChild<ReportListView *>(QStringLiteral("CritMemo")), row);
     TErrorsForm *form = TErrorsForm::newestShowingPresentPoints();
     if (!form || !pixel)
         return -1;
@@ -118,14 +119,17 @@ int main(int argc, char *argv[])
 
     TForm1 window;
     window.show();
-    window.Edit1->setText(maps + QStringLiteral("/terrain.bmp"));
-    window.Edit2->setText(maps + QStringLiteral("/altitude.bmp"));
-    window.Edit3->setText(maps + QStringLiteral("/nothing"));
-    window.HodnotaX2->setText(QStringLiteral("7167"));
-    window.HodnotaY2->setText(QStringLiteral("4095"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit1"))
+        ->setText(maps + QStringLiteral("/terrain.bmp"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit2"))
+        ->setText(maps + QStringLiteral("/altitude.bmp"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit3"))
+        ->setText(maps + QStringLiteral("/nothing"));
+    window.findChild<QLineEdit *>(QStringLiteral("HodnotaX2"))->setText(QStringLiteral("7167"));
+    window.findChild<QLineEdit *>(QStringLiteral("HodnotaY2"))->setText(QStringLiteral("4095"));
     QElapsedTimer clock;
     clock.start();
-    window.TlZkontrolovat->click();
+    window.findChild<QPushButton *>(QStringLiteral("TlZkontrolovat"))->click();
     std::printf("check of 7168 x 4096 pixels, all critical: %.0f ms, %lld critical lines\n",
         double(clock.elapsed()), static_cast<long long>(window.criticalReports().lineCount() - 2));
 

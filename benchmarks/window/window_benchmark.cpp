@@ -113,18 +113,20 @@ struct WindowRun
 WindowRun runInWindow(
     TForm1 &window, PassWatch &watch, const QString &maps, const QString &definitions)
 {
-    window.Edit1->setText(maps + QStringLiteral("/terrain.bmp"));
-    window.Edit2->setText(maps + QStringLiteral("/altitude.bmp"));
-    window.Edit3->setText(definitions);
-    window.VyberMapy->setCurrentIndex(0);
-    emit window.VyberMapy->activated(0);
-    window.AutoScroll->setChecked(true);
+    window.findChild<QLineEdit *>(QStringLiteral("Edit1"))
+        ->setText(maps + QStringLiteral("/terrain.bmp"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit2"))
+        ->setText(maps + QStringLiteral("/altitude.bmp"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(definitions);
+    window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->setCurrentIndex(0);
+    emit window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->activated(0);
+    window.findChild<QCheckBox *>(QStringLiteral("AutoScroll"))->setChecked(true);
 
     WindowRun result;
     QElapsedTimer clock;
     watch.start();
     clock.start();
-    window.TlZkontrolovat->click();
+    window.findChild<QPushButton *>(QStringLiteral("TlZkontrolovat"))->click();
     result.seconds = clock.elapsed() / 1000.0;
     watch.stop();
     result.longestPassMs = watch.longestMs();
@@ -140,14 +142,16 @@ double cancelLatencyMs(TForm1 &window, const QString &maps, const QString &defin
     QElapsedTimer sinceClick;
     QTimer::singleShot(500, &window, [&] {
         sinceClick.start();
-        window.TlStorno->click();
+        window.findChild<QPushButton *>(QStringLiteral("TlStorno"))->click();
     });
-    window.Edit1->setText(maps + QStringLiteral("/terrain.bmp"));
-    window.Edit2->setText(maps + QStringLiteral("/altitude.bmp"));
-    window.Edit3->setText(definitions);
-    window.VyberMapy->setCurrentIndex(0);
-    emit window.VyberMapy->activated(0);
-    window.TlZkontrolovat->click();
+    window.findChild<QLineEdit *>(QStringLiteral("Edit1"))
+        ->setText(maps + QStringLiteral("/terrain.bmp"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit2"))
+        ->setText(maps + QStringLiteral("/altitude.bmp"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(definitions);
+    window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->setCurrentIndex(0);
+    emit window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->activated(0);
+    window.findChild<QPushButton *>(QStringLiteral("TlZkontrolovat"))->click();
     return sinceClick.isValid() ? sinceClick.nsecsElapsed() / 1e6 : -1;
 }
 

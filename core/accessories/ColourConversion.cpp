@@ -46,7 +46,7 @@ ColourConversion convertColourTriple(const QString &text)
     std::array<std::int32_t, ComponentCount> components {};
     try {
         for (std::size_t i = 0; i < ComponentCount; ++i)
-            components[i] = readInteger(list.fields[i]);
+            components[i] = StrToInt(list.fields[i]);
     } catch (const ConversionError &error) {
         return { ColourConversion::Outcome::BadInteger, 0, QString::fromUtf8(error.what()) };
     }

@@ -14,9 +14,11 @@ class RunSummary;
 enum class Coordinate { X1, Y1, X2, Y2 };
 
 /**
- * Everything a check run reads and writes, provided by the main window, the command-line
- * checker or a test. The run reads each input afresh at the moment it needs it, so a value
- * changed while the run yields takes effect from then on.
+ * What a check run reads, where it writes and how it shows its progress, provided by the main
+ * window, the command-line checker or a test. The run reads each input afresh at the moment it
+ * needs it, so a value changed while the run yields takes effect from then on. The run tells
+ * its host when it starts and ends; which controls a window shows meanwhile is the window's
+ * own affair.
  */
 class CheckHost : public DefinitionsHost
 {
@@ -32,55 +34,55 @@ public:
     virtual bool checkGroups() = 0;
     virtual bool rockAsMountain() = 0;
     virtual bool cancelRequested() = 0;
-    virtual void setCancelRequested(bool requested) = 0;
+    /** Whether a rectangle without a pixel (X1 > X2 or Y1 > Y2) is refused rather than run. */
+    virtual bool refusesEmptyRectangle() { return false; }
 
     // The report lists and the points.
+    /** The unmatched list; the definitions' count lines ("Loaded : n from ...") go there too. */
     virtual ReportSink &unmatchedList() = 0;
     virtual ReportSink &criticalList() = 0;
     /** The point list, or nullptr once it has been released (the window is closing). */
     virtual ErrorPointList *errorPoints() = 0;
     /** Where the run counts its reports by kind and colour pair; nullptr keeps no summary. */
     virtual RunSummary *runSummary() { return nullptr; }
-    /** Told once the run has emptied the report lists and the points: its results begin. */
-    virtual void resultsCleared() { }
 
     // Progress.
     virtual void setProgressMaximum(int maximum) = 0;
     /** Sets the position and returns the one the bar keeps (within 0 .. maximum). */
     virtual int setProgressPosition(int position) = 0;
     virtual void setPercentText(const QString &text) = 0;
+    /** Lets pending events through once; the run calls it after every row, and within a
+        longer row after every CheckRun::PixelsBetweenEvents pixels. */
+    virtual void processEvents() { }
+    /** The application's error box, for an error that stops the run. */
+    virtual void showError(const QString &text) = 0;
 
-    // Controls that the run hides, shows, enables and disables.
-    virtual void setCheckButtonShown(bool shown) = 0;
-    virtual void setCancelButtonShown(bool shown) = 0;
-    virtual void setCancelButtonEnabled(bool enabled) = 0;
-    virtual void setCheckGroupsEnabled(bool enabled) = 0;
-    virtual void setSaveLogEnabled(bool enabled) = 0;
-    virtual void setShowErrorsEnabled(bool enabled) = 0;
-
-    /** Told the size of the loaded bitmaps once they passed the size test, before the
-        rectangle is read; the command-line checker takes its default rectangle from it. */
+    // The run's course, in this order: runStarted; when the inputs pass, bitmapsLoaded and
+    // resultsCleared, and at the end of the scan scanEnded; last of all runEnded.
+    /** The run begins, before it tests its inputs. */
+    virtual void runStarted() { }
+    /** The size of the loaded bitmaps once they passed the size test, before the rectangle is
+        read; the command-line checker takes its default rectangle from it. */
     virtual void bitmapsLoaded(int width, int height)
     {
         Q_UNUSED(width)
         Q_UNUSED(height)
     }
-
-    /** Whether a rectangle without a pixel (X1 > X2 or Y1 > Y2) is refused rather than run. */
-    virtual bool refusesEmptyRectangle() { return false; }
-
-    /** Lets pending events through once; the run calls it after every row, and within a
-        longer row after every CheckRun::PixelsBetweenEvents pixels. */
-    virtual void processEvents() = 0;
-    /** The application's error box, for an error that stops the run. */
-    virtual void showError(const QString &text) = 0;
+    /** The run has emptied the report lists and the points: its results begin. */
+    virtual void resultsCleared() { }
+    /** The scan is over (finished, cancelled or stopped by an error) and the bitmaps and
+        tables are released; the merge of spilled logs may follow before runEnded. */
+    virtual void scanEnded() { }
+    /** The run has ended. resultsReplaced tells whether resultsCleared came; when it did not,
+        the inputs were refused or an error stopped the run first, and the last run's results
+        stand as they were. */
+    virtual void runEnded(bool resultsReplaced) { Q_UNUSED(resultsReplaced) }
 
     // The logs' steps. The defaults keep the unmatched list whole.
     /** After every row: spill a long unmatched list, raising spillCount. May throw. */
     virtual void spillStep(int &spillCount) { Q_UNUSED(spillCount) }
     /** Once at the end of a run whose spill count is above 0. May throw. */
     virtual void mergeStep(int spillCount) { Q_UNUSED(spillCount) }
-    virtual void setLogsMerged(bool merged) { Q_UNUSED(merged) }
 };
 
 } // namespace mapvet

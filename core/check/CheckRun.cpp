@@ -79,11 +79,7 @@ void CheckRun::run()
 void CheckRun::startSteps()
 {
     m_spillCount = 0;
-    m_host.setLogsMerged(false);
-    m_host.setCheckButtonShown(false);
-    m_host.setCancelButtonShown(true);
-    m_host.setCheckGroupsEnabled(false);
-    m_host.setSaveLogEnabled(false);
+    m_host.runStarted();
 }
 
 bool CheckRun::validate()
@@ -152,16 +148,14 @@ bool CheckRun::refuse(const QString &message)
 
 void CheckRun::failedValidationSteps()
 {
-    m_host.setCheckButtonShown(true);
-    m_host.setCancelButtonShown(false);
-    m_host.setCheckGroupsEnabled(true);
     release();
     m_outcome = Outcome::ValidationFailed;
+    m_host.runEnded(false);
 }
 
 void CheckRun::prepare()
 {
-    LoadDefinitions(m_host, m_tables);
+    LoadDefinitions(m_host, m_tables, &m_host.unmatchedList());
 
     m_listsCleared = true;
     writeHeader(m_host.unmatchedList());
@@ -171,7 +165,6 @@ void CheckRun::prepare()
     m_points = m_host.errorPoints();
     if (m_points)
         m_points->clear();
-    m_host.setShowErrorsEnabled(false);
     m_host.resultsCleared();
     m_summary = m_host.runSummary();
     if (m_summary) {
@@ -397,7 +390,7 @@ void CheckRun::showProgress(std::int64_t y)
 void CheckRun::endSteps()
 {
     release();
-    restoreButtons();
+    m_host.scanEnded();
     m_host.setPercentText(QString());
     if (m_spillCount > 0) {
         try {
@@ -406,11 +399,7 @@ void CheckRun::endSteps()
             m_host.showError(QString::fromUtf8(error.what()));
         }
     }
-    m_host.setCheckGroupsEnabled(true);
-    m_host.setSaveLogEnabled(true);
-    // The merge lets events through, so the point list is asked for afresh.
-    m_points = m_host.errorPoints();
-    m_host.setShowErrorsEnabled(m_points && !m_points->isEmpty());
+    m_host.runEnded(true);
 }
 
 void CheckRun::stop(const QString &error)
@@ -423,17 +412,8 @@ void CheckRun::stop(const QString &error)
         endSteps();
         return;
     }
-    // Nothing of the last run's results was touched yet: leave them as a failed validation does.
-    restoreButtons();
-    m_host.setCheckGroupsEnabled(true);
-}
-
-void CheckRun::restoreButtons()
-{
-    m_host.setCheckButtonShown(true);
-    m_host.setCancelButtonEnabled(true);
-    m_host.setCancelButtonShown(false);
-    m_host.setCancelRequested(false);
+    // Nothing of the last run's results was touched yet: they stand, as after a refusal.
+    m_host.runEnded(false);
 }
 
 void CheckRun::openUpdates()

@@ -76,7 +76,6 @@ private:
     void showProgress(std::int64_t y);
     void endSteps();
     void stop(const QString &error);
-    void restoreButtons();
     void openUpdates();
     void closeUpdates();
     void release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/LineSink.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
@@ -13,14 +15,14 @@ struct ReportedPair;
  * Where the run writes one report list: the unmatched or the critical list. The window keeps
  * the lines in memory (ReportList); the command-line checker streams them to a log file.
  */
-class ReportSink
+class ReportSink : public LineSink
 {
 public:
     virtual ~ReportSink() = default;
 
     virtual void clear() = 0;
     /** A line that is no pixel report: the header lines, the definitions' count lines. */
-    virtual void appendText(std::string_view line) = 0;
+    void appendText(std::string_view line) override = 0;
     /**
      * The report line of pixel (x, y): x, ", ", y, the pair's shared text, then
      * ") - Wrong Z 35" when wrongZ, else ")". The pair lives as long as the run's catalogue.

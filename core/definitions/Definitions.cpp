@@ -156,7 +156,7 @@ const char *attributeAt(pugi::xml_node element, int position)
 
 std::int32_t componentAt(pugi::xml_node element, int position)
 {
-    return readInteger(attributeAt(element, position));
+    return StrToInt(attributeAt(element, position));
 }
 
 /** The colour value of the red, green and blue texts at positions 3, 4 and 5. */
@@ -205,7 +205,8 @@ constexpr DefinitionsFile TerrainFile { TerrainFileName, "Terrain",
  * and the elements defined before it stay.
  */
 template <typename Define>
-TextEncoding loadDefinitionsFile(DefinitionsHost &host, const DefinitionsFile &file, Define define)
+TextEncoding loadDefinitionsFile(
+    DefinitionsHost &host, LineSink *countLines, const DefinitionsFile &file, Define define)
 {
     const DefinitionsFileLookup lookup
         = findDefinitionsFile(host.definitionsFolder(), file.fileName);
@@ -218,7 +219,8 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, const DefinitionsFile &f
         const std::size_t count = countedChildren(root);
         for (const pugi::xml_node element : root.children(file.elementName))
             define(element);
-        host.appendUnmatchedLine("Loaded : " + std::to_string(count) + " from " + file.fileName);
+        if (countLines)
+            countLines->appendText("Loaded : " + std::to_string(count) + " from " + file.fileName);
     } catch (const RefusedEntry &refused) {
         failLoading(lookup.path, refused.what());
     } catch (const std::exception &) {
@@ -227,31 +229,33 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, const DefinitionsFile &f
     return declaredEncoding(document);
 }
 
-TextEncoding loadAltitudeDefinitions(DefinitionsHost &host, THashTable &table)
+TextEncoding loadAltitudeDefinitions(DefinitionsHost &host, LineSink *countLines, THashTable &table)
 {
     int entry = 0;
-    return loadDefinitionsFile(host, AltitudeFile, [&table, &entry](pugi::xml_node element) {
-        ++entry;
-        const std::string key = colourKeyOf(element);
-        const std::string_view name = attributeAt(element, 1);
-        // Every report line carries the name: a runaway one would flood the lists and logs.
-        if (name.size() > MaxDefinitionNameBytes)
-            throw RefusedEntry("entry " + std::to_string(entry) + " (colour " + key
-                + "): the name is longer than " + std::to_string(MaxDefinitionNameBytes)
-                + " bytes");
-        table.Insert(key, asciiLowerCase(std::string(name)));
-    });
+    return loadDefinitionsFile(
+        host, countLines, AltitudeFile, [&table, &entry](pugi::xml_node element) {
+            ++entry;
+            const std::string key = colourKeyOf(element);
+            const std::string_view name = attributeAt(element, 1);
+            // Every report line carries the name: a runaway one would flood the lists and logs.
+            if (name.size() > MaxDefinitionNameBytes)
+                throw RefusedEntry("entry " + std::to_string(entry) + " (colour " + key
+                    + "): the name is longer than " + std::to_string(MaxDefinitionNameBytes)
+                    + " bytes");
+            table.Insert(key, asciiLowerCase(std::string(name)));
+        });
 }
 
-void loadTerrainDefinitions(DefinitionsHost &host, THashTable &table)
+void loadTerrainDefinitions(DefinitionsHost &host, LineSink *countLines, THashTable &table)
 {
     // An element with an unknown code takes the group of the last known code before it.
     std::string currentGroup;
-    loadDefinitionsFile(host, TerrainFile, [&table, &currentGroup](pugi::xml_node element) {
-        if (const char *group = terrainGroupOfCode(attributeAt(element, 6)))
-            currentGroup = group;
-        table.Insert(colourKeyOf(element), currentGroup);
-    });
+    loadDefinitionsFile(
+        host, countLines, TerrainFile, [&table, &currentGroup](pugi::xml_node element) {
+            if (const char *group = terrainGroupOfCode(attributeAt(element, 6)))
+                currentGroup = group;
+            table.Insert(colourKeyOf(element), currentGroup);
+        });
 }
 
 std::string nameOrUnknown(const std::unique_ptr<THashTable> &table, std::int32_t colour)
@@ -298,14 +302,14 @@ QString definitionsFolderProblem(const QString &folder)
     return {};
 }
 
-void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables)
+void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables, LineSink *countLines)
 {
     const BusyCursor busy(host);
     tables.AltitudeTable = std::make_unique<THashTable>(TableBucketCount);
     tables.TerrainTable = std::make_unique<THashTable>(TableBucketCount);
     tables.nameEncoding = {};
-    tables.nameEncoding = loadAltitudeDefinitions(host, *tables.AltitudeTable);
-    loadTerrainDefinitions(host, *tables.TerrainTable);
+    tables.nameEncoding = loadAltitudeDefinitions(host, countLines, *tables.AltitudeTable);
+    loadTerrainDefinitions(host, countLines, *tables.TerrainTable);
 }
 
 std::string ColourKey(std::int32_t colour)

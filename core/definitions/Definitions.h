@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/HashTable.h"
+#include "text/LineSink.h"
 #include "text/TextEncoding.h"
 
 #include <QString>
@@ -31,12 +32,10 @@ public:
 
     /** The folder that holds Altitude.xml and Terrain.xml, read afresh for each file. */
     virtual QString definitionsFolder() = 0;
-    /** Appends a line ("Loaded : n from Altitude.xml") to the unmatched report list. */
-    virtual void appendUnmatchedLine(std::string_view line) = 0;
     /** A simple modal message box with an OK button. */
     virtual void showMessage(const QString &text) = 0;
-    /** The hourglass while true, the normal cursor after. */
-    virtual void setBusyCursor(bool busy) = 0;
+    /** The hourglass while true, the normal cursor after; nothing where there is no cursor. */
+    virtual void setBusyCursor(bool busy) { Q_UNUSED(busy) }
 };
 
 /** The two colour tables of one run. */
@@ -92,8 +91,11 @@ QString definitionsFolderProblem(const QString &folder);
  * folder, each found by findDefinitionsFile. A bad element shows that file's message and
  * keeps the entries before it. Throws DefinitionsError when a file cannot be found, opened or
  * parsed, or holds a name longer than MaxDefinitionNameBytes; both tables exist then.
+ * Each file read in full gives countLines, when there are any, its line
+ * "Loaded : n from <file name>" (the run's unmatched list, where they go with its clearing).
  */
-void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables);
+void LoadDefinitions(
+    DefinitionsHost &host, DefinitionTables &tables, LineSink *countLines = nullptr);
 
 /** The decimal text of a colour value, with "-" only for a negative value. */
 std::string ColourKey(std::int32_t colour);

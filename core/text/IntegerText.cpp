@@ -63,7 +63,7 @@ std::size_t hexPrefixLength(std::string_view text)
 
 } // namespace
 
-std::optional<std::int32_t> parseInteger(std::string_view text)
+std::optional<std::int32_t> StrToInt(std::string_view text, std::nothrow_t)
 {
     const std::size_t firstNonSpace = text.find_first_not_of(' ');
     if (firstNonSpace == std::string_view::npos)
@@ -88,17 +88,17 @@ std::optional<std::int32_t> parseInteger(std::string_view text)
     return static_cast<std::int32_t>(bits);
 }
 
+std::int32_t StrToInt(std::string_view text)
+{
+    if (const auto value = StrToInt(text, std::nothrow))
+        return *value;
+    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+}
+
 std::int32_t StrToInt(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    return readInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-std::int32_t readInteger(std::string_view text)
-{
-    if (const auto value = parseInteger(text))
-        return *value;
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    return StrToInt(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace mapvet

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -22,17 +23,19 @@ public:
  * digits of either case after "$", "x", "X", "0x" or "0X"; nothing may follow the digits.
  * A decimal number outside the signed 32-bit range and a hexadecimal one that needs more
  * than 32 bits are refused; a hexadecimal value with bit 31 set reads as negative.
- * Returns nothing for any text that breaks these rules, the empty text included.
+ * A refused text, the empty text included, throws
+ * ConversionError("'<text>' is not a valid integer value").
  */
-std::optional<std::int32_t> parseInteger(std::string_view text);
-
-/**
- * parseInteger on the text, or ConversionError("'<text>' is not a valid integer value").
- */
+std::int32_t StrToInt(std::string_view text);
+/** StrToInt on the text's UTF-8 bytes: the same rules and the same error. */
 std::int32_t StrToInt(const QString &text);
-
-/** StrToInt for 8-bit text: the same rules and the same error. */
-std::int32_t readInteger(std::string_view text);
+/** StrToInt on a NUL-terminated 8-bit text. */
+inline std::int32_t StrToInt(const char *text)
+{
+    return StrToInt(std::string_view(text));
+}
+/** StrToInt that gives nothing for a refused text instead of throwing. */
+std::optional<std::int32_t> StrToInt(std::string_view text, std::nothrow_t);
 
 /** The low 8 bits of a component, in two's complement: 256 gives 0, 300 gives 44, -1 gives 255. */
 constexpr std::uint8_t lowByte(std::int32_t value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Dialogs.h"
+#include "services/Dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -5,6 +5,7 @@
 
 #include "FakeDialogs.h"
 #include "FullDiskFolder.h"
+#include "MainWindowControls.h"
 #include "MapFixture.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 using namespace mapvet;
 using mapvet::test::MapFixture;
 using mapvet::test::MapPixels;
+using mapvet::testing::commandStates;
+using mapvet::testing::controls;
 
 namespace {
 
@@ -77,19 +80,6 @@ QStringList openFilesIn(const QString &folder)
             open << target;
     }
     return open;
-}
-
-/** The states of the five controls that a run drives, as one comparable text. */
-QString commandStates(const TForm1 &window)
-{
-    auto state = [](const QWidget *control) {
-        return QString(control->isVisibleTo(control->window()) ? QStringLiteral("shown")
-                                                               : QStringLiteral("hidden"))
-            + (control->isEnabled() ? QString() : QStringLiteral(" disabled"));
-    };
-    return QStringList { state(window.TlZkontrolovat), state(window.TlStorno),
-        state(window.CheckGroups), state(window.TlLog), state(window.ShowErrorsTl) }
-        .join(QStringLiteral(", "));
 }
 
 const QString EndOfRun = QStringLiteral("shown, hidden, shown, shown, shown");
@@ -182,14 +172,14 @@ void TestLogsBinding::useUnmatchedMap(int width, int height)
     m_maps->writeAltitude(MapPixels(width, height, test::AltitudeLand));
     m_maps->writeAltitudeDefinitions();
     m_maps->writeTerrainDefinitions();
-    m_window->Edit1->setText(m_maps->terrainPath());
-    m_window->Edit2->setText(m_maps->altitudePath());
-    m_window->Edit3->setText(m_maps->dir());
-    m_window->HodnotaX1->setText(QStringLiteral("0"));
-    m_window->HodnotaY1->setText(QStringLiteral("0"));
-    m_window->HodnotaX2->setText(QString::number(width - 1));
-    m_window->HodnotaY2->setText(QString::number(height - 1));
-    m_window->CheckGroups->setChecked(true);
+    controls(*m_window).Edit1->setText(m_maps->terrainPath());
+    controls(*m_window).Edit2->setText(m_maps->altitudePath());
+    controls(*m_window).Edit3->setText(m_maps->dir());
+    controls(*m_window).HodnotaX1->setText(QStringLiteral("0"));
+    controls(*m_window).HodnotaY1->setText(QStringLiteral("0"));
+    controls(*m_window).HodnotaX2->setText(QString::number(width - 1));
+    controls(*m_window).HodnotaY2->setText(QString::number(height - 1));
+    controls(*m_window).CheckGroups->setChecked(true);
 }
 
 void TestLogsBinding::runWithThreeSpills(Answer answer)
@@ -213,12 +203,12 @@ QByteArray TestLogsBinding::wholeUnmatchedLog()
 
 void TestLogsBinding::clickCheck()
 {
-    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton);
 }
 
 void TestLogsBinding::clickSaveLog()
 {
-    QTest::mouseClick(m_window->TlLog, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).TlLog, Qt::LeftButton);
 }
 
 QStringList TestLogsBinding::tempLogs() const
@@ -284,8 +274,8 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     QString inTheFirstPass;
     duringTheMerge([&] {
         inTheFirstPass = QStringLiteral("%1/%2 %3 %4 %5")
-                             .arg(m_window->PBar->value())
-                             .arg(m_window->PBar->maximum())
+                             .arg(controls(*m_window).PBar->value())
+                             .arg(controls(*m_window).PBar->maximum())
                              .arg(hourglassShown() ? "busy" : "idle")
                              .arg(tempLogs().join(QLatin1Char(',')))
                              .arg(commandStates(*m_window));
@@ -301,8 +291,8 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     QCOMPARE(tempLogs(), QStringList {});
     QCOMPARE(m_window->unmatchedReports().lineCount(), 3);
     QVERIFY(m_window->logs().logsMerged());
-    QCOMPARE(m_window->PBar->value(), 0);
-    QCOMPARE(m_window->PBar->maximum(), 4);
+    QCOMPARE(controls(*m_window).PBar->value(), 0);
+    QCOMPARE(controls(*m_window).PBar->maximum(), 4);
     QVERIFY(!hourglassShown());
     QCOMPARE(commandStates(*m_window), EndOfRun);
     QVERIFY(m_dialogs->errors.isEmpty());
@@ -314,7 +304,7 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     QCOMPARE(m_dialogs->messages, QStringList { Saved });
     QVERIFY(busyAtMessage);
     QVERIFY(!hourglassShown());
-    QVERIFY(m_window->TlLog->isEnabled());
+    QVERIFY(controls(*m_window).TlLog->isEnabled());
     QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
     QCOMPARE(fileBytes(files.unmatchedLogPath()), QByteArray("joined\r\n"));
 }
@@ -393,8 +383,8 @@ void TestLogsBinding::cancelledRunThatSpilledStillAsks()
     useUnmatchedMap(3, 6);
     m_window->logs().files().setSpillThreshold(5);
     m_dialogs->confirmAnswers = { Answer::Yes };
-    QTimer::singleShot(
-        0, m_window.get(), [this] { QTest::mouseClick(m_window->TlStorno, Qt::LeftButton); });
+    QTimer::singleShot(0, m_window.get(),
+        [this] { QTest::mouseClick(controls(*m_window).TlStorno, Qt::LeftButton); });
     clickCheck();
 
     QCOMPARE(m_dialogs->confirmations, QStringList { Prompt });
@@ -411,7 +401,7 @@ void TestLogsBinding::saveLogTwiceReplacesTheFiles()
     const CheckLogs &files = m_window->logs().files();
     QCOMPARE(fileBytes(files.criticalLogPath()).count('\n'), 2 + 6);
 
-    m_window->HodnotaY1->setText(QStringLiteral("1"));
+    controls(*m_window).HodnotaY1->setText(QStringLiteral("1"));
     clickCheck();
     clickSaveLog();
 
@@ -443,9 +433,9 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << false
         << Fault([=](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                window.logs().files().setSpillThreshold(CheckLogs::SpillThreshold);
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
                blockedFolder(window, dialogs, files);
-               QTest::mouseClick(window.TlLog, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlLog, Qt::LeftButton);
            })
         << "Cannot create "
         << "plain/critical_log.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {})
@@ -455,7 +445,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << false
         << Fault([=](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                blockedFolder(window, dialogs, files);
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "Cannot create "
         << "plain/temp_log1.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {}) << Saved;
@@ -470,7 +460,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                        files.folder() + QStringLiteral("third"), fileBytes(files.tempLogPath(3)));
                    QFile::remove(files.tempLogPath(2));
                });
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "File not found "
         << "/temp_log2.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
@@ -489,7 +479,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                atTheNextBox(dialogs, [&window, files] {
                    QTimer::singleShot(0, &window, [files] { QFile::remove(files.tempLogPath(3)); });
                });
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "File not found "
         << "/temp_log3.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
@@ -507,7 +497,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
                            files.tempLogPath(number), files.folder() + QString::number(number));
                    test::FullDiskFolder::fill(files.folder());
                });
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "Cannot write "
         << "/unmatched_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
@@ -522,7 +512,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
     QTest::newRow("disk full at a spill")
         << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
                test::FullDiskFolder::fill(files.folder());
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "Cannot write "
         << "/temp_log1.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
@@ -535,10 +525,10 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
 
     QTest::newRow("disk full at Save log")
         << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
-               QTest::mouseClick(window.TlZkontrolovat, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
                writeBytes(files.criticalLogPath(), "an earlier critical log\r\n");
                test::FullDiskFolder::fill(files.folder());
-               QTest::mouseClick(window.TlLog, Qt::LeftButton);
+               QTest::mouseClick(controls(window).TlLog, Qt::LeftButton);
            })
         << "Cannot write "
         << "/critical_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
@@ -581,8 +571,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
     kept(files, disk);
     QCOMPARE(commandStates(*m_window), EndOfRun);
     QVERIFY(!hourglassShown());
-    if (m_window->PBar->maximum() != 100)
-        QCOMPARE(m_window->PBar->value(), 0);
+    if (controls(*m_window).PBar->maximum() != 100)
+        QCOMPARE(controls(*m_window).PBar->value(), 0);
     QCOMPARE(openFilesIn(files.folder()), QStringList {});
 
     // A file the merge has deleted lives in unmatched_log.txt only now: "Save log" keeps it,
@@ -604,7 +594,8 @@ void TestLogsBinding::checkBitmapsIsIgnoredDuringTheMerge()
 {
     useUnmatchedMap(3, 6);
     const QByteArray whole = wholeUnmatchedLog();
-    duringTheMerge([this] { QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton); });
+    duringTheMerge(
+        [this] { QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton); });
     runWithThreeSpills(Answer::Yes);
 
     QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()), whole);

@@ -7,6 +7,7 @@
 #include "shell/ReportListView.h"
 
 #include "FakeDialogs.h"
+#include "MainWindowControls.h"
 #include "MapFixture.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +39,8 @@
 using namespace mapvet;
 using mapvet::test::MapFixture;
 using mapvet::test::MapPixels;
+using mapvet::testing::commandStates;
+using mapvet::testing::controls;
 
 namespace {
 
@@ -45,17 +50,36 @@ using Spoil = std::function<void(mapvet::TForm1 &, mapvet::test::MapFixture &)>;
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
 
-/** The states of the five controls that a run drives, as one comparable text. */
-QString commandStates(const TForm1 &window)
+/** Where a control draws in its parent: a group box its frame and its title, a check box
+    its box and its caption's line (the layout's check boxes share a row of spare pixels),
+    any other control its whole rectangle. */
+QRegion drawnArea(const QWidget *control)
 {
-    auto state = [](const QWidget *control) {
-        return QString(control->isVisibleTo(control->window()) ? QStringLiteral("shown")
-                                                               : QStringLiteral("hidden"))
-            + (control->isEnabled() ? QString() : QStringLiteral(" disabled"));
-    };
-    return QStringList { state(window.TlZkontrolovat), state(window.TlStorno),
-        state(window.CheckGroups), state(window.TlLog), state(window.ShowErrorsTl) }
-        .join(QStringLiteral(", "));
+    if (const auto *check = qobject_cast<const QCheckBox *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        const QStyle *style = check->style();
+        const QRect contents = style->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+        const int lineHeight = check->fontMetrics().height();
+        QRegion drawn = style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+        drawn += QRect(contents.left(), contents.center().y() - lineHeight / 2,
+            check->fontMetrics().horizontalAdvance(check->text()), lineHeight);
+        return drawn.translated(check->pos());
+    }
+    const auto *box = qobject_cast<const QGroupBox *>(control);
+    if (!box)
+        return control->geometry();
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    QRegion area;
+    for (const QStyle::SubControl part : { QStyle::SC_GroupBoxFrame, QStyle::SC_GroupBoxLabel })
+        area += box->style()->subControlRect(QStyle::CC_GroupBox, &option, part, box);
+    return area.translated(box->pos());
 }
 
 QStringList lines(const ReportList &list)
@@ -92,8 +116,9 @@ private slots:
     void init();
     void cleanup();
 
-    void startsAsLaidOut_data();
-    void startsAsLaidOut();
+    void startsWithItsTexts_data();
+    void startsWithItsTexts();
+    void controlsLieWholeAndApart();
     void startsWithItsInitialStates();
     void tabMovesThroughTheFieldsInOrder();
     void colourListsKeepExactlyOneEntry();
@@ -177,9 +202,9 @@ void TestMainWindow::pointAtMaps(int width, int height)
 
 void TestMainWindow::pointAt(const QString &folder, int width, int height)
 {
-    m_window->Edit1->setText(folder + QStringLiteral("/terrain.bmp"));
-    m_window->Edit2->setText(folder + QStringLiteral("/altitude.bmp"));
-    m_window->Edit3->setText(folder);
+    controls(*m_window).Edit1->setText(folder + QStringLiteral("/terrain.bmp"));
+    controls(*m_window).Edit2->setText(folder + QStringLiteral("/altitude.bmp"));
+    controls(*m_window).Edit3->setText(folder);
     setRectangle(QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
         QString::number(height - 1));
 }
@@ -187,15 +212,15 @@ void TestMainWindow::pointAt(const QString &folder, int width, int height)
 void TestMainWindow::setRectangle(
     const QString &x1, const QString &y1, const QString &x2, const QString &y2)
 {
-    m_window->HodnotaX1->setText(x1);
-    m_window->HodnotaY1->setText(y1);
-    m_window->HodnotaX2->setText(x2);
-    m_window->HodnotaY2->setText(y2);
+    controls(*m_window).HodnotaX1->setText(x1);
+    controls(*m_window).HodnotaY1->setText(y1);
+    controls(*m_window).HodnotaX2->setText(x2);
+    controls(*m_window).HodnotaY2->setText(y2);
 }
 
 void TestMainWindow::clickCheck()
 {
-    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton);
 }
 
 void TestMainWindow::checkSpoiled(const Spoil &spoil)
@@ -210,58 +235,54 @@ void TestMainWindow::duringFirstRow(std::function<void()> action)
     QTimer::singleShot(0, m_window.get(), std::move(action));
 }
 
-void TestMainWindow::startsAsLaidOut_data()
+void TestMainWindow::startsWithItsTexts_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    auto row = [](const char *name, QRect geometry, const char *text) {
-        QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromUtf8(text);
+    auto row = [](const char *name, const char *text) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(text);
     };
-    row("Edit2", { 0, 0, 306, 21 }, "Path to altitude.bmp");
-    row("TlLoad2", { 312, 2, 26, 18 }, "...");
-    row("Edit1", { 0, 46, 306, 21 }, "Path to terrain.bmp");
-    row("TlLoad1", { 312, 48, 26, 18 }, "...");
-    row("Edit3", { 0, 91, 306, 21 }, "Path to altitude.xml a terrain.xml");
-    row("TlLoad3", { 312, 93, 26, 18 }, "...");
-    row("HodnotaX1", { 368, 3, 41, 21 }, "0");
-    row("HodnotaY1", { 432, 3, 41, 21 }, "0");
-    row("HodnotaX2", { 368, 27, 41, 21 }, "0");
-    row("HodnotaY2", { 432, 27, 41, 21 }, "0");
-    row("Label1", { 416, 8, 7, 13 }, "X");
-    row("Label3", { 352, 11, 12, 13 }, "X1");
-    row("Label6", { 480, 35, 12, 13 }, "Y2");
-    row("VyberMapy", { 352, 98, 241, 21 }, "Select map size to check ...");
-    row("CheckGroups", { 352, 48, 153, 17 }, "Check unmatched groups");
-    row("AutoScroll", { 352, 64, 97, 17 }, "Autoscroll");
-    row("RockAsMountain", { 352, 80, 119, 17 }, "Rock as Mountain");
-    row("TlZkontrolovat", { 512, 8, 75, 25 }, "Check bitmaps");
-    row("TlStorno", { 512, 8, 75, 25 }, "Cancel");
-    row("TlLog", { 512, 40, 75, 25 }, "Save log");
-    row("ShowErrorsTl", { 512, 72, 75, 25 }, "Show errors");
-    row("GroupBox1", { 0, 118, 593, 138 }, " Unmatched group types : ");
-    row("Label7", { 439, 13, 32, 13 }, "Color :");
-    row("ColorListBox1", { 439, 32, 148, 97 }, "Black");
-    row("Memo", { 8, 134, 425, 113 }, "");
-    row("GroupBox2", { 0, 262, 593, 136 }, " Critical errors : ");
-    row("Label8", { 439, 12, 32, 13 }, "Color :");
-    row("ColorListBox2", { 439, 31, 148, 97 }, "Black");
-    row("CritMemo", { 8, 277, 425, 113 }, "");
-    row("PBar", { 1, 404, 553, 16 }, "");
-    row("TextProcenta", { 560, 404, 29, 13 }, "");
+    row("Edit2", "Path to altitude.bmp");
+    row("TlLoad2", "...");
+    row("Edit1", "Path to terrain.bmp");
+    row("TlLoad1", "...");
+    row("Edit3", "Path to altitude.xml a terrain.xml");
+    row("TlLoad3", "...");
+    row("HodnotaX1", "0");
+    row("HodnotaY1", "0");
+    row("HodnotaX2", "0");
+    row("HodnotaY2", "0");
+    row("Label1", "X");
+    row("Label3", "X1");
+    row("Label6", "Y2");
+    row("VyberMapy", "Select map size to check ...");
+    row("CheckGroups", "Check unmatched groups");
+    row("AutoScroll", "Autoscroll");
+    row("RockAsMountain", "Rock as Mountain");
+    row("TlZkontrolovat", "Check bitmaps");
+    row("TlStorno", "Cancel");
+    row("TlLog", "Save log");
+    row("ShowErrorsTl", "Show errors");
+    row("GroupBox1", " Unmatched group types : ");
+    row("Label7", "Color :");
+    row("ColorListBox1", "Black");
+    row("Memo", "");
+    row("GroupBox2", " Critical errors : ");
+    row("Label8", "Color :");
+    row("ColorListBox2", "Black");
+    row("CritMemo", "");
+    row("PBar", "");
+    row("TextProcenta", "");
 }
 
-void TestMainWindow::startsAsLaidOut()
+void TestMainWindow::startsWithItsTexts()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
     auto *control = m_window->findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->pos(), geometry.topLeft());
-    QCOMPARE(control->height(), geometry.height());
     QString shown;
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         shown = edit->text();
@@ -276,17 +297,50 @@ void TestMainWindow::startsAsLaidOut()
     else if (auto *colours = qobject_cast<ColorListBox *>(control))
         shown = colours->selectedName();
     QCOMPARE(shown, text);
+}
 
-    // Labels may grow to the right to hold their caption; everything else keeps its width,
-    // and a caption must stay whole inside its control.
-    if (qobject_cast<QLabel *>(control))
-        QVERIFY(control->width() >= geometry.width());
-    else
-        QCOMPARE(control->width(), geometry.width());
-    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
-        const int indicator = qobject_cast<QCheckBox *>(control) ? 20 : 0;
-        QVERIFY2(button->fontMetrics().horizontalAdvance(text) + indicator < button->width(),
-            qPrintable(text));
+// What the layout must guarantee, whatever its figures: every control lies whole inside the
+// control that holds it, and controls side by side do not overlap. A group box frames the
+// controls that lie wholly inside it, and "Cancel" takes the very place of "Check bitmaps".
+// That every caption fits its control is checked by the look test, in each language.
+void TestMainWindow::controlsLieWholeAndApart()
+{
+    const QWidget *client = m_window->centralWidget();
+    QCOMPARE(client->size(), QSize(TForm1::ClientWidth, TForm1::ClientHeight));
+    const QList<QWidget *> all = client->findChildren<QWidget *>();
+    QList<QWidget *> controls;
+    for (QWidget *control : all) {
+        // The window's controls lie on its client area or in a group box; the rest are the
+        // parts they are made of.
+        const QWidget *holder = control->parentWidget();
+        if (holder != client && !qobject_cast<const QGroupBox *>(holder))
+            continue;
+        controls << control;
+        QVERIFY2(holder->rect().contains(control->geometry()),
+            qPrintable(
+                control->objectName() + QStringLiteral(" sticks out of ") + holder->objectName()));
+    }
+    QVERIFY(controls.size() >= 30);
+
+    auto frames = [](const QWidget *box, const QWidget *control) {
+        return qobject_cast<const QGroupBox *>(box)
+            && box->geometry().contains(control->geometry());
+    };
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QWidget *a = controls[i];
+            const QWidget *b = controls[j];
+            if (a->parentWidget() != b->parentWidget() || !drawnArea(a).intersects(drawnArea(b)))
+                continue;
+            const QSet<QString> pair { a->objectName(), b->objectName() };
+            if (pair
+                == QSet<QString> { QStringLiteral("TlZkontrolovat"), QStringLiteral("TlStorno") }) {
+                QCOMPARE(a->geometry(), b->geometry());
+                continue;
+            }
+            QVERIFY2(frames(a, b) || frames(b, a),
+                qPrintable(a->objectName() + QStringLiteral(" overlaps ") + b->objectName()));
+        }
     }
 }
 
@@ -300,21 +354,22 @@ void TestMainWindow::startsWithItsInitialStates()
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
 
-    QCOMPARE(QApplication::focusWidget(), window.Edit2);
+    QCOMPARE(QApplication::focusWidget(), controls(window).Edit2);
     const QColor normalText = QLineEdit().palette().color(QPalette::Text);
-    for (const QLineEdit *field : { window.Edit1, window.Edit2, window.Edit3 }) {
+    for (const QLineEdit *field :
+        { controls(window).Edit1, controls(window).Edit2, controls(window).Edit3 }) {
         QCOMPARE(window.pathState(field), PathState::Unset);
         QCOMPARE(field->palette().color(QPalette::Text), normalText);
     }
     QCOMPARE(commandStates(window),
         QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
-    QVERIFY(window.TlStorno->isEnabled());
-    QVERIFY(!window.CheckGroups->isChecked() && !window.AutoScroll->isChecked()
-        && !window.RockAsMountain->isChecked());
-    QCOMPARE(window.PBar->value(), 0);
-    QCOMPARE(window.PBar->maximum(), 100);
-    QCOMPARE(window.VyberMapy->currentIndex(), -1);
-    QCOMPARE(window.VyberMapy->count(), 6);
+    QVERIFY(controls(window).TlStorno->isEnabled());
+    QVERIFY(!controls(window).CheckGroups->isChecked() && !controls(window).AutoScroll->isChecked()
+        && !controls(window).RockAsMountain->isChecked());
+    QCOMPARE(controls(window).PBar->value(), 0);
+    QCOMPARE(controls(window).PBar->maximum(), 100);
+    QCOMPARE(controls(window).VyberMapy->currentIndex(), -1);
+    QCOMPARE(controls(window).VyberMapy->count(), 6);
     QVERIFY(window.errorPoints() && window.errorPoints()->isEmpty());
     QVERIFY(!window.cancelRequested());
 
@@ -324,7 +379,7 @@ void TestMainWindow::startsWithItsInitialStates()
             menu << action->text();
     }
     QCOMPARE(menu, (QStringList { QStringLiteral("Info"), QStringLiteral("Tools") }));
-    QCOMPARE(window.Prevod1->text(), QStringLiteral("Convert"));
+    QCOMPARE(controls(window).Prevod1->text(), QStringLiteral("Convert"));
 
     // No path field is valid yet, so a run is refused at once.
     clickCheck();
@@ -376,7 +431,7 @@ void TestMainWindow::groupFramesLeaveTheColourLabelsClear()
 
 void TestMainWindow::colourListsKeepExactlyOneEntry()
 {
-    ColorListBox *colours = m_window->ColorListBox1;
+    ColorListBox *colours = controls(*m_window).ColorListBox1;
     QCOMPARE(colours->count(), 20);
     QCOMPARE(colours->selectedColour(), 0);
 
@@ -394,7 +449,7 @@ void TestMainWindow::colourListsKeepExactlyOneEntry()
     QTest::keyClick(colours, Qt::Key_Down);
     QCOMPARE(colours->selectedName(), QStringLiteral("Cream"));
     QCOMPARE(colours->selectedItems().size(), 1);
-    QCOMPARE(m_window->ColorListBox2->selectedName(), QStringLiteral("Black"));
+    QCOMPARE(controls(*m_window).ColorListBox2->selectedName(), QStringLiteral("Black"));
 }
 
 void TestMainWindow::pathFieldsShowWhetherTheirTargetExists_data()
@@ -448,14 +503,15 @@ void TestMainWindow::definitionsFolderTooltipSaysWhyItIsRed()
     for (const char *name : { "Altitude.xml", "terrain.xml", "TERRAIN.XML" })
         QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
 
-    m_window->Edit3->setText(dir.path());
-    QVERIFY2(m_window->Edit3->toolTip().contains(QStringLiteral("TERRAIN.XML and terrain.xml")),
-        qPrintable(m_window->Edit3->toolTip()));
+    controls(*m_window).Edit3->setText(dir.path());
+    QVERIFY2(controls(*m_window).Edit3->toolTip().contains(
+                 QStringLiteral("TERRAIN.XML and terrain.xml")),
+        qPrintable(controls(*m_window).Edit3->toolTip()));
 
     QFile::remove(dir.filePath(QStringLiteral("TERRAIN.XML")));
-    m_window->Edit3->setText(dir.path() + QLatin1Char('/'));
-    QCOMPARE(m_window->pathState(m_window->Edit3), PathState::Valid);
-    QCOMPARE(m_window->Edit3->toolTip(), QString());
+    controls(*m_window).Edit3->setText(dir.path() + QLatin1Char('/'));
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit3), PathState::Valid);
+    QCOMPARE(controls(*m_window).Edit3->toolTip(), QString());
 }
 
 void TestMainWindow::pathStateChangesOnlyWithTheText()
@@ -463,15 +519,15 @@ void TestMainWindow::pathStateChangesOnlyWithTheText()
     QTemporaryDir dir;
     const QString bitmap = dir.filePath(QStringLiteral("map.bmp"));
     QFile(bitmap).open(QIODevice::WriteOnly);
-    m_window->Edit1->setFocus();
-    m_window->Edit1->selectAll();
-    QTest::keyClicks(m_window->Edit1, bitmap);
-    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Valid);
+    controls(*m_window).Edit1->setFocus();
+    controls(*m_window).Edit1->selectAll();
+    QTest::keyClicks(controls(*m_window).Edit1, bitmap);
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit1), PathState::Valid);
 
     QFile::remove(bitmap);
-    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Valid);
-    QTest::keyClick(m_window->Edit1, Qt::Key_Backspace);
-    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Invalid);
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit1), PathState::Valid);
+    QTest::keyClick(controls(*m_window).Edit1, Qt::Key_Backspace);
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit1), PathState::Invalid);
 }
 
 void TestMainWindow::browseButtonsFillTheFields()
@@ -481,16 +537,16 @@ void TestMainWindow::browseButtonsFillTheFields()
     QFile(bitmap).open(QIODevice::WriteOnly);
 
     m_dialogs->nextName = bitmap;
-    QTest::mouseClick(m_window->TlLoad1, Qt::LeftButton);
-    QCOMPARE(m_window->Edit1->text(), bitmap);
-    QCOMPARE(m_window->pathState(m_window->Edit1), PathState::Valid);
+    QTest::mouseClick(controls(*m_window).TlLoad1, Qt::LeftButton);
+    QCOMPARE(controls(*m_window).Edit1->text(), bitmap);
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit1), PathState::Valid);
 
     m_dialogs->nextName.clear();
-    QTest::mouseClick(m_window->TlLoad1, Qt::LeftButton);
-    QCOMPARE(m_window->Edit1->text(), bitmap);
-    QTest::mouseClick(m_window->TlLoad2, Qt::LeftButton);
-    QCOMPARE(m_window->Edit2->text(), QStringLiteral("Path to altitude.bmp"));
-    QCOMPARE(m_window->pathState(m_window->Edit2), PathState::Unset);
+    QTest::mouseClick(controls(*m_window).TlLoad1, Qt::LeftButton);
+    QCOMPARE(controls(*m_window).Edit1->text(), bitmap);
+    QTest::mouseClick(controls(*m_window).TlLoad2, Qt::LeftButton);
+    QCOMPARE(controls(*m_window).Edit2->text(), QStringLiteral("Path to altitude.bmp"));
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit2), PathState::Unset);
 
     QCOMPARE(m_dialogs->requests.size(), 3);
     QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Načtení obrázku TERRAIN.BMP"));
@@ -504,13 +560,13 @@ void TestMainWindow::browseButtonsFillTheFields()
 void TestMainWindow::folderDialogStartsAtTheRoot()
 {
     m_dialogs->nextName = m_maps->dir();
-    QTest::mouseClick(m_window->TlLoad3, Qt::LeftButton);
-    QCOMPARE(m_window->Edit3->text(), m_maps->dir());
-    QCOMPARE(m_window->pathState(m_window->Edit3), PathState::Valid);
+    QTest::mouseClick(controls(*m_window).TlLoad3, Qt::LeftButton);
+    QCOMPARE(controls(*m_window).Edit3->text(), m_maps->dir());
+    QCOMPARE(m_window->pathState(controls(*m_window).Edit3), PathState::Valid);
 
     m_dialogs->nextName.clear();
-    QTest::mouseClick(m_window->TlLoad3, Qt::LeftButton);
-    QCOMPARE(m_window->Edit3->text(), m_maps->dir());
+    QTest::mouseClick(controls(*m_window).TlLoad3, Qt::LeftButton);
+    QCOMPARE(controls(*m_window).Edit3->text(), m_maps->dir());
     QCOMPARE(m_dialogs->requests.size(), 2);
     QCOMPARE(m_dialogs->requests[1].start, QDir::rootPath());
 }
@@ -519,41 +575,41 @@ void TestMainWindow::pickedPresetFillsTheRectangle()
 {
     setRectangle(
         QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"));
-    QComboBox *presets = m_window->VyberMapy;
+    QComboBox *presets = controls(*m_window).VyberMapy;
     presets->showPopup();
     QAbstractItemView *popup = presets->view();
     QTRY_VERIFY(popup->isVisible());
     popup->setCurrentIndex(popup->model()->index(3, 0));
     QTest::keyClick(popup, Qt::Key_Return);
 
-    QCOMPARE(m_window->HodnotaX1->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->HodnotaY1->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->HodnotaX2->text(), QStringLiteral("2303"));
-    QCOMPARE(m_window->HodnotaY2->text(), QStringLiteral("1599"));
+    QCOMPARE(controls(*m_window).HodnotaX1->text(), QStringLiteral("0"));
+    QCOMPARE(controls(*m_window).HodnotaY1->text(), QStringLiteral("0"));
+    QCOMPARE(controls(*m_window).HodnotaX2->text(), QStringLiteral("2303"));
+    QCOMPARE(controls(*m_window).HodnotaY2->text(), QStringLiteral("1599"));
     QCOMPARE(presets->currentText(), QStringLiteral("map2.mul - Ilshenar - 2304x1600"));
 
     QTest::keyClick(presets, Qt::Key_Down);
-    QCOMPARE(m_window->HodnotaX2->text(), QStringLiteral("2559"));
-    QCOMPARE(m_window->HodnotaY2->text(), QStringLiteral("2047"));
+    QCOMPARE(controls(*m_window).HodnotaX2->text(), QStringLiteral("2559"));
+    QCOMPARE(controls(*m_window).HodnotaY2->text(), QStringLiteral("2047"));
 }
 
 void TestMainWindow::typedPresetTextPicksNothing()
 {
-    QComboBox *presets = m_window->VyberMapy;
+    QComboBox *presets = controls(*m_window).VyberMapy;
     presets->lineEdit()->selectAll();
     QTest::keyClicks(presets->lineEdit(), QStringLiteral("map2.mul - Ilshenar - 2304x1600"));
     QTest::keyClick(presets->lineEdit(), Qt::Key_Return);
-    m_window->Edit1->setFocus();
+    controls(*m_window).Edit1->setFocus();
     QCOMPARE(presets->currentIndex(), -1);
     QCOMPARE(presets->count(), 6);
-    QCOMPARE(m_window->HodnotaX2->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->HodnotaY2->text(), QStringLiteral("0"));
+    QCOMPARE(controls(*m_window).HodnotaX2->text(), QStringLiteral("0"));
+    QCOMPARE(controls(*m_window).HodnotaY2->text(), QStringLiteral("0"));
 }
 
 void TestMainWindow::autoscrollFollowsTheListEnd()
 {
     ReportList &list = m_window->unmatchedReports();
-    ReportListView *view = m_window->Memo;
+    ReportListView *view = controls(*m_window).Memo;
     auto addLines = [&list](int count) {
         list.beginUpdate();
         for (int i = 0; i < count; ++i)
@@ -565,18 +621,18 @@ void TestMainWindow::autoscrollFollowsTheListEnd()
     QCOMPARE(view->rowCount(), 50);
     QCOMPARE(view->topRow(), 0);
 
-    QTest::mouseClick(m_window->AutoScroll, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).AutoScroll, Qt::LeftButton);
     QCOMPARE(view->topRow(), 0);
     addLines(1);
     QCOMPARE(view->topRow() + view->visibleRows(), 51);
     list.appendText("one more");
     QCOMPARE(view->topRow() + view->visibleRows(), 52);
 
-    QTest::mouseClick(m_window->AutoScroll, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).AutoScroll, Qt::LeftButton);
     view->verticalScrollBar()->setValue(10);
     addLines(20);
     QCOMPARE(view->topRow(), 10);
-    QCOMPARE(m_window->CritMemo->topRow(), 0);
+    QCOMPARE(controls(*m_window).CritMemo->topRow(), 0);
 }
 
 void TestMainWindow::reportLinesAreSelectedAndCopied()
@@ -585,7 +641,7 @@ void TestMainWindow::reportLinesAreSelectedAndCopied()
     for (int i = 0; i < 5; ++i)
         list.appendText("line " + std::to_string(i));
     list.appendText("\xc4\x8d\xc3\xa1ra");
-    ReportListView *view = m_window->CritMemo;
+    ReportListView *view = controls(*m_window).CritMemo;
     auto rowCentre
         = [view](int row) { return QPoint(20, row * view->rowHeight() + view->rowHeight() / 2); };
 
@@ -615,8 +671,8 @@ void TestMainWindow::hugeSelectionIsNotCopied()
     list.endUpdate();
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
-    QTest::keyClick(m_window->Memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window->Memo, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(controls(*m_window).Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(controls(*m_window).Memo, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages[0].startsWith(
@@ -625,7 +681,7 @@ void TestMainWindow::hugeSelectionIsNotCopied()
 
 void TestMainWindow::longLinesAreLaidOutOnlyWhereTheyShow()
 {
-    const QFontMetrics metrics = m_window->CritMemo->fontMetrics();
+    const QFontMetrics metrics = controls(*m_window).CritMemo->fontMetrics();
     const QString line(200000, QLatin1Char('W'));
     const int glyph = metrics.horizontalAdvance(QLatin1Char('W'));
     const qsizetype bound = 400 / glyph + 2 * 64;
@@ -650,7 +706,7 @@ void TestMainWindow::longLinesAreLaidOutOnlyWhereTheyShow()
 
     // A line of a megabyte is drawn as well: its start shows in the first row.
     m_window->criticalReports().appendText(std::string(1 << 20, 'W'));
-    ReportListView *view = m_window->CritMemo;
+    ReportListView *view = controls(*m_window).CritMemo;
     const QImage shot = view->viewport()->grab().toImage();
     const QColor base = view->viewport()->palette().color(QPalette::Base);
     bool inked = false;
@@ -668,12 +724,12 @@ void TestMainWindow::namesShowInTheirDeclaredCodePage()
     m_maps->writeFile(QStringLiteral("Altitude.xml"),
         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<Altitudes>\n"
             + MapFixture::altitudeElement("Sk\xE1la&#10;", test::AltitudeLand) + "</Altitudes>\n");
-    m_window->CheckGroups->setChecked(true);
+    controls(*m_window).CheckGroups->setChecked(true);
     clickCheck();
 
     QCOMPARE(m_window->unmatchedReports().lineCount(), 2 + 4);
     QVERIFY(m_window->unmatchedReports().line(2).ends_with("sk\xE1la )"));
-    ReportListView *view = m_window->Memo;
+    ReportListView *view = controls(*m_window).Memo;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * view->rowHeight() + 2));
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QVERIFY2(QApplication::clipboard()->text().endsWith(u"skála )"_qs),
@@ -693,13 +749,13 @@ void TestMainWindow::runDrivesTheControls()
     altitude.at(2, 1) = test::Undefined;
     pointAtMaps(4, 3);
     m_maps->writeAltitude(altitude);
-    m_window->CheckGroups->setChecked(true);
+    controls(*m_window).CheckGroups->setChecked(true);
 
     QString duringScan;
     QString percentDuringScan;
     duringFirstRow([&] {
         duringScan = commandStates(*m_window);
-        percentDuringScan = m_window->TextProcenta->text();
+        percentDuringScan = controls(*m_window).TextProcenta->text();
     });
     clickCheck();
 
@@ -707,13 +763,13 @@ void TestMainWindow::runDrivesTheControls()
         QStringLiteral("hidden, shown, shown disabled, shown disabled, shown disabled"));
     QCOMPARE(percentDuringScan, QStringLiteral("0%"));
     QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
-    QVERIFY(m_window->TlStorno->isEnabled());
+    QVERIFY(controls(*m_window).TlStorno->isEnabled());
     QVERIFY(m_dialogs->messages.isEmpty() && m_dialogs->errors.isEmpty());
-    QCOMPARE(m_window->TextProcenta->text(), QString());
-    QCOMPARE(m_window->PBar->value(), 100);
+    QCOMPARE(controls(*m_window).TextProcenta->text(), QString());
+    QCOMPARE(controls(*m_window).PBar->value(), 100);
     QCOMPARE(lines(m_window->criticalReports()).mid(2),
         QStringList { QStringLiteral("2, 1 - (0,200,0 land) - (255,0,0 ?\?\?)") });
-    QCOMPARE(m_window->CritMemo->rowCount(), 3);
+    QCOMPARE(controls(*m_window).CritMemo->rowCount(), 3);
     QCOMPARE(m_window->errorPoints()->count(), 1);
     QCOMPARE(QString::fromStdString(m_window->errorPoints()->text(0)), QStringLiteral("2,1,2"));
 
@@ -731,9 +787,9 @@ void TestMainWindow::cancelStopsAfterTheCurrentRow()
     m_maps->writeAltitude(MapPixels(3, 10, test::Undefined));
     QString afterCancel;
     duringFirstRow([&] {
-        QTest::mouseClick(m_window->TlStorno, Qt::LeftButton);
+        QTest::mouseClick(controls(*m_window).TlStorno, Qt::LeftButton);
         afterCancel = commandStates(*m_window);
-        QTest::mouseClick(m_window->TlStorno, Qt::LeftButton);
+        QTest::mouseClick(controls(*m_window).TlStorno, Qt::LeftButton);
     });
     clickCheck();
 
@@ -741,9 +797,9 @@ void TestMainWindow::cancelStopsAfterTheCurrentRow()
         QStringLiteral("hidden, shown disabled, shown disabled, shown disabled, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 3);
     QCOMPARE(m_window->errorPoints()->count(), 3);
-    QCOMPARE(m_window->PBar->value(), 0);
+    QCOMPARE(controls(*m_window).PBar->value(), 0);
     QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
-    QVERIFY(m_window->TlStorno->isEnabled());
+    QVERIFY(controls(*m_window).TlStorno->isEnabled());
     QVERIFY(!m_window->cancelRequested());
 }
 
@@ -751,8 +807,8 @@ void TestMainWindow::cancelActsWithinALongRow()
 {
     pointAtMaps(2, 2);
     // Three million pixels a row, all outside the bitmap.
-    m_window->HodnotaX1->setText(QStringLiteral("-3000000"));
-    duringFirstRow([&] { QTest::mouseClick(m_window->TlStorno, Qt::LeftButton); });
+    controls(*m_window).HodnotaX1->setText(QStringLiteral("-3000000"));
+    duringFirstRow([&] { QTest::mouseClick(controls(*m_window).TlStorno, Qt::LeftButton); });
     clickCheck();
 
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + CheckRun::PixelsBetweenEvents);
@@ -766,33 +822,33 @@ void TestMainWindow::validationRefusesWithItsMessage_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("terrain bitmap missing") << Spoil([](TForm1 &window, MapFixture &) {
-        window.Edit1->setText(window.Edit1->text() + QLatin1Char('x'));
+        controls(window).Edit1->setText(controls(window).Edit1->text() + QLatin1Char('x'));
     }) << "Please set right paths to BMP files!";
     QTest::newRow("altitude bitmap missing") << Spoil([](TForm1 &window, MapFixture &) {
-        window.Edit2->setText(window.Edit2->text() + QLatin1Char('x'));
+        controls(window).Edit2->setText(controls(window).Edit2->text() + QLatin1Char('x'));
     }) << "Please set right paths to BMP files!";
     QTest::newRow("definitions folder without Terrain.xml") << Spoil(
         [](TForm1 &window, MapFixture &maps) {
             QFile::remove(maps.dir() + QStringLiteral("/Terrain.xml"));
-            window.Edit3->setText(maps.dir() + QLatin1Char('/'));
+            controls(window).Edit3->setText(maps.dir() + QLatin1Char('/'));
         }) << "Please set right path to XML files!";
     QTest::newRow("heights differ") << Spoil([](TForm1 &, MapFixture &maps) {
         maps.writeAltitude(MapPixels(4, 4, test::AltitudeLand));
     }) << "Both bitmaps must have same size!";
     QTest::newRow("X2 at the width") << Spoil([](TForm1 &window, MapFixture &) {
-        window.HodnotaX2->setText(QStringLiteral("4"));
+        controls(window).HodnotaX2->setText(QStringLiteral("4"));
     }) << "One or both X coordinates is higher than Bitmap size!";
     QTest::newRow("Y2 at the height") << Spoil([](TForm1 &window, MapFixture &) {
-        window.HodnotaY2->setText(QStringLiteral("3"));
+        controls(window).HodnotaY2->setText(QStringLiteral("3"));
     }) << "One or both Y coordinates is higher than Bitmap size!";
     QTest::newRow("rectangle larger than any bitmap")
         << Spoil([](TForm1 &window, MapFixture &) {
-               window.HodnotaX1->setText(QStringLiteral("-2147483648"));
+               controls(window).HodnotaX1->setText(QStringLiteral("-2147483648"));
            })
         << "The rectangle -2147483648,0,3,2 (2147483652 x 3 pixels) is larger than any bitmap "
            "(at most 268435456 pixels)! Please check the coordinates.";
     QTest::newRow("X2 zero") << Spoil([](TForm1 &window, MapFixture &) {
-        window.HodnotaX2->setText(QStringLiteral("0"));
+        controls(window).HodnotaX2->setText(QStringLiteral("0"));
     }) << "X2 and Y2 cannot be 0!";
 }
 
@@ -801,9 +857,13 @@ void TestMainWindow::validationRefusesWithItsMessage()
     QFETCH(Spoil, spoil);
     QFETCH(QString, message);
 
+    QString atTheMessage;
+    m_dialogs->onBox = [&] { atTheMessage = commandStates(*m_window); };
     checkSpoiled(spoil);
 
     QCOMPARE(m_dialogs->messages, QStringList { message });
+    QCOMPARE(atTheMessage,
+        QStringLiteral("hidden, shown, shown disabled, shown disabled, shown disabled"));
     QCOMPARE(commandStates(*m_window),
         QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 0);
@@ -816,13 +876,13 @@ void TestMainWindow::failedValidationKeepsTheLastResults()
     clickCheck();
     QCOMPARE(m_window->errorPoints()->count(), 12);
 
-    m_window->HodnotaY2->setText(QStringLiteral("3"));
+    controls(*m_window).HodnotaY2->setText(QStringLiteral("3"));
     clickCheck();
     QCOMPARE(m_dialogs->messages,
         QStringList { "One or both Y coordinates is higher than Bitmap size!" });
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 12);
     QCOMPARE(m_window->errorPoints()->count(), 12);
-    QCOMPARE(m_window->PBar->value(), 100);
+    QCOMPARE(controls(*m_window).PBar->value(), 100);
     QCOMPARE(
         commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown disabled, shown"));
 }
@@ -831,30 +891,56 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
 {
     QTest::addColumn<Spoil>("spoil");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("commandsAtTheError");
+    QTest::addColumn<QString>("commandsAfter");
 
+    // Stopped before the results are replaced, the last run's results and "Show errors" stand
+    // and "Save log" waits for a finished run; stopped during the scan, the run ends as usual.
+    const QString scanning = QStringLiteral("hidden, shown, shown disabled, shown disabled, ");
+    const QString lastResultsStand = QStringLiteral("shown, hidden, shown, shown disabled, shown");
     QTest::newRow("coordinate not a number") << Spoil([](TForm1 &window, MapFixture &) {
-        window.HodnotaX1->setText(QStringLiteral("abc"));
-    }) << "'abc' is not a valid integer value";
+        controls(window).HodnotaX1->setText(QStringLiteral("abc"));
+    }) << "'abc' is not a valid integer value"
+                                             << scanning + "shown" << lastResultsStand;
     QTest::newRow("Y2 set to 0 during the scan") << Spoil([](TForm1 &window, MapFixture &) {
         QTimer::singleShot(
-            0, &window, [&window] { window.HodnotaY2->setText(QStringLiteral("0")); });
-    }) << "Division by zero";
+            0, &window, [&window] { controls(window).HodnotaY2->setText(QStringLiteral("0")); });
+    }) << "Division by zero" << scanning + "shown disabled"
+                                                 << "shown, hidden, shown, shown, shown";
     QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
         maps.writeFile(QStringLiteral("Terrain.xml"), "<Terrains><Terrain");
-    }) << "Terrain.xml";
+    }) << "Terrain.xml" << scanning + "shown"
+                                         << lastResultsStand;
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
 {
     QFETCH(Spoil, spoil);
     QFETCH(QString, error);
+    QFETCH(QString, commandsAtTheError);
+    QFETCH(QString, commandsAfter);
 
-    checkSpoiled(spoil);
+    // A first run leaves a point in row 0, which the stopped scan reaches too.
+    pointAtMaps(4, 3);
+    MapPixels altitude(4, 3, test::AltitudeLand);
+    altitude.at(2, 0) = test::Undefined;
+    m_maps->writeAltitude(altitude);
+    clickCheck();
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
+
+    spoil(*m_window, *m_maps);
+    QString atTheError;
+    m_dialogs->onBox = [&] { atTheError = commandStates(*m_window); };
+    clickCheck();
+    m_dialogs->onBox = nullptr;
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].contains(error), qPrintable(m_dialogs->errors[0]));
-    QVERIFY(m_window->TlZkontrolovat->isVisible());
-    QVERIFY(!m_window->TlStorno->isVisible());
-    QVERIFY(m_window->CheckGroups->isEnabled());
+    QCOMPARE(atTheError, commandsAtTheError);
+    QCOMPARE(commandStates(*m_window), commandsAfter);
+    QCOMPARE(m_window->errorPoints()->count(), 1);
+    QVERIFY(controls(*m_window).TlZkontrolovat->isVisible());
+    QVERIFY(!controls(*m_window).TlStorno->isVisible());
+    QVERIFY(controls(*m_window).CheckGroups->isEnabled());
     QVERIFY(!m_window->cancelRequested());
     QVERIFY(!QApplication::overrideCursor());
 
@@ -863,7 +949,7 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
     pointAt(fresh.dir(), 4, 3);
     clickCheck();
     QCOMPARE(m_dialogs->errors.size(), 1);
-    QCOMPARE(m_window->PBar->value(), 100);
+    QCOMPARE(controls(*m_window).PBar->value(), 100);
     QCOMPARE(
         commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown disabled"));
 }
@@ -909,8 +995,8 @@ void TestMainWindow::exampleRunMatchesTheHeadlessLogs()
         QSKIP("the example maps or the headless checker are not there");
 
     pointAt(examples, 320, 240);
-    m_window->CheckGroups->setChecked(checkGroups);
-    m_window->RockAsMountain->setChecked(rockAsMountain);
+    controls(*m_window).CheckGroups->setChecked(checkGroups);
+    controls(*m_window).RockAsMountain->setChecked(rockAsMountain);
     clickCheck();
     QVERIFY(m_dialogs->messages.isEmpty() && m_dialogs->errors.isEmpty());
 
@@ -964,7 +1050,7 @@ void TestMainWindow::recheckFollowsEachSettledSave()
 {
     QFETCH(bool, byRename);
     pointAtMaps(4, 3);
-    m_window->RecheckOnSave->setChecked(true);
+    controls(*m_window).RecheckOnSave->setChecked(true);
     // Files written a moment before may share their time stamp with the save that follows.
     QTest::qWait(100);
     for (int save = 1; save <= 2; ++save) {
@@ -974,7 +1060,7 @@ void TestMainWindow::recheckFollowsEachSettledSave()
         QTest::qWait(1200);
         QCOMPARE(m_window->runNumber(), before + 1);
     }
-    m_window->RecheckOnSave->setChecked(false);
+    controls(*m_window).RecheckOnSave->setChecked(false);
     saveTerrain(byRename);
     QTest::qWait(1200);
     QCOMPARE(m_window->runNumber(), 2);
@@ -991,7 +1077,7 @@ void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
 {
     QFETCH(bool, duringRun);
     pointAtMaps(4, 3);
-    m_window->RecheckOnSave->setChecked(true);
+    controls(*m_window).RecheckOnSave->setChecked(true);
     int runsSeenInside = -1;
     const auto saveAndWait = [&] {
         saveTerrain(false);

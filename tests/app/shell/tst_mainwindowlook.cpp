@@ -3,6 +3,9 @@
 #include "shell/MainWindow.h"
 #include "shell/ReportListView.h"
 
+#include "FakeDialogs.h"
+#include "MainWindowControls.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +26,8 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::testing::controls;
+using mapvet::testing::MainWindowControls;
 
 Q_DECLARE_METATYPE(QLocale)
 
@@ -121,17 +126,20 @@ void TestMainWindowLook::czechCaptions()
     useLanguage(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QCOMPARE(m_installed.isEmpty(), false);
 
+    testing::FakeDialogs dialogs;
     const TForm1 window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Mapvet Checker"));
-    QCOMPARE(window.TlZkontrolovat->text(), QStringLiteral("Zkontrolovat"));
-    QCOMPARE(window.TlStorno->text(), QStringLiteral("Storno"));
-    QCOMPARE(window.TlLog->text(), QStringLiteral("Uložit log"));
-    QCOMPARE(window.GroupBox2->title(), QStringLiteral(" Kritické chyby : "));
-    QCOMPARE(window.Edit1->text(), QStringLiteral("Cesta k terrain.bmp"));
-    QCOMPARE(window.ColorListBox1->selectedName(), QStringLiteral("Černá"));
-    QCOMPARE(window.Edit3->accessibleName(), QStringLiteral("Složka s Altitude.xml a Terrain.xml"));
+    QCOMPARE(controls(window).TlZkontrolovat->text(), QStringLiteral("Zkontrolovat"));
+    QCOMPARE(controls(window).TlStorno->text(), QStringLiteral("Storno"));
+    QCOMPARE(controls(window).TlLog->text(), QStringLiteral("Uložit log"));
+    QCOMPARE(controls(window).GroupBox2->title(), QStringLiteral(" Kritické chyby : "));
+    QCOMPARE(controls(window).Edit1->text(), QStringLiteral("Cesta k terrain.bmp"));
+    QCOMPARE(controls(window).ColorListBox1->selectedName(), QStringLiteral("Černá"));
+    QCOMPARE(controls(window).Edit3->accessibleName(),
+        QStringLiteral("Složka s Altitude.xml a Terrain.xml"));
     // The name of the texts in the code picks no translation.
-    QCOMPARE(window.Open1.title, QStringLiteral("Načtení obrázku TERRAIN.BMP"));
+    controls(window).TlLoad1->click();
+    QCOMPARE(dialogs.requests.value(0).title, QStringLiteral("Načtení obrázku TERRAIN.BMP"));
 }
 
 void TestMainWindowLook::captionsFit_data()
@@ -153,13 +161,14 @@ void TestMainWindowLook::captionsFit()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QCOMPARE(window.font().pixelSize(), englishPixels);
-    QList<QWidget *> controls;
+    QList<QWidget *> captioned;
     for (QAbstractButton *button : window.centralWidget()->findChildren<QAbstractButton *>())
-        controls << button;
+        captioned << button;
     for (QLabel *label : window.centralWidget()->findChildren<QLabel *>())
-        controls << label;
-    controls << window.Edit1 << window.Edit2 << window.Edit3 << window.VyberMapy->lineEdit();
-    for (const QWidget *control : std::as_const(controls)) {
+        captioned << label;
+    const MainWindowControls ui(window);
+    captioned << ui.Edit1 << ui.Edit2 << ui.Edit3 << ui.VyberMapy->lineEdit();
+    for (const QWidget *control : std::as_const(captioned)) {
         const QString name
             = control->objectName().isEmpty() ? QStringLiteral("VyberMapy") : control->objectName();
         QVERIFY2(neededWidth(control) <= control->width(),
@@ -188,7 +197,7 @@ void TestMainWindowLook::everyControlIsNamed()
     for (QWidget *control : window.centralWidget()->findChildren<QWidget *>()) {
         const bool interactive
             = control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(control);
-        if (!interactive || control->parent() == window.VyberMapy
+        if (!interactive || control->parent() == controls(window).VyberMapy
             || control->objectName().isEmpty())
             continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
@@ -198,7 +207,7 @@ void TestMainWindowLook::everyControlIsNamed()
         ++checked;
     }
     QVERIFY(checked >= 20);
-    QVERIFY(!window.PBar->accessibleName().isEmpty());
+    QVERIFY(!controls(window).PBar->accessibleName().isEmpty());
 }
 
 void TestMainWindowLook::pathColoursOnPalette_data()
@@ -228,13 +237,13 @@ void TestMainWindowLook::pathColoursOnPalette()
     file.close();
 
     TForm1 window;
-    window.Edit1->setText(exists ? bitmap : bitmap + QStringLiteral("x"));
-    const QColor shown = window.Edit1->palette().color(QPalette::Text);
+    controls(window).Edit1->setText(exists ? bitmap : bitmap + QStringLiteral("x"));
+    const QColor shown = controls(window).Edit1->palette().color(QPalette::Text);
     if (exactColour.isValid()) {
         QCOMPARE(shown, exactColour);
         return;
     }
-    QVERIFY2(contrast(shown, window.Edit1->palette().color(QPalette::Base)) >= 4.5,
+    QVERIFY2(contrast(shown, controls(window).Edit1->palette().color(QPalette::Base)) >= 4.5,
         qPrintable(shown.name()));
     if (exists)
         QVERIFY(shown.green() > shown.red() && shown.green() > shown.blue());
@@ -247,17 +256,17 @@ void TestMainWindowLook::paletteChangeRecolours()
     TForm1 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Edit2->setText(QStringLiteral("/no/such/altitude.bmp"));
-    QCOMPARE(window.Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
+    controls(window).Edit2->setText(QStringLiteral("/no/such/altitude.bmp"));
+    QCOMPARE(controls(window).Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
 
     QApplication::setPalette(darkPalette());
-    QTRY_VERIFY(window.Edit2->palette().color(QPalette::Text) != QColor(255, 0, 0));
-    QCOMPARE(window.pathState(window.Edit2), PathState::Invalid);
+    QTRY_VERIFY(controls(window).Edit2->palette().color(QPalette::Text) != QColor(255, 0, 0));
+    QCOMPARE(window.pathState(controls(window).Edit2), PathState::Invalid);
     // The untouched fields keep the theme's own text colour.
-    QCOMPARE(window.Edit1->palette().color(QPalette::Text), QColor(Qt::white));
+    QCOMPARE(controls(window).Edit1->palette().color(QPalette::Text), QColor(Qt::white));
 
     QApplication::setPalette(QPalette());
-    QTRY_COMPARE(window.Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QTRY_COMPARE(controls(window).Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 QTEST_MAIN(TestMainWindowLook)

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "FakeDialogs.h"
+#include "MainWindowControls.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::testing::controls;
 
 /** Files and folders dropped on the main window's path fields and on the window itself. */
 class TestPathDrops : public QObject
@@ -69,11 +71,11 @@ void TestPathDrops::makeFile(const QString &name)
 QObject *TestPathDrops::target(const QString &name) const
 {
     if (name == QLatin1String("Edit1"))
-        return m_window->Edit1;
+        return controls(*m_window).Edit1;
     if (name == QLatin1String("Edit2"))
-        return m_window->Edit2;
+        return controls(*m_window).Edit2;
     if (name == QLatin1String("Edit3"))
-        return m_window->Edit3;
+        return controls(*m_window).Edit3;
     return m_window.get();
 }
 
@@ -121,7 +123,8 @@ void TestPathDrops::dropsFillTheFields()
         urls << QUrl::fromLocalFile(m_dir.filePath(name));
     QMimeData mime;
     mime.setUrls(urls);
-    QLineEdit *const edits[] = { m_window->Edit1, m_window->Edit2, m_window->Edit3 };
+    QLineEdit *const edits[]
+        = { controls(*m_window).Edit1, controls(*m_window).Edit2, controls(*m_window).Edit3 };
     QStringList before;
     for (const QLineEdit *edit : edits)
         before << edit->text();

@@ -5,6 +5,7 @@
 
 #include "BmpTestSupport.h"
 #include "FakeDialogs.h"
+#include "MainWindowControls.h"
 #include "MapFixture.h"
 
 #include "bitmap/BmpImage.h"
@@ -28,6 +29,7 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::testing::controls;
 using namespace mapvet::test;
 
 namespace {
@@ -159,18 +161,18 @@ void TestReplaceColour::cleanup()
 
 void TestReplaceColour::check()
 {
-    m_window->Edit1->setText(m_map->terrainPath());
-    m_window->Edit2->setText(m_map->altitudePath());
-    m_window->Edit3->setText(m_map->dir());
-    m_window->HodnotaX2->setText(QStringLiteral("1"));
-    m_window->HodnotaY2->setText(QStringLiteral("2"));
-    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+    controls(*m_window).Edit1->setText(m_map->terrainPath());
+    controls(*m_window).Edit2->setText(m_map->altitudePath());
+    controls(*m_window).Edit3->setText(m_map->dir());
+    controls(*m_window).HodnotaX2->setText(QStringLiteral("1"));
+    controls(*m_window).HodnotaY2->setText(QStringLiteral("2"));
+    QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestReplaceColour::replaceColour(std::int32_t colour, bool wholeBitmap)
 {
-    ReportListView *list = m_window->Memo;
+    ReportListView *list = controls(*m_window).Memo;
     const QPoint at(10, list->rowHeight() / 2);
     QContextMenuEvent listClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &listClick);

@@ -5,6 +5,7 @@
 #include "viewer/ImageBox.h"
 
 #include "FakeDialogs.h"
+#include "MainWindowControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::testing::controls;
 
 namespace {
 
@@ -128,13 +130,13 @@ void TestReportNavigation::init()
     m_window = std::make_unique<TForm1>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->Edit1->setText(Examples + QStringLiteral("/terrain.bmp"));
-    m_window->Edit2->setText(Examples + QStringLiteral("/altitude.bmp"));
-    m_window->Edit3->setText(Examples);
-    m_window->HodnotaX2->setText(QStringLiteral("319"));
-    m_window->HodnotaY2->setText(QStringLiteral("239"));
-    m_window->CheckGroups->setChecked(true);
-    QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+    controls(*m_window).Edit1->setText(Examples + QStringLiteral("/terrain.bmp"));
+    controls(*m_window).Edit2->setText(Examples + QStringLiteral("/altitude.bmp"));
+    controls(*m_window).Edit3->setText(Examples);
+    controls(*m_window).HodnotaX2->setText(QStringLiteral("319"));
+    controls(*m_window).HodnotaY2->setText(QStringLiteral("239"));
+    controls(*m_window).CheckGroups->setChecked(true);
+    QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 32);
 }
@@ -165,7 +167,7 @@ void TestReportNavigation::triggerMenuCommand(QMenu *menu, const char *name)
 
 SummaryWindow *TestReportNavigation::openSummary()
 {
-    QMenu *menu = openContextMenu(m_window->Memo, 0);
+    QMenu *menu = openContextMenu(controls(*m_window).Memo, 0);
     if (!menu)
         return nullptr;
     triggerMenuCommand(menu, "Summary");
@@ -274,7 +276,7 @@ void TestReportNavigation::doubleClickedLineIsShownOnTheMap()
     QFETCH(bool, critical);
     QFETCH(int, row);
     QFETCH(QPoint, pixel);
-    ReportListView *list = critical ? m_window->CritMemo : m_window->Memo;
+    ReportListView *list = critical ? controls(*m_window).CritMemo : controls(*m_window).Memo;
 
     doubleClickRow(list, row);
 
@@ -298,7 +300,7 @@ void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly()
     QFETCH(int, row);
     QFETCH(bool, offered);
 
-    QMenu *menu = openContextMenu(m_window->CritMemo, row);
+    QMenu *menu = openContextMenu(controls(*m_window).CritMemo, row);
     QVERIFY(menu);
     QCOMPARE(menu->findChild<QAction *>(QStringLiteral("ShowOnMap"))->isEnabled(), offered);
     if (offered) {
@@ -308,7 +310,7 @@ void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly()
         QTRY_VERIFY(showsPixel(form, QPoint(201, 30)));
     } else {
         menu->close();
-        doubleClickRow(m_window->CritMemo, row);
+        doubleClickRow(controls(*m_window).CritMemo, row);
         QApplication::processEvents();
         QVERIFY(openErrorsWindows().isEmpty());
     }
@@ -316,15 +318,15 @@ void TestReportNavigation::showOnMapIsOfferedForPixelLinesOnly()
 
 void TestReportNavigation::newestErrorsWindowIsUsed()
 {
-    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).ShowErrorsTl, Qt::LeftButton);
     QTRY_COMPARE(openErrorsWindows().size(), 1);
     TErrorsForm *older = openErrorsWindows().constFirst();
-    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+    QTest::mouseClick(controls(*m_window).ShowErrorsTl, Qt::LeftButton);
     QTRY_COMPARE(openErrorsWindows().size(), 2);
     TErrorsForm *newer = TErrorsForm::newestShowingPresentPoints();
     QVERIFY(newer && newer != older);
 
-    doubleClickRow(m_window->CritMemo, 10);
+    doubleClickRow(controls(*m_window).CritMemo, 10);
 
     QTRY_VERIFY(showsPixel(newer, QPoint(151, 60)));
     QCOMPARE(pictureBox(older)->zoom(), 100);
@@ -341,10 +343,10 @@ void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver_data()
 void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver()
 {
     QFETCH(bool, loadFails);
-    const QString terrain = m_window->Edit1->text();
+    const QString terrain = controls(*m_window).Edit1->text();
     if (loadFails)
-        m_window->Edit1->setText(terrain + QStringLiteral(".gone"));
-    QTest::mouseClick(m_window->ShowErrorsTl, Qt::LeftButton);
+        controls(*m_window).Edit1->setText(terrain + QStringLiteral(".gone"));
+    QTest::mouseClick(controls(*m_window).ShowErrorsTl, Qt::LeftButton);
     TErrorsForm *first = waitForOneErrorsWindow();
     QVERIFY(first);
     // Painted, or its picture failed to load.
@@ -352,13 +354,13 @@ void TestReportNavigation::windowThatCannotShowThePresentRunIsPassedOver()
                     && first->findChild<QProgressBar *>(QStringLiteral("Ukazatel"))->value() > 0)
         || !m_dialogs->errors.isEmpty());
     QCOMPARE(m_dialogs->errors.size(), loadFails ? 1 : 0);
-    m_window->Edit1->setText(terrain);
+    controls(*m_window).Edit1->setText(terrain);
     if (!loadFails) {
-        QTest::mouseClick(m_window->TlZkontrolovat, Qt::LeftButton);
+        QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton);
         QCOMPARE(first->windowTitle(), QStringLiteral("Mapvet Checker - Errors - earlier run"));
     }
 
-    doubleClickRow(m_window->CritMemo, 10);
+    doubleClickRow(controls(*m_window).CritMemo, 10);
 
     QTRY_COMPARE(openErrorsWindows().size(), 2);
     TErrorsForm *second = openErrorsWindows().constLast() == first

@@ -78,7 +78,6 @@ TEST_F(CheckRunTest, PositionsOutsideTheBitmapReadAsMinusOne)
     EXPECT_EQ(
         host.critical.lines(), withHeader({ "-1, 5 - (255,255,255 ???) - (255,255,255 ???)" }));
     EXPECT_EQ(host.points(), Lines({ "-1,5,2" }));
-    EXPECT_TRUE(host.controls.showErrorsEnabled);
 }
 
 TEST_F(CheckRunTest, NegativeRowsHoldTheProgressAtZero)
@@ -109,37 +108,22 @@ TEST_F(CheckRunTest, ProgressIsTheRowOverY2)
     EXPECT_EQ(host.percent, "") << "emptied at the end";
 }
 
-TEST_F(CheckRunTest, CoordinatesAreReadAtTheirMomentsOnly)
-{
-    useCleanMaps(3, 3);
-    host.setRect("0", "1", "2", "2");
-
-    run();
-
-    const Lines validation { "X1", "X2", "Y1", "Y2", "X2", "Y2" };
-    const Lines preparation { "Y1", "Y2" };
-    const Lines row { "X1", "X2", "Y2", "events" };
-    Lines expected = validation;
-    expected.insert(expected.end(), preparation.begin(), preparation.end());
-    for (int i = 0; i < 2; ++i)
-        expected.insert(expected.end(), row.begin(), row.end());
-    EXPECT_EQ(host.calls, expected);
-}
-
 TEST_F(CheckRunTest, ColumnsAndY2ChangedDuringTheRunTakeEffectFromTheNextRow)
 {
     useCleanMaps(4, 4);
     host.setRect("-1", "0", "-1", "3");
     host.onProcessEvents = [this](int rowsDone) {
+        // X1, X2 and Y2 change; Y1 is read no more once the scan has begun.
         if (rowsDone == 1)
-            host.coordinates = { "-2", "0", "-2", "1" }; // X1, X2 and Y2 change
+            host.coordinates = { "-2", "not read", "-2", "1" };
     };
 
-    run();
+    EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
     EXPECT_EQ(host.points(), Lines({ "-1,0,2", "-2,1,2", "-2,2,2", "-2,3,2" }))
         << "rows stay 0..3 as fixed";
     EXPECT_EQ(host.positions, std::vector<int>({ 0, 0, 100, 100, 100 }));
+    EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(CheckRunTest, LongRowsLetEventsThroughWithinTheRowAndStopThereOnCancel)
@@ -203,7 +187,6 @@ TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
 {
     useCleanMaps(3, 3);
     host.errorPointList->append(1, 1, PointKind::Critical);
-    host.controls.showErrorsEnabled = true;
     host.setRect("0", "2", "2", "1");
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
@@ -211,26 +194,21 @@ TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
     EXPECT_EQ(host.critical.lines(), withHeader({}));
     EXPECT_EQ(host.unmatched.lines(), withHeader({}));
     EXPECT_TRUE(host.points().empty());
-    EXPECT_FALSE(host.controls.showErrorsEnabled);
     EXPECT_EQ(host.positions, std::vector<int>({ 0 }));
-    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "events"), 0);
+    EXPECT_EQ(host.eventPasses, 0);
 }
 
-TEST_F(CheckRunTest, ControlsDuringAndAfterTheScan)
+TEST_F(CheckRunTest, TellsItsHostHowFarItHasCome)
 {
     useCleanMaps(2, 2);
-    host.logsMerged = true;
-    std::vector<Controls> seen;
-    host.onProcessEvents = [&](int) { seen.push_back(host.controls); };
+    std::vector<RunCourse> seen;
+    host.onProcessEvents = [&](int) { seen.push_back(host.course); };
 
     run();
 
-    const Controls scanning { false, true, true, false, false, false };
-    EXPECT_EQ(seen, std::vector<Controls>(2, scanning));
-    const Controls finished { true, false, true, true, true, false };
-    EXPECT_EQ(host.controls, finished);
-    EXPECT_FALSE(host.logsMerged);
-    EXPECT_FALSE(host.cancel);
+    EXPECT_EQ(seen, std::vector<RunCourse>(2, RunCourse::ResultsCleared));
+    EXPECT_EQ(host.course, RunCourse::Ended);
+    EXPECT_EQ(host.resultsReplaced, true);
 }
 
 TEST_F(CheckRunTest, LoadedCountLinesGoWithTheHeaderClearing)
@@ -338,8 +316,6 @@ TEST_P(ValidationTest, RefusesWithItsMessageAndKeepsTheLastResults)
     useCleanMaps(4, 3);
     host.unmatched.appendText("last run");
     host.errorPointList->append(1, 2, PointKind::Unmatched);
-    host.controls.showErrorsEnabled = true;
-    host.controls.saveLogEnabled = true;
     GetParam().breakIt(host, files);
 
     EXPECT_EQ(run(), CheckRun::Outcome::ValidationFailed);
@@ -348,8 +324,8 @@ TEST_P(ValidationTest, RefusesWithItsMessageAndKeepsTheLastResults)
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(host.unmatched.lines(), Lines({ "last run" }));
     EXPECT_EQ(host.points(), Lines({ "1,2,1" }));
-    EXPECT_EQ(host.controls, (Controls { true, false, true, true, false, true }));
-    EXPECT_FALSE(host.logsMerged);
+    EXPECT_EQ(host.course, RunCourse::Ended);
+    EXPECT_EQ(host.resultsReplaced, false);
     EXPECT_TRUE(host.positions.empty());
 }
 
@@ -382,6 +358,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidationTest,
             "X2", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "2"); }, XMessage },
         ValidationCase { "XBeforeY",
             [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "0", "4", "3"); }, XMessage },
+        // A text that is no number stops the run once it is read; these are not read yet.
+        ValidationCase { "X2NotReadAfterX1Fails",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("4", "0", "no", "2"); }, XMessage },
+        ValidationCase { "YNotReadBeforeX",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "no", "4", "no"); }, XMessage },
+        ValidationCase { "Y2NotReadAfterY1Fails",
+            [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "3", "3", "no"); }, YMessage },
+
         ValidationCase {
             "Y1", [](FakeCheckHost &h, MapFixture &) { h.setRect("0", "3", "3", "2"); }, YMessage },
         ValidationCase {
@@ -427,10 +411,8 @@ TEST_F(CheckRunTest, CancelStopsAfterTheRowAndRunsTheEndSteps)
     host.setRect("-1", "0", "1", "4");
     host.spillEveryRow = true;
     host.onProcessEvents = [this](int rowsDone) {
-        if (rowsDone == 2) {
+        if (rowsDone == 2)
             host.cancel = true;
-            host.controls.cancelEnabled = false;
-        }
     };
 
     EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
@@ -438,11 +420,11 @@ TEST_F(CheckRunTest, CancelStopsAfterTheRowAndRunsTheEndSteps)
     EXPECT_EQ(host.points(), Lines({ "-1,0,2", "-1,1,2" }));
     EXPECT_EQ(host.positions.back(), 25);
     EXPECT_EQ(host.merged, 2);
-    EXPECT_EQ(host.controlsAtMerge, (Controls { true, false, true, false, false, false }));
+    EXPECT_EQ(host.courseAtMerge, RunCourse::ScanEnded);
     EXPECT_EQ(host.percentAtMerge, "");
-    EXPECT_FALSE(host.cancel);
     EXPECT_EQ(host.percent, "");
-    EXPECT_EQ(host.controls, (Controls { true, false, true, true, true, true }));
+    EXPECT_EQ(host.course, RunCourse::Ended);
+    EXPECT_EQ(host.resultsReplaced, true);
 }
 
 TEST_F(CheckRunTest, PointListReleasedDuringTheRunIsNotTouchedAgain)
@@ -457,7 +439,7 @@ TEST_F(CheckRunTest, PointListReleasedDuringTheRunIsNotTouchedAgain)
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
     EXPECT_EQ(host.critical.lineCount(), 2 + 4) << "the lists go on";
-    EXPECT_FALSE(host.controls.showErrorsEnabled);
+    EXPECT_EQ(host.resultsReplaced, true);
 }
 
 TEST_F(CheckRunTest, MergeFailureIsShownAndTheEndStepsFinish)
@@ -469,7 +451,8 @@ TEST_F(CheckRunTest, MergeFailureIsShownAndTheEndStepsFinish)
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
     EXPECT_EQ(host.errors, std::vector<QString>({ "Cannot open temp_log2.txt" }));
-    EXPECT_EQ(host.controls, (Controls { true, false, true, true, true, false }));
+    EXPECT_EQ(host.course, RunCourse::Ended);
+    EXPECT_EQ(host.resultsReplaced, true);
 }
 
 /** Errors that stop the run: shown, and the host can run again at once. */
@@ -491,7 +474,6 @@ TEST_P(StoppingErrorTest, IsShownAndLeavesTheHostAbleToRunAgain)
     useCleanMaps(3, 4);
     host.setRect("-1", "0", "2", "3");
     host.errorPointList->append(7, 7, PointKind::Critical);
-    host.controls.showErrorsEnabled = true;
     c.breakIt(host, files);
 
     EXPECT_EQ(run(), CheckRun::Outcome::Stopped);
@@ -500,13 +482,9 @@ TEST_P(StoppingErrorTest, IsShownAndLeavesTheHostAbleToRunAgain)
     EXPECT_TRUE(host.errors[0].startsWith(c.error)) << host.errors[0].toStdString();
     EXPECT_EQ(host.unmatched.openUpdates, 0);
     EXPECT_EQ(host.critical.openUpdates, 0);
-    EXPECT_FALSE(host.cancel);
-    EXPECT_TRUE(host.controls.checkShown);
-    EXPECT_FALSE(host.controls.cancelShown);
-    EXPECT_TRUE(host.controls.cancelEnabled);
-    EXPECT_TRUE(host.controls.checkGroupsEnabled);
-    EXPECT_EQ(host.controls.saveLogEnabled, c.scanBegun);
-    EXPECT_EQ(host.controls.showErrorsEnabled, true) << "a point was recorded in either case";
+    EXPECT_EQ(host.course, RunCourse::Ended);
+    EXPECT_EQ(host.resultsReplaced, c.scanBegun);
+    EXPECT_EQ(host.points().empty(), false) << "a point was recorded in either case";
     EXPECT_EQ(host.percent, c.scanBegun ? "" : "untouched");
 
     files.writeTerrainDefinitions();

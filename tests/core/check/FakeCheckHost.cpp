@@ -50,13 +50,10 @@ std::vector<std::string> FakeCheckHost::points() const
 void FakeCheckHost::showMessage(const QString &text)
 {
     messages.push_back(text);
-    calls.push_back("message " + text.toStdString());
 }
 
 QString FakeCheckHost::coordinateText(Coordinate which)
 {
-    static const char *const names[] = { "X1", "Y1", "X2", "Y2" };
-    calls.push_back(names[static_cast<int>(which)]);
     return coordinates[static_cast<std::size_t>(which)];
 }
 
@@ -75,15 +72,36 @@ void FakeCheckHost::setPercentText(const QString &text)
 
 void FakeCheckHost::processEvents()
 {
-    calls.push_back("events");
+    ++eventPasses;
     if (onProcessEvents)
-        onProcessEvents(++m_rowsDone);
+        onProcessEvents(eventPasses);
 }
 
 void FakeCheckHost::showError(const QString &text)
 {
     errors.push_back(text);
-    calls.push_back("error " + text.toStdString());
+}
+
+void FakeCheckHost::runStarted()
+{
+    course = RunCourse::Started;
+    resultsReplaced.reset();
+}
+
+void FakeCheckHost::resultsCleared()
+{
+    course = RunCourse::ResultsCleared;
+}
+
+void FakeCheckHost::scanEnded()
+{
+    course = RunCourse::ScanEnded;
+}
+
+void FakeCheckHost::runEnded(bool replaced)
+{
+    course = RunCourse::Ended;
+    resultsReplaced = replaced;
 }
 
 void FakeCheckHost::spillStep(int &spillCount)
@@ -97,9 +115,8 @@ void FakeCheckHost::spillStep(int &spillCount)
 void FakeCheckHost::mergeStep(int spillCount)
 {
     merged = spillCount;
-    controlsAtMerge = controls;
+    courseAtMerge = course;
     percentAtMerge = percent;
-    calls.push_back("merge " + std::to_string(spillCount));
     if (!mergeError.empty())
         throw std::runtime_error(mergeError);
 }

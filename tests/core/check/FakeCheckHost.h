@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,23 +26,10 @@ public:
     int openUpdates = 0;
 };
 
-/** The controls the run drives, as a window would show them. */
-struct Controls
-{
-    bool checkShown = true;
-    bool cancelShown = false;
-    bool cancelEnabled = true;
-    bool checkGroupsEnabled = true;
-    bool saveLogEnabled = false;
-    bool showErrorsEnabled = false;
+/** How far the run has come, as its host learns it. */
+enum class RunCourse { NotStarted, Started, ResultsCleared, ScanEnded, Ended };
 
-    bool operator==(const Controls &) const = default;
-};
-
-/**
- * A check host without a window: inputs are plain members, outputs are recorded. The
- * calls that matter for ordering (coordinate reads, messages, rows) go to calls.
- */
+/** A check host without a window: inputs are plain members, outputs are recorded. */
 class FakeCheckHost : public CheckHost
 {
 public:
@@ -67,20 +55,21 @@ public:
     TrackedList unmatched;
     TrackedList critical;
     std::unique_ptr<ErrorPointList> errorPointList = std::make_unique<ErrorPointList>();
-    Controls controls;
+    RunCourse course = RunCourse::NotStarted;
+    /** What runEnded said: whether the run replaced the last run's results. */
+    std::optional<bool> resultsReplaced;
     int progressMaximum = -1;
     std::vector<int> positions;
     QString percent = QStringLiteral("untouched");
     std::vector<QString> percents;
     std::vector<QString> messages;
     std::vector<QString> errors;
-    std::vector<std::string> calls;
-    bool logsMerged = true;
+    int eventPasses = 0;
     int merged = 0;
-    Controls controlsAtMerge;
+    RunCourse courseAtMerge = RunCourse::NotStarted;
     QString percentAtMerge;
 
-    /** Called inside processEvents with the number of rows done so far (1 after the first). */
+    /** Called inside processEvents with the number of passes so far (1 after the first). */
     std::function<void(int rowsDone)> onProcessEvents;
     /** Spill after every row when set; spillStep throws when spillError is set. */
     bool spillEveryRow = false;
@@ -89,9 +78,7 @@ public:
 
     // CheckHost.
     QString definitionsFolder() override { return folder; }
-    void appendUnmatchedLine(std::string_view line) override { unmatched.appendText(line); }
     void showMessage(const QString &text) override;
-    void setBusyCursor(bool) override { }
     bool terrainPathValid() override { return terrainValid; }
     bool altitudePathValid() override { return altitudeValid; }
     bool definitionsFolderValid() override { return folderValid; }
@@ -101,28 +88,21 @@ public:
     bool checkGroups() override { return groups; }
     bool rockAsMountain() override { return rockMountain; }
     bool cancelRequested() override { return cancel; }
-    void setCancelRequested(bool requested) override { cancel = requested; }
     ReportSink &unmatchedList() override { return unmatched; }
     ReportSink &criticalList() override { return critical; }
     ErrorPointList *errorPoints() override { return errorPointList.get(); }
     void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
     int setProgressPosition(int position) override;
     void setPercentText(const QString &text) override;
-    void setCheckButtonShown(bool shown) override { controls.checkShown = shown; }
-    void setCancelButtonShown(bool shown) override { controls.cancelShown = shown; }
-    void setCancelButtonEnabled(bool enabled) override { controls.cancelEnabled = enabled; }
-    void setCheckGroupsEnabled(bool enabled) override { controls.checkGroupsEnabled = enabled; }
-    void setSaveLogEnabled(bool enabled) override { controls.saveLogEnabled = enabled; }
-    void setShowErrorsEnabled(bool enabled) override { controls.showErrorsEnabled = enabled; }
     bool refusesEmptyRectangle() override { return emptyRectangleRefused; }
     void processEvents() override;
     void showError(const QString &text) override;
+    void runStarted() override;
+    void resultsCleared() override;
+    void scanEnded() override;
+    void runEnded(bool replaced) override;
     void spillStep(int &spillCount) override;
     void mergeStep(int spillCount) override;
-    void setLogsMerged(bool merged) override { logsMerged = merged; }
-
-private:
-    int m_rowsDone = 0;
 };
 
 } // namespace mapvet::test

@@ -14,7 +14,7 @@ namespace mapvet {
 namespace {
 
 /** Records what LoadDefinitions asks of its host; hands out the folders in turn. */
-class FakeHost : public DefinitionsHost
+class FakeHost : public DefinitionsHost, public LineSink
 {
 public:
     QString definitionsFolder() override
@@ -22,7 +22,7 @@ public:
         ++folderReads;
         return folders.at(std::min<qsizetype>(folderReads, folders.size()) - 1);
     }
-    void appendUnmatchedLine(std::string_view line) override { lines.emplace_back(line); }
+    void appendText(std::string_view line) override { lines.emplace_back(line); }
     void showMessage(const QString &text) override { messages << text; }
     void setBusyCursor(bool busy) override { cursor.push_back(busy); }
 
@@ -91,7 +91,7 @@ protected:
 
     void load()
     {
-        LoadDefinitions(host, tables);
+        LoadDefinitions(host, tables, &host);
         expectCursorRestoredAndTablesMade();
     }
 
@@ -100,7 +100,7 @@ protected:
     {
         std::string message;
         try {
-            LoadDefinitions(host, tables);
+            LoadDefinitions(host, tables, &host);
         } catch (const DefinitionsError &error) {
             message = error.what();
         }
@@ -522,7 +522,7 @@ TEST(DefinitionsFolderTest, LoadsFilesNamedInAnotherCase)
     DefinitionTables tables;
 
     EXPECT_EQ(definitionsFolderProblem(dir.path()), QString());
-    LoadDefinitions(host, tables);
+    LoadDefinitions(host, tables, &host);
 
     EXPECT_EQ(AltitudeTypeOf(tables, 1), "land");
     EXPECT_EQ(TerrainGroupOf(tables, 2), "land");
@@ -543,7 +543,7 @@ TEST(DefinitionsFolderTest, TwoNamesForOneFileAreAnErrorNamingBoth)
         << problem.toStdString();
     EXPECT_TRUE(problem.contains("TERRAIN.XML and terrain.xml")) << problem.toStdString();
     try {
-        LoadDefinitions(host, tables);
+        LoadDefinitions(host, tables, &host);
         ADD_FAILURE() << "loaded one of two files";
     } catch (const DefinitionsError &error) {
         EXPECT_NE(std::string(error.what()).find("TERRAIN.XML and terrain.xml"), std::string::npos)

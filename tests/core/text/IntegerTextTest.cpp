@@ -24,7 +24,7 @@ class ParseValid : public testing::TestWithParam<ValidCase>
 
 TEST_P(ParseValid, ReadsTheValue)
 {
-    const auto value = parseInteger(GetParam().text);
+    const auto value = StrToInt(GetParam().text, std::nothrow);
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, GetParam().value);
 }
@@ -54,7 +54,7 @@ class ParseInvalid : public testing::TestWithParam<std::string>
 
 TEST_P(ParseInvalid, RefusesTheText)
 {
-    EXPECT_FALSE(parseInteger(GetParam()).has_value());
+    EXPECT_FALSE(StrToInt(GetParam(), std::nothrow).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, ParseInvalid,
@@ -76,8 +76,8 @@ TEST(StrToIntTest, ConvertsOrNamesTheText)
         EXPECT_STREQ(e.what(), "'12 ' is not a valid integer value");
     }
     EXPECT_THROW(StrToInt(QString()), ConversionError);
-    EXPECT_EQ(readInteger("$FF"), 255);
-    EXPECT_THROW(readInteger(""), ConversionError);
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_THROW(StrToInt(""), ConversionError);
 }
 
 TEST(StrToIntTest, NonAsciiDigitsAreRefused)

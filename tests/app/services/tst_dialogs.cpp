@@ -1,6 +1,6 @@
-#include "shell/BusyCursor.h"
-#include "shell/Dialogs.h"
-#include "shell/SafeCall.h"
+#include "services/BusyCursor.h"
+#include "services/Dialogs.h"
+#include "services/SafeCall.h"
 
 #include "FakeDialogs.h"
 

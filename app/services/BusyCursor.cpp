@@ -1,4 +1,4 @@
-#include "shell/BusyCursor.h"
+#include "services/BusyCursor.h"
 
 #include <QApplication>
 
