@@ -1,10 +1,11 @@
 #pragma once
 
+#include "check/BlockArray.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace mapvet {
 
@@ -21,7 +22,8 @@ struct ErrorPoint
 
 /**
  * The ordered list of reported points, one per report line, duplicates included. Stored
- * compactly; the text form of an entry is made on demand.
+ * compactly in blocks (a run may report tens of millions); the text form of an entry is made
+ * on demand.
  */
 class ErrorPointList
 {
@@ -37,13 +39,12 @@ public:
     {
         return m_points[static_cast<std::size_t>(index)];
     }
-    const std::vector<ErrorPoint> &points() const { return m_points; }
 
     /** "x,y,kind", e.g. "-1,5,2". */
     std::string text(qsizetype index) const;
 
 private:
-    std::vector<ErrorPoint> m_points;
+    BlockArray<ErrorPoint> m_points;
 };
 
 } // namespace mapvet
