@@ -27,8 +27,7 @@ struct Release
  * needs twice its memory, and a block's fresh memory comes in huge pages, so that filling it
  * costs a page fault per 2 MB rather than per 4 KB.
  */
-template <typename T, int BlockBits = 19>
-class BlockArray
+template <typename T, int BlockBits = 19> class BlockArray
 {
     static_assert(std::is_trivially_copyable_v<T>);
 
@@ -58,8 +57,10 @@ public:
 
     const T &operator[](std::size_t index) const
     {
-        return static_cast<const T *>(m_blocks[index >> BlockBits].get())[index & (BlockSize - 1)];
+        return const_cast<BlockArray *>(this)->element(index);
     }
+
+    T &back() { return element(m_size - 1); }
 
     void push_back(const T &value)
     {
@@ -77,6 +78,11 @@ public:
     }
 
 private:
+    T &element(std::size_t index)
+    {
+        return static_cast<T *>(m_blocks[index >> BlockBits].get())[index & (BlockSize - 1)];
+    }
+
     T *addBlock()
     {
         m_blocks.emplace_back(blockmemory::allocate(BlockSize * sizeof(T)));
