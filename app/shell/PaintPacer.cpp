@@ -6,9 +6,10 @@
 
 namespace mapvet {
 
-PaintPacer::PaintPacer(QWidget *window)
+PaintPacer::PaintPacer(QWidget *window, int frameMs)
     : QObject(window)
     , m_window(window)
+    , m_frameMs(frameMs)
 {
     m_frameEnd.setSingleShot(true);
     m_frameEnd.setTimerType(Qt::PreciseTimer);
@@ -22,13 +23,13 @@ bool PaintPacer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || event->type() != QEvent::UpdateRequest)
         return false;
-    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= FrameMs) {
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= m_frameMs) {
         m_frameEnd.stop();
         m_sincePaint.start();
         return false;
     }
     if (!m_frameEnd.isActive())
-        m_frameEnd.start(FrameMs - static_cast<int>(m_sincePaint.elapsed()));
+        m_frameEnd.start(m_frameMs - static_cast<int>(m_sincePaint.elapsed()));
     return true;
 }
 

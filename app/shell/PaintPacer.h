@@ -18,10 +18,10 @@ namespace mapvet {
 class PaintPacer final : public QObject
 {
 public:
-    static constexpr int FrameMs = 16;
+    static constexpr int DefaultFrameMs = 16;
 
     /** Paces the repaints of window, a top-level widget, for the pacer's lifetime. */
-    explicit PaintPacer(QWidget *window);
+    explicit PaintPacer(QWidget *window, int frameMs = DefaultFrameMs);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,6 +30,7 @@ private:
     void paintNow();
 
     QWidget *m_window;
+    int m_frameMs;
     QElapsedTimer m_sincePaint;
     QTimer m_frameEnd;
 };

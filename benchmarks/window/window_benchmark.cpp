@@ -289,14 +289,14 @@ void printCase(const Case &c, const QString &maps, int runs, double target)
 } // namespace
 
 /**
- * mapvet-window-benchmark [FOLDER [RUNS [CASE...]]]: checks the largest preset map through the real main
- * window (clean, with every pixel critical, and with random colours: every pixel critical
- * with a colour pair of its own), alternating with the headless checker on the same maps,
- * RUNS times (default 5; the random colours once), and prints the medians and their ratio.
- * Each check runs in a process of its own, so that each peak memory figure is its own. The
- * maps are written to FOLDER (default: bench-maps in the build folder) when they are not there
- * yet. CASE names the cases to run (clean, "all critical", "random colours", cancel; default
- * all). (--case NAME FOLDER runs one case in this process.)
+ * mapvet-window-benchmark [FOLDER [RUNS [CASE...]]]: checks the largest preset map through the real
+ * main window (clean, with every pixel critical, and with random colours: every pixel critical with
+ * a colour pair of its own), alternating with the headless checker on the same maps, RUNS times
+ * (default 5; the random colours once), and prints the medians and their ratio. Each check runs in
+ * a process of its own, so that each peak memory figure is its own. The maps are written to FOLDER
+ * (default: bench-maps in the build folder) when they are not there yet. CASE names the cases to
+ * run (clean, "all critical", "random colours", cancel; default all). (--case NAME FOLDER runs one
+ * case in this process.)
  */
 int main(int argc, char *argv[])
 {

@@ -160,9 +160,8 @@ void ReportList::appendReports(std::int32_t from, std::int32_t to, std::int32_t 
 {
     // Within an update the lines of a catalogued pair are plain records, made here without
     // asking for each line whether the pair is kept by reference.
-    const std::optional<Record> first = d->updateDepth > 0 && from <= to
-        ? d->recordOf(from, y, pair, false)
-        : std::nullopt;
+    const std::optional<Record> first
+        = d->updateDepth > 0 && from <= to ? d->recordOf(from, y, pair, false) : std::nullopt;
     if (!first || (first->ref & TagMask) != PairTag) {
         ReportSink::appendReports(from, to, y, pair, wrongZ, plain);
         return;
@@ -195,8 +194,8 @@ void ReportList::endUpdate()
         return;
     const std::size_t count = d->records.size();
     if (d->observer && count > d->updateStart)
-        d->observer->linesAppended(static_cast<qsizetype>(d->updateStart),
-            static_cast<qsizetype>(count - d->updateStart));
+        d->observer->linesAppended(
+            static_cast<qsizetype>(d->updateStart), static_cast<qsizetype>(count - d->updateStart));
 }
 
 std::string ReportList::line(qsizetype index) const

@@ -37,8 +37,8 @@ public:
     void appendText(std::string_view line) override;
     void appendReport(
         std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
-    void appendReports(std::int32_t from, std::int32_t to, std::int32_t y,
-        const ReportedPair &pair, bool wrongZ, bool plain) override;
+    void appendReports(std::int32_t from, std::int32_t to, std::int32_t y, const ReportedPair &pair,
+        bool wrongZ, bool plain) override;
     qsizetype lineCount() const override;
     void beginUpdate() override;
     void endUpdate() override;
