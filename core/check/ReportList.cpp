@@ -217,6 +217,37 @@ std::string ReportList::line(qsizetype index) const
     }
 }
 
+qsizetype ReportList::writeLines(
+    qsizetype first, char *&out, const char *end, std::string_view lineBreak) const
+{
+    const auto room = [&] { return static_cast<std::size_t>(end - out); };
+    const auto put
+        = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+    auto index = static_cast<std::size_t>(first);
+    for (; index < d->records.size(); ++index) {
+        const Record &record = d->at(index);
+        const std::uint32_t tag = record.ref & TagMask;
+        if (tag == PairTag || tag == WrongZPairTag) {
+            const ReportedPair &pair = d->catalogue->at(record.ref >> 2);
+            if (room() < maxReportLineSize(pair) + lineBreak.size())
+                break;
+            out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+        } else if (tag == TextTag) {
+            const std::string &text = d->texts[record.ref >> 2];
+            if (room() < text.size() + lineBreak.size())
+                break;
+            put(text);
+        } else {
+            const std::string text = line(static_cast<qsizetype>(index));
+            if (room() < text.size() + lineBreak.size())
+                break;
+            put(text);
+        }
+        put(lineBreak);
+    }
+    return static_cast<qsizetype>(index);
+}
+
 TextEncoding ReportList::textEncoding() const
 {
     return d->catalogue ? d->catalogue->nameEncoding() : TextEncoding();

@@ -45,6 +45,13 @@ public:
 
     /** The text of line index, 0 <= index < lineCount(). */
     std::string line(qsizetype index) const;
+    /**
+     * Writes the lines from first on, each followed by lineBreak, at out as far as whole lines
+     * fit before end, moving out past them; returns the index of the first line not written.
+     * Formats straight into the caller's block, for the logs of tens of millions of lines.
+     */
+    qsizetype writeLines(
+        qsizetype first, char *&out, const char *end, std::string_view lineBreak) const;
     /** How the lines are shown: by the encoding of the names of the run they report. */
     TextEncoding textEncoding() const;
 
