@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,12 +95,30 @@ private:
     char *m_end;
 };
 
+/** 0x80 in each byte of word that equals byte, 0 in the others. */
+std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t differs = word ^ (0x0101010101010101ULL * byte);
+    return ~(((differs & Low7) + Low7) | differs | Low7);
+}
+
 /** Whether every line break of the whole lines in bytes is CR LF, as a log writes them. */
 bool breaksAreCrLf(std::string_view lines)
 {
-    for (std::size_t at = lines.find('\n'); at != std::string_view::npos;
-         at = lines.find('\n', at + 1)) {
-        if (at == 0 || lines[at - 1] != '\r')
+    // Eight bytes at a time: an LF must sit one byte after a CR (little-endian words).
+    std::uint64_t crBefore = 0; // bit 7: a CR just before the word; none before the lines
+    std::size_t i = 0;
+    for (; i + 8 <= lines.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, lines.data() + i, 8);
+        const std::uint64_t cr = bytesEqualTo(word, '\r');
+        if (bytesEqualTo(word, '\n') & ~(cr << 8 | crBefore))
+            return false;
+        crBefore = cr >> 56;
+    }
+    for (; i < lines.size(); ++i) {
+        if (lines[i] == '\n' && (i == 0 || lines[i - 1] != '\r'))
             return false;
     }
     return true;

@@ -199,6 +199,20 @@ TEST_F(CheckLogsTest, SavedLogHoldsEveryKindOfLineAcrossItsWriteBlocks)
     EXPECT_TRUE(fileBytes(logs.criticalLogPath()) == logOf(listLines())) << "the log differs";
 }
 
+// Line breaks are looked for many bytes at a time: an LF without CR is found wherever it sits.
+TEST_F(CheckLogsTest, MergeMendsALoneLineFeedAtAnyPosition)
+{
+    for (std::size_t at = 0; at < 24; ++at) {
+        const std::string line(at, 'x');
+        for (const char *lineBreak : { "\n", "\r\n" }) {
+            writeBytes(logs.tempLogPath(1), line + lineBreak + "0123456789abcdef\r\n");
+            logs.merge(1, list, [](int) { return true; });
+            EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), logOf({ line, "0123456789abcdef" }))
+                << "break " << (lineBreak[0] == '\n' ? "LF" : "CR LF") << " at " << at;
+        }
+    }
+}
+
 /** A temporary log of large pieces, its lines' breaks given one by one; the merge's result. */
 struct LargeLogCase
 {
