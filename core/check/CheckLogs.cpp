@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -109,7 +110,7 @@ bool breaksAreCrLf(std::string_view lines)
     // Eight bytes at a time: an LF must sit one byte after a CR (little-endian words).
     std::uint64_t crBefore = 0; // bit 7: a CR just before the word; none before the lines
     std::size_t i = 0;
-    for (; i + 8 <= lines.size(); i += 8) {
+    for (; std::endian::native == std::endian::little && i + 8 <= lines.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, lines.data() + i, 8);
         const std::uint64_t cr = bytesEqualTo(word, '\r');
