@@ -120,10 +120,7 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SaveLogOfTheLargestMap)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
+BENCHMARK(BM_SaveLogOfTheLargestMap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_SpillAndMergeOfTheLargestMap)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
