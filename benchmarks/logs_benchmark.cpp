@@ -2,13 +2,17 @@
 #include "check/ReportCatalog.h"
 #include "check/ReportList.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using namespace mapvet;
 
@@ -22,18 +26,61 @@ constexpr std::int32_t Height = 4096;
 void fill(ReportList &list, const ReportedPair &pair, std::int32_t rows)
 {
     for (std::int32_t y = 0; y < rows; ++y) {
-        for (std::int32_t x = 0; x < Width; ++x)
-            list.appendReport(x, y, pair, false);
+        list.beginUpdate();
+        list.appendReports(0, Width - 1, y, pair, false, true);
+        list.endUpdate();
     }
 }
 
-void reportThroughput(benchmark::State &state, std::int64_t lines, std::int64_t bytes)
+double median(std::vector<double> values)
 {
-    state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
-    state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/** "Save log" of a critical list holding a line for every pixel of the map. */
+/** Seconds that mapvet-baselines takes to write bytes in 1 MB blocks over path. */
+double writeBound(const QString &path, qint64 bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess bound;
+    bound.start(QStringLiteral(MAPVET_BINARY_DIR "/mapvet-baselines"),
+        { QStringLiteral("write"), path, QString::number(bytes) });
+    if (!bound.waitForFinished(-1) || bound.exitCode() != 0)
+        return 0;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+/**
+ * Times the case (its seconds become the iteration's time) alternating with the write bound
+ * of the bytes it wrote, in the same folder and replacing a file of that size, and reports
+ * the medians and their ratio.
+ */
+template <typename Case>
+void againstWriteBound(benchmark::State &state, const QString &folder, Case &&timedCase)
+{
+    std::vector<double> caseSeconds;
+    std::vector<double> boundSeconds;
+    const QString boundPath = folder + QStringLiteral("/bound_log.txt");
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        bytes = timedCase();
+        caseSeconds.push_back(clock.nsecsElapsed() / 1e9);
+        state.SetIterationTime(caseSeconds.back());
+        boundSeconds.push_back(writeBound(boundPath, bytes));
+    }
+    const double caseMedian = median(caseSeconds);
+    const double boundMedian = median(boundSeconds);
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["median s"] = caseMedian;
+    state.counters["bound median s"] = boundMedian;
+    state.counters["ratio"] = boundMedian > 0 ? caseMedian / boundMedian : 0;
+}
+
+/** "Save log" of a critical list holding a line for every pixel of the map (target: 3). */
 void BM_SaveLogOfTheLargestMap(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -41,22 +88,24 @@ void BM_SaveLogOfTheLargestMap(benchmark::State &state)
     const auto catalogue = ReportCatalog::create();
     ReportList list;
     fill(list, catalogue->add(0xFF, "???", 0x009900, "mountain"), Height);
-    for (auto _ : state)
+    logs.saveCriticalLog(list); // the case replaces a log of its size, as the bound does
+    againstWriteBound(state, folder.path(), [&] {
         logs.saveCriticalLog(list);
-    const std::int64_t bytes = QFileInfo(logs.criticalLogPath()).size();
-    reportThroughput(
-        state, std::int64_t(state.iterations()) * list.lineCount(), state.iterations() * bytes);
+        return QFileInfo(logs.criticalLogPath()).size();
+    });
 }
 
-/** A run's spills of every row of unmatched pixels, then the merge of all temporary logs. */
+/**
+ * A run's spills of every row of unmatched pixels, then the merge of all temporary logs
+ * (target: 2).
+ */
 void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
 {
     QTemporaryDir folder;
     const CheckLogs logs(folder.path());
     const auto catalogue = ReportCatalog::create();
     const ReportedPair &pair = catalogue->add(0xC80000, "water", 0x00FF00, "land");
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
+    againstWriteBound(state, folder.path(), [&] {
         ReportList list;
         int spillCount = 0;
         for (std::int32_t y = 0; y < Height; ++y) {
@@ -64,19 +113,17 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
             logs.spill(list, spillCount);
         }
         logs.merge(spillCount, list, [](int) { return true; });
-        bytes = QFileInfo(logs.unmatchedLogPath()).size();
         state.counters["temporary logs"] = spillCount;
-    }
-    reportThroughput(
-        state, std::int64_t(state.iterations()) * Width * Height, state.iterations() * bytes);
+        return QFileInfo(logs.unmatchedLogPath()).size();
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveLogOfTheLargestMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SaveLogOfTheLargestMap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_SpillAndMergeOfTheLargestMap)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->UseManualTime()
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "services/SafeCall.h"
 #include "shell/ColorListBox.h"
 #include "shell/LogsBinding.h"
+#include "shell/PaintPacer.h"
 #include "shell/PathDrops.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
@@ -183,6 +184,7 @@ TForm1::TForm1(QWidget *parent)
     connectHandlers();
     createFixLoop();
     new ReportNavigation(*this, { Memo, CritMemo }, *m_errorsSource);
+    new PaintPacer(this);
     new PathDrops(*this, { Edit1, Edit2, Edit3 });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -815,8 +817,8 @@ void TForm1::showRunResult(const CheckRun &run, qint64 milliseconds)
     qsizetype critical = 0;
     qsizetype unmatched = 0;
     if (const ErrorPointList *points = errorPoints()) {
-        for (const ErrorPoint &point : points->points())
-            ++(point.kind == PointKind::Unmatched ? unmatched : critical);
+        for (qsizetype i = 0; i < points->count(); ++i)
+            ++(points->at(i).kind == PointKind::Unmatched ? unmatched : critical);
     }
     const QString seconds = QString::number(double(milliseconds) / 1000.0, 'f', 2);
     const QString faults = critical + unmatched == 0

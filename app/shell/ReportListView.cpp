@@ -273,6 +273,7 @@ void ReportListView::modelReset()
     m_current = -1;
     m_anchor = -1;
     m_widestLine = 0;
+    m_measuredRows = {};
     horizontalScrollBar()->setValue(0);
     rowsChanged();
 }
@@ -287,13 +288,17 @@ void ReportListView::updateScrollRanges()
 }
 
 // Lines are measured as they come into view: measuring every line of a long list would cost
-// as much as formatting all of it.
+// as much as formatting all of it. A line stays as it is once added, so the rows measured last
+// (a growing list asks after every scanned row of the map) are not measured again.
 void ReportListView::widenToVisibleRows()
 {
     const int first = topRow();
     const int last = std::min(rowCount() - 1, first + visibleRows());
-    for (int row = first; row <= last; ++row)
-        m_widestLine = std::max(m_widestLine, fontMetrics().horizontalAdvance(lineText(row)));
+    for (int row = first; row <= last; ++row) {
+        if (!m_measuredRows.contains(row))
+            m_widestLine = std::max(m_widestLine, fontMetrics().horizontalAdvance(lineText(row)));
+    }
+    m_measuredRows = m_measuredRows.joinedWith(first, last);
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, m_widestLine + 2 * TextMargin - viewport()->width()));
     horizontal->setPageStep(viewport()->width());

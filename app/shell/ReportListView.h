@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <algorithm>
 #include <optional>
 
 class QAbstractListModel;
@@ -105,6 +106,24 @@ private:
     int m_current = -1;
     int m_anchor = -1;
     int m_widestLine = 0;
+    /** Rows first..last whose width m_widestLine covers; empty when last < first. */
+    struct RowRange
+    {
+        int first = 0;
+        int last = -1;
+
+        bool contains(int row) const { return row >= first && row <= last; }
+        /** The union when the two touch, else the new rows alone. */
+        RowRange joinedWith(int from, int to) const
+        {
+            if (from > to)
+                return *this;
+            if (last < first || from > last + 1 || to < first - 1)
+                return { from, to };
+            return { std::min(first, from), std::max(last, to) };
+        }
+    };
+    RowRange m_measuredRows;
     QMenu *m_contextMenu = nullptr;
     QAction *m_showOnMap = nullptr;
     /** The row the context menu was opened on. */

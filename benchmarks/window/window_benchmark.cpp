@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -161,10 +162,11 @@ struct Case
     const char *name;
     const char *maps; ///< below the maps folder
     const char *definitions;
+    double target; ///< the window / headless ratio aimed at; 0: none, measured once
 };
 
-const Case Cases[] = { { "clean", "", "definitions" }, { "all critical", "", "nothing" },
-    { "random colours", "/random", "definitions" } };
+const Case Cases[] = { { "clean", "", "definitions", 1.2 }, { "all critical", "", "nothing", 1.4 },
+    { "random colours", "/random", "definitions", 0 } };
 
 /** The child's part: one check through a fresh window, its figures on one line. */
 int runCase(const QString &name, const QString &maps)
@@ -189,38 +191,91 @@ int runCase(const QString &name, const QString &maps)
     return dialogs.shown == 0 ? 0 : 2;
 }
 
-void printCase(const Case &c, const QString &maps)
+/** One window run and one headless check of a case, as the child and /usr/bin/time saw them. */
+struct CaseFigures
 {
-    const QString self = QCoreApplication::applicationFilePath();
-    const ProcessFigures window
-        = timedProcess(self, { QStringLiteral("--case"), QLatin1String(c.name), maps });
+    bool ok = false;
+    double runSeconds = 0; ///< from the click on "Check bitmaps" until the run returned
+    ProcessFigures window;
+    ProcessFigures headless;
+    QList<QByteArray> run; ///< seconds, passes, longest gap, critical lines, points
+};
+
+CaseFigures measureCase(const Case &c, const QString &maps)
+{
+    CaseFigures figures;
+    figures.window = timedProcess(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--case"), QLatin1String(c.name), maps });
     const QString folder = maps + QLatin1String(c.maps);
-    const ProcessFigures check = headless(folder, folder + '/' + c.definitions);
-    const QList<QByteArray> run = window.output.trimmed().split(' ');
-    if (!window.ok || !check.ok || run.size() != 5) {
-        std::printf("%-14s failed\n", c.name);
-        return;
+    figures.headless = headless(folder, folder + '/' + c.definitions);
+    figures.run = figures.window.output.trimmed().split(' ');
+    figures.ok = figures.window.ok && figures.headless.ok && figures.run.size() == 5;
+    if (figures.ok)
+        figures.runSeconds = figures.run[0].toDouble();
+    return figures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return file.readAll().split(' ').mid(0, 3).join(' ');
+}
+
+/**
+ * Runs the case `runs` times, window and headless alternating so that both meet the same load,
+ * and prints the medians of the window's run time and of the headless wall time, their ratio
+ * beside the target, and the last run's details.
+ */
+void printCase(const Case &c, const QString &maps, int runs, double target)
+{
+    std::vector<double> windowRuns;
+    std::vector<double> headlessRuns;
+    CaseFigures last;
+    for (int i = 0; i < runs; ++i) {
+        last = measureCase(c, maps);
+        if (!last.ok) {
+            std::printf("%-14s failed\n", c.name);
+            return;
+        }
+        windowRuns.push_back(last.runSeconds);
+        headlessRuns.push_back(last.headless.wall);
     }
-    const double seconds = run[0].toDouble();
-    std::printf(
-        "%-14s window: run %.2f s, process CPU %.2f s, peak %.0f MiB; headless: wall %.2f s, "
-        "CPU %.2f s, peak %.0f MiB; run/headless %.2f; %s passes, longest pass gap %s ms; "
-        "%s critical lines, %s points\n",
-        c.name, seconds, window.cpu, window.peakMiB, check.wall, check.cpu, check.peakMiB,
-        check.wall > 0 ? seconds / check.wall : 0.0, run[1].constData(), run[2].constData(),
-        run[3].constData(), run[4].constData());
+    const double window = median(windowRuns);
+    const double check = median(headlessRuns);
+    std::printf("%-14s medians of %d alternating runs: window run %.2f s, headless wall %.2f s, "
+                "window / headless %.2f",
+        c.name, runs, window, check, check > 0 ? window / check : 0.0);
+    if (target > 0)
+        std::printf(" (target %.2f)", target);
+    std::printf("\n               last run: window process CPU %.2f s, peak %.0f MiB; headless "
+                "CPU %.2f s, peak %.0f MiB; %s passes, longest pass gap %s ms; %s critical "
+                "lines, %s points\n",
+        last.window.cpu, last.window.peakMiB, last.headless.cpu, last.headless.peakMiB,
+        last.run[1].constData(), last.run[2].constData(), last.run[3].constData(),
+        last.run[4].constData());
     std::fflush(stdout);
 }
 
 } // namespace
 
 /**
- * mapvet-window-benchmark [FOLDER]: checks the largest preset map through the real main
- * window (clean, with every pixel critical, and with random colours: every pixel critical
- * with a colour pair of its own), next to the headless checker on the same maps. Each check
- * runs in a process of its own, so that each peak memory figure is its own. The maps are
- * written to FOLDER (default: bench-maps in the build folder) when they are not there yet.
- * (--case NAME FOLDER runs one case in this process.)
+ * mapvet-window-benchmark [FOLDER [RUNS [CASE...]]]: checks the largest preset map through the real
+ * main window (clean, with every pixel critical, and with random colours: every pixel critical with
+ * a colour pair of its own), alternating with the headless checker on the same maps, RUNS times
+ * (default 5; the random colours once), and prints the medians and their ratio. Each check runs in
+ * a process of its own, so that each peak memory figure is its own. The maps are written to FOLDER
+ * (default: bench-maps in the build folder) when they are not there yet. CASE names the cases to
+ * run (clean, "all critical", "random colours", cancel; default all). (--case NAME FOLDER runs one
+ * case in this process.)
  */
 int main(int argc, char *argv[])
 {
@@ -239,11 +294,22 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    for (const Case &c : Cases)
-        printCase(c, maps);
-    const ProcessFigures cancel = timedProcess(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--case"), QStringLiteral("cancel"), maps });
-    std::printf("cancel         the run stopped %s ms after the click\n",
-        cancel.ok ? cancel.output.trimmed().constData() : "(failed)");
+    const int runs = std::max(1, arguments.value(2, QStringLiteral("5")).toInt());
+    std::printf("load average before: %s\n", loadAverage().constData());
+    const QStringList chosen = arguments.mid(3);
+    const auto wanted = [&](const char *name) {
+        return chosen.isEmpty() || chosen.contains(QLatin1String(name));
+    };
+    for (const Case &c : Cases) {
+        if (wanted(c.name))
+            printCase(c, maps, c.target > 0 ? runs : 1, c.target);
+    }
+    if (wanted("cancel")) {
+        const ProcessFigures cancel = timedProcess(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--case"), QStringLiteral("cancel"), maps });
+        std::printf("cancel         the run stopped %s ms after the click\n",
+            cancel.ok ? cancel.output.trimmed().constData() : "(failed)");
+    }
+    std::printf("load average after: %s\n", loadAverage().constData());
     return 0;
 }

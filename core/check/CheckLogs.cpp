@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,28 +29,50 @@ std::string failureText(const char *what, const QString &path, const QString &re
         + reason.toStdString();
 }
 
-/** Lines written to a new log through a large buffer, each followed by CR LF. */
+/** Lines written to a new log through a large block, each followed by CR LF. */
 class LineWriter
 {
 public:
     explicit LineWriter(const QString &path)
         : m_file(path)
+        , m_block(std::make_unique_for_overwrite<char[]>(BufferSize))
+        , m_end(m_block.get())
     {
         m_file.open();
-        m_buffer.reserve(BufferSize);
     }
 
     void writeLine(std::string_view line)
     {
-        if (m_buffer.size() + line.size() + LineBreak.size() > BufferSize)
+        if (room() < line.size() + LineBreak.size())
             flush();
-        m_buffer.append(line).append(LineBreak);
+        if (room() < line.size() + LineBreak.size()) {
+            // Longer than the block: written as it is.
+            m_file.write(line);
+            m_file.write(LineBreak);
+            return;
+        }
+        m_end = std::copy(line.begin(), line.end(), m_end);
+        m_end = std::copy(LineBreak.begin(), LineBreak.end(), m_end);
+    }
+
+    /** Writes the bytes, which are whole lines ending in CR LF. */
+    void writeLines(std::string_view lines)
+    {
+        flush();
+        m_file.write(lines);
     }
 
     void writeList(const ReportList &list)
     {
-        for (qsizetype i = 0; i < list.lineCount(); ++i)
-            writeLine(list.line(i));
+        for (qsizetype i = 0; i < list.lineCount();) {
+            const qsizetype next = list.writeLines(i, m_end, m_block.get() + BufferSize, LineBreak);
+            if (next == i && m_end == m_block.get())
+                writeLine(list.line(i++)); // a line longer than the block
+            else
+                i = next;
+            if (i < list.lineCount())
+                flush();
+        }
     }
 
     /** Writes out what is buffered and gives the log its name. */
@@ -58,17 +83,64 @@ public:
     }
 
 private:
+    std::size_t room() const { return BufferSize - std::size_t(m_end - m_block.get()); }
+
     void flush()
     {
-        m_file.write(m_buffer);
-        m_buffer.clear();
+        m_file.write(std::string_view(m_block.get(), std::size_t(m_end - m_block.get())));
+        m_end = m_block.get();
     }
 
     ReplacingFile m_file;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_block;
+    char *m_end;
 };
 
-/** Copies the lines of the open file to out; a line break is LF, with or without CR. */
+/** 0x80 in each byte of word that equals byte, 0 in the others. */
+std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t differs = word ^ (0x0101010101010101ULL * byte);
+    return ~(((differs & Low7) + Low7) | differs | Low7);
+}
+
+/** Whether every line break of the whole lines in bytes is CR LF, as a log writes them. */
+bool breaksAreCrLf(std::string_view lines)
+{
+    // Eight bytes at a time: an LF must sit one byte after a CR (little-endian words).
+    std::uint64_t crBefore = 0; // bit 7: a CR just before the word; none before the lines
+    std::size_t i = 0;
+    for (; std::endian::native == std::endian::little && i + 8 <= lines.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, lines.data() + i, 8);
+        const std::uint64_t cr = bytesEqualTo(word, '\r');
+        if (bytesEqualTo(word, '\n') & ~(cr << 8 | crBefore))
+            return false;
+        crBefore = cr >> 56;
+    }
+    for (; i < lines.size(); ++i) {
+        if (lines[i] == '\n' && (i == 0 || lines[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+/** Writes each of the whole lines to out; a line break is LF, with or without CR. */
+void writeEachLine(std::string_view lines, LineWriter &out)
+{
+    for (std::size_t end; (end = lines.find('\n')) != std::string_view::npos;
+         lines.remove_prefix(end + 1)) {
+        std::string_view line = lines.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        out.writeLine(line);
+    }
+}
+
+/**
+ * Copies the lines of the open file to out; a line break is LF, with or without CR. The
+ * lines of a piece whose breaks are all CR LF already are written as they are, in one go.
+ */
 void copyLines(QFile &file, LineWriter &out)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
@@ -76,19 +148,26 @@ void copyLines(QFile &file, LineWriter &out)
     qint64 size = 0;
     while ((size = file.read(chunk.get(), qint64(BufferSize))) > 0) {
         std::string_view rest(chunk.get(), std::size_t(size));
-        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
-             rest.remove_prefix(end + 1)) {
-            std::string_view line = rest.substr(0, end);
-            if (!partial.empty()) {
-                partial.append(line);
-                line = partial;
-            }
-            if (line.ends_with('\r'))
-                line.remove_suffix(1);
-            out.writeLine(line);
+        const std::size_t lastBreak = rest.rfind('\n');
+        if (lastBreak == std::string_view::npos) {
+            partial.append(rest);
+            continue;
+        }
+        std::string_view whole = rest.substr(0, lastBreak + 1);
+        rest.remove_prefix(lastBreak + 1);
+        if (!partial.empty()) {
+            // The line begun in the piece before ends in this one.
+            const std::size_t end = whole.find('\n');
+            partial.append(whole.substr(0, end + 1));
+            whole.remove_prefix(end + 1);
+            writeEachLine(partial, out);
             partial.clear();
         }
-        partial.append(rest);
+        if (breaksAreCrLf(whole))
+            out.writeLines(whole);
+        else
+            writeEachLine(whole, out);
+        partial.assign(rest);
     }
     if (size < 0)
         throw FileError(failureText("Cannot read", file.fileName(), file.errorString()));

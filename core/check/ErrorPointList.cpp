@@ -4,7 +4,7 @@ namespace mapvet {
 
 std::string ErrorPointList::text(qsizetype index) const
 {
-    const ErrorPoint &point = at(index);
+    const ErrorPoint point = at(index);
     return std::to_string(point.x) + ',' + std::to_string(point.y) + ','
         + std::to_string(static_cast<int>(point.kind));
 }

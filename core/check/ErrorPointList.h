@@ -1,10 +1,11 @@
 #pragma once
 
+#include "check/BlockArray.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace mapvet {
 
@@ -20,30 +21,46 @@ struct ErrorPoint
 };
 
 /**
- * The ordered list of reported points, one per report line, duplicates included. Stored
- * compactly; the text form of an entry is made on demand.
+ * The ordered list of reported points, one per report line, duplicates included. A run may
+ * report tens of millions, so a point takes 8 bytes and a bit: its position in one word, its
+ * kind in a bit set beside. The text form of an entry is made on demand.
  */
 class ErrorPointList
 {
 public:
-    void clear() { m_points.clear(); }
+    void clear()
+    {
+        m_positions.clear();
+        m_unmatchedBits.clear();
+    }
     void append(std::int32_t x, std::int32_t y, PointKind kind)
     {
-        m_points.push_back({ x, y, kind });
+        const std::size_t index = m_positions.size();
+        if (index % 64 == 0)
+            m_unmatchedBits.push_back(0);
+        if (kind == PointKind::Unmatched)
+            m_unmatchedBits.back() |= std::uint64_t { 1 } << (index % 64);
+        m_positions.push_back(std::uint64_t { static_cast<std::uint32_t>(x) }
+            | std::uint64_t { static_cast<std::uint32_t>(y) } << 32);
     }
-    qsizetype count() const { return static_cast<qsizetype>(m_points.size()); }
-    bool isEmpty() const { return m_points.empty(); }
-    const ErrorPoint &at(qsizetype index) const
+    qsizetype count() const { return static_cast<qsizetype>(m_positions.size()); }
+    bool isEmpty() const { return m_positions.empty(); }
+    ErrorPoint at(qsizetype index) const
     {
-        return m_points[static_cast<std::size_t>(index)];
+        const auto i = static_cast<std::size_t>(index);
+        const std::uint64_t position = m_positions[i];
+        const bool unmatched = (m_unmatchedBits[i / 64] >> (i % 64)) & 1;
+        return { static_cast<std::int32_t>(static_cast<std::uint32_t>(position)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(position >> 32)),
+            unmatched ? PointKind::Unmatched : PointKind::Critical };
     }
-    const std::vector<ErrorPoint> &points() const { return m_points; }
 
     /** "x,y,kind", e.g. "-1,5,2". */
     std::string text(qsizetype index) const;
 
 private:
-    std::vector<ErrorPoint> m_points;
+    BlockArray<std::uint64_t> m_positions; ///< x in the low 32 bits, y in the high ones
+    BlockArray<std::uint64_t, 14> m_unmatchedBits; ///< bit i % 64 of word i / 64: point i's kind
 };
 
 } // namespace mapvet

@@ -1,5 +1,6 @@
 #include "check/ReportList.h"
 
+#include "check/BlockArray.h"
 #include "check/ReportCatalog.h"
 
 #include <optional>
@@ -75,17 +76,12 @@ struct ColourLine
     }
 };
 
-// Records live in fixed chunks, so growing never copies the list nor needs twice its memory.
-constexpr int ChunkBits = 16;
-constexpr std::size_t ChunkSize = std::size_t { 1 } << ChunkBits;
-
 } // namespace
 
 class ReportList::Data
 {
 public:
-    std::vector<std::unique_ptr<Record[]>> chunks;
-    std::size_t count = 0;
+    BlockArray<Record> records;
     std::vector<std::string> texts;
     std::shared_ptr<const ReportCatalog> catalogue;
     Observer *observer = nullptr;
@@ -94,18 +90,12 @@ public:
 
     void push(const Record &record)
     {
-        if (count == chunks.size() * ChunkSize)
-            chunks.push_back(std::make_unique_for_overwrite<Record[]>(ChunkSize));
-        chunks[count >> ChunkBits][count & (ChunkSize - 1)] = record;
-        ++count;
+        records.push_back(record);
         if (updateDepth == 0 && observer)
-            observer->linesAppended(static_cast<qsizetype>(count - 1), 1);
+            observer->linesAppended(static_cast<qsizetype>(records.size() - 1), 1);
     }
 
-    const Record &at(std::size_t index) const
-    {
-        return chunks[index >> ChunkBits][index & (ChunkSize - 1)];
-    }
+    const Record &at(std::size_t index) const { return records[index]; }
 
     /** Whether the pair's catalogue is the one the list holds (taken on the first pair). */
     bool adopt(const ReportedPair &pair)
@@ -140,8 +130,7 @@ ReportList::~ReportList() = default;
 
 void ReportList::clear()
 {
-    d->chunks.clear();
-    d->count = 0;
+    d->records.clear();
     d->texts.clear();
     d->catalogue.reset();
     d->updateStart = 0;
@@ -166,24 +155,47 @@ void ReportList::appendReport(std::int32_t x, std::int32_t y, const ReportedPair
         appendText(reportLine(x, y, pair, wrongZ));
 }
 
+void ReportList::appendReports(std::int32_t from, std::int32_t to, std::int32_t y,
+    const ReportedPair &pair, bool wrongZ, bool plain)
+{
+    // Within an update the lines of a catalogued pair are plain records, made here without
+    // asking for each line whether the pair is kept by reference.
+    const std::optional<Record> first
+        = d->updateDepth > 0 && from <= to ? d->recordOf(from, y, pair, false) : std::nullopt;
+    if (!first || (first->ref & TagMask) != PairTag) {
+        ReportSink::appendReports(from, to, y, pair, wrongZ, plain);
+        return;
+    }
+    const std::uint32_t plainRef = first->ref;
+    const std::uint32_t wrongZRef = plainRef | WrongZPairTag;
+    for (std::int64_t x = from; x <= to; ++x) {
+        const auto column = static_cast<std::int32_t>(x);
+        if (wrongZ)
+            d->records.push_back({ column, y, wrongZRef });
+        if (plain)
+            d->records.push_back({ column, y, plainRef });
+    }
+}
+
 qsizetype ReportList::lineCount() const
 {
-    return static_cast<qsizetype>(d->count);
+    return static_cast<qsizetype>(d->records.size());
 }
 
 void ReportList::beginUpdate()
 {
     if (d->updateDepth++ == 0)
-        d->updateStart = d->count;
+        d->updateStart = d->records.size();
 }
 
 void ReportList::endUpdate()
 {
     if (d->updateDepth == 0 || --d->updateDepth > 0)
         return;
-    if (d->observer && d->count > d->updateStart)
-        d->observer->linesAppended(static_cast<qsizetype>(d->updateStart),
-            static_cast<qsizetype>(d->count - d->updateStart));
+    const std::size_t count = d->records.size();
+    if (d->observer && count > d->updateStart)
+        d->observer->linesAppended(
+            static_cast<qsizetype>(d->updateStart), static_cast<qsizetype>(count - d->updateStart));
 }
 
 std::string ReportList::line(qsizetype index) const
@@ -203,6 +215,37 @@ std::string ReportList::line(qsizetype index) const
         return reportLine(
             record.x, record.y, d->catalogue->at(slot), (record.ref & TagMask) == WrongZPairTag);
     }
+}
+
+qsizetype ReportList::writeLines(
+    qsizetype first, char *&out, const char *end, std::string_view lineBreak) const
+{
+    const auto room = [&] { return static_cast<std::size_t>(end - out); };
+    const auto put
+        = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+    auto index = static_cast<std::size_t>(first);
+    for (; index < d->records.size(); ++index) {
+        const Record &record = d->at(index);
+        const std::uint32_t tag = record.ref & TagMask;
+        if (tag == PairTag || tag == WrongZPairTag) {
+            const ReportedPair &pair = d->catalogue->at(record.ref >> 2);
+            if (room() < maxReportLineSize(pair) + lineBreak.size())
+                break;
+            out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+        } else if (tag == TextTag) {
+            const std::string &text = d->texts[record.ref >> 2];
+            if (room() < text.size() + lineBreak.size())
+                break;
+            put(text);
+        } else {
+            const std::string text = line(static_cast<qsizetype>(index));
+            if (room() < text.size() + lineBreak.size())
+                break;
+            put(text);
+        }
+        put(lineBreak);
+    }
+    return static_cast<qsizetype>(index);
 }
 
 TextEncoding ReportList::textEncoding() const

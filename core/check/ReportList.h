@@ -37,12 +37,21 @@ public:
     void appendText(std::string_view line) override;
     void appendReport(
         std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
+    void appendReports(std::int32_t from, std::int32_t to, std::int32_t y, const ReportedPair &pair,
+        bool wrongZ, bool plain) override;
     qsizetype lineCount() const override;
     void beginUpdate() override;
     void endUpdate() override;
 
     /** The text of line index, 0 <= index < lineCount(). */
     std::string line(qsizetype index) const;
+    /**
+     * Writes the lines from first on, each followed by lineBreak, at out as far as whole lines
+     * fit before end, moving out past them; returns the index of the first line not written.
+     * Formats straight into the caller's block, for the logs of tens of millions of lines.
+     */
+    qsizetype writeLines(
+        qsizetype first, char *&out, const char *end, std::string_view lineBreak) const;
     /** How the lines are shown: by the encoding of the names of the run they report. */
     TextEncoding textEncoding() const;
 

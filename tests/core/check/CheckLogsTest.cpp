@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,91 @@ TEST_F(CheckLogsTest, MergeCopiesLineByLine)
 
     EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
 }
+
+TEST_F(CheckLogsTest, SavedLogHoldsEveryKindOfLineAcrossItsWriteBlocks)
+{
+    auto other = ReportCatalog::create();
+    const ReportedPair &otherPair = other->add(1, "water", 2, "land");
+    addHeader();
+    list.appendReport(3, 4, otherPair, true); // kept as text: another run's pair
+    list.appendText(std::string(1536 * 1024, 'w')); // longer than a block
+    for (int y = 0; y < 8; ++y) {
+        list.beginUpdate();
+        list.appendReports(-2, 4999, y, pair, y % 2 == 0, true);
+        list.endUpdate();
+    }
+    list.appendText("last");
+
+    logs.saveCriticalLog(list);
+
+    EXPECT_TRUE(fileBytes(logs.criticalLogPath()) == logOf(listLines())) << "the log differs";
+}
+
+// Line breaks are looked for many bytes at a time: an LF without CR is found wherever it sits.
+TEST_F(CheckLogsTest, MergeMendsALoneLineFeedAtAnyPosition)
+{
+    for (std::size_t at = 0; at < 24; ++at) {
+        const std::string line(at, 'x');
+        for (const char *lineBreak : { "\n", "\r\n" }) {
+            writeBytes(logs.tempLogPath(1), line + lineBreak + "0123456789abcdef\r\n");
+            logs.merge(1, list, [](int) { return true; });
+            EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), logOf({ line, "0123456789abcdef" }))
+                << "break " << (lineBreak[0] == '\n' ? "LF" : "CR LF") << " at " << at;
+        }
+    }
+}
+
+/** A temporary log of large pieces, its lines' breaks given one by one; the merge's result. */
+struct LargeLogCase
+{
+    const char *name;
+    std::vector<std::string> lines;
+    std::vector<std::string> breaks; ///< after each line; "" for a last line without one
+};
+
+void PrintTo(const LargeLogCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MergeOfLargeLogsTest : public CheckLogsTest,
+                             public ::testing::WithParamInterface<LargeLogCase>
+{
+};
+
+// A log is read in pieces of a megabyte: lines and line breaks across their ends come out whole.
+TEST_P(MergeOfLargeLogsTest, GivesEachLineWithCrLf)
+{
+    const LargeLogCase &c = GetParam();
+    std::string bytes;
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+        bytes += c.lines[i] + c.breaks[i];
+    writeBytes(logs.tempLogPath(1), bytes);
+    writeBytes(logs.tempLogPath(2), "next\r\n");
+
+    logs.merge(2, list, [](int) { return true; });
+
+    std::vector<std::string> expected = c.lines;
+    expected.push_back("next");
+    EXPECT_TRUE(fileBytes(logs.unmatchedLogPath()) == logOf(expected)) << "the joined log differs";
+}
+
+constexpr std::size_t Piece = std::size_t(1) << 20;
+
+INSTANTIATE_TEST_SUITE_P(CheckLogs, MergeOfLargeLogsTest,
+    ::testing::Values(
+        // CR the last byte of the first piece, LF the first of the second.
+        LargeLogCase { "CrLfSplitBetweenPieces",
+            { std::string(Piece - 1, 'a'), "b", std::string(Piece, 'c'), "d" },
+            { "\r\n", "\r\n", "\r\n", "\r\n" } },
+        // LF alone in a later piece, a line begun in one piece and ended in the next, no last
+        // break.
+        LargeLogCase { "LfAloneAndNoLastBreak",
+            { std::string(Piece - 3, 'a'), "bbbbbb", "c", "", "d", std::string(Piece, 'e'), "f" },
+            { "\r\n", "\n", "\r\n", "\n", "\r\n", "\r\n", "" } },
+        LargeLogCase {
+            "LineOfThreePieces", { std::string(3 * Piece, 'a'), "b" }, { "\r\n", "\n" } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class MissingTempLogTest : public CheckLogsTest, public ::testing::WithParamInterface<int>
 {

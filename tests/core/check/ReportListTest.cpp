@@ -114,6 +114,77 @@ TEST_F(ReportListTest, HoldsLinesAcrossManyStorageChunks)
         list.line(199998), "199998, -199998 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35");
 }
 
+/** A run of equal pixels appended in one call: which lines each pixel gets, in an update or not. */
+struct RunCase
+{
+    const char *name;
+    bool wrongZ;
+    bool plain;
+    bool inUpdate;
+};
+
+class ReportRunTest : public ::testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P(ReportRunTest, GivesTheLinesAndNoticesOfOneAppendPerLine)
+{
+    const RunCase &c = GetParam();
+    auto catalogue = ReportCatalog::create();
+    const ReportedPair &pair = catalogue->add(0xFF, "???", 0x009900, "mountain");
+    auto other = ReportCatalog::create();
+    const ReportedPair &otherPair = other->add(1, "water", 2, "land");
+    const auto fill = [&](ReportSink &sink, bool inRuns) {
+        if (c.inUpdate)
+            sink.beginUpdate();
+        sink.appendText("header");
+        // A run of the list's catalogue, one of another catalogue (kept as text), and one
+        // of the first again.
+        const auto run = [&](std::int32_t from, std::int32_t to, const ReportedPair &of) {
+            if (inRuns) {
+                sink.appendReports(from, to, 9, of, c.wrongZ, c.plain);
+                return;
+            }
+            for (std::int32_t x = from; x <= to; ++x) {
+                if (c.wrongZ)
+                    sink.appendReport(x, 9, of, true);
+                if (c.plain)
+                    sink.appendReport(x, 9, of, false);
+            }
+        };
+        run(-2, 1, pair);
+        run(5, 6, otherPair);
+        run(7, 7, pair);
+        if (c.inUpdate)
+            sink.endUpdate();
+    };
+    ReportList single;
+    RecordingObserver singleNotices;
+    single.setObserver(&singleNotices);
+    fill(single, false);
+    ReportList runs;
+    RecordingObserver runNotices;
+    runs.setObserver(&runNotices);
+    fill(runs, true);
+
+    const int perPixel = int(c.wrongZ) + int(c.plain);
+    ASSERT_EQ(runs.lineCount(), 1 + 7 * perPixel);
+    ASSERT_EQ(runs.lineCount(), single.lineCount());
+    for (qsizetype i = 0; i < runs.lineCount(); ++i)
+        EXPECT_EQ(runs.line(i), single.line(i)) << "line " << i;
+    EXPECT_EQ(runNotices.events, singleNotices.events);
+    EXPECT_EQ(runs.line(1),
+        c.wrongZ ? "-2, 9 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35"
+                 : "-2, 9 - (255,0,0 ???) - (0,153,0 mountain)");
+    EXPECT_EQ(runs.line(1 + 4 * perPixel).substr(0, 22), "5, 9 - (1,0,0 water) -");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportRunTest,
+    ::testing::Values(RunCase { "WrongZAndCritical", true, true, true },
+        RunCase { "WrongZOnly", true, false, true }, RunCase { "PlainOnly", false, true, true },
+        RunCase { "OutsideAnUpdate", true, true, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 /** A pixel report of a pair that the catalogue had no room for, and the line it must give. */
 struct MomentaryCase
 {
