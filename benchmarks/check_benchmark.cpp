@@ -177,34 +177,54 @@ private:
     QString m_folder;
 };
 
+/** Wall and CPU seconds of something measured. */
+struct Seconds
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Work> Seconds timed(Work work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = cpuSeconds();
+    work();
+    return { clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore };
+}
+
+/** Loading the definitions of a folder as a run loads them; nothing else (not their release). */
+Seconds definitionsLoad(const QString &folder)
+{
+    SilentDefinitionsHost definitionsHost(folder);
+    DefinitionTables tables;
+    return timed([&] { LoadDefinitions(definitionsHost, tables); });
+}
+
 /**
  * A million entries in each definitions file and a 1024 x 1024 map of random colours: the
- * whole run against the loading of its definitions alone. check_over_load is the time the
- * run spends beyond loading, over the loading time.
+ * whole run (loading, checking, releasing) against the loading of its definitions alone.
+ * check_over_load is the run's time over the loading time, in wall time and, less disturbed
+ * by other work on the machine, in CPU time; each repetition measures both, and the median
+ * row gives the figures to quote.
  */
 void BM_CheckWithAMillionDefinitions(benchmark::State &state)
 {
     const QString maps = manyDefinitions();
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        {
-            SilentDefinitionsHost definitionsHost(maps + "/definitions");
-            DefinitionTables tables;
-            LoadDefinitions(definitionsHost, tables);
-        }
-        const double load = clock.nsecsElapsed() / 1e9;
+        const Seconds load = definitionsLoad(maps + "/definitions");
 
         auto host = std::make_unique<InMemoryHost>(mapRequest(maps, "definitions"));
         CheckRun run(*host);
-        clock.restart();
-        run.run();
-        const double whole = clock.nsecsElapsed() / 1e9;
+        const Seconds whole = timed([&] { run.run(); });
         if (run.outcome() != CheckRun::Outcome::Finished)
             state.SkipWithError("the check did not finish");
-        state.counters["load_s"] = load;
-        state.counters["run_s"] = whole;
-        state.counters["check_over_load"] = (whole - load) / load;
+        state.counters["load_s"] = load.wall;
+        state.counters["run_s"] = whole.wall;
+        state.counters["check_over_load"] = whole.wall / load.wall;
+        state.counters["load_cpu_s"] = load.cpu;
+        state.counters["run_cpu_s"] = whole.cpu;
+        state.counters["check_over_load_cpu"] = whole.cpu / load.cpu;
         state.counters["report_lines"]
             = double(host->critical.lineCount() + host->unmatched.lineCount());
     }
@@ -221,7 +241,8 @@ BENCHMARK(BM_CheckRandomColoursIntoMemory)
     ->UseRealTime();
 BENCHMARK(BM_CheckWithAMillionDefinitions)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->UseRealTime();
 
 } // namespace

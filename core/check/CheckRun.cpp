@@ -167,13 +167,17 @@ void CheckRun::prepare()
         m_points->clear();
     m_host.resultsCleared();
     m_summary = m_host.runSummary();
+    // One reading of the tables serves the classifier and the summary's defined colours.
+    DefinitionIndex::NamedColours named;
+    auto index = std::make_shared<const DefinitionIndex>(m_tables, m_summary ? &named : nullptr);
     if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
-        m_summary->setDefinitions(std::make_shared<const RunDefinitions>(runDefinitions(m_tables)));
+        m_summary->setDefinitions(
+            std::make_shared<const RunDefinitions>(runDefinitions(*index, named)));
         m_summary->setNameEncoding(m_tables.nameEncoding);
     }
 
-    m_classifier = std::make_unique<PixelClassifier>(m_tables);
+    m_classifier = std::make_unique<PixelClassifier>(std::move(index), m_tables.nameEncoding);
     m_terrainRow.resize(static_cast<std::size_t>(m_terrain->width()));
     m_altitudeRow.resize(static_cast<std::size_t>(m_altitude->width()));
 }
@@ -318,11 +322,24 @@ void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pix
         if (m_summary)
             tally(*reported, verdict, static_cast<std::int32_t>(runStart), y, end - runStart);
     };
+    // Where colours change at nearly every pixel, each new pair costs cache misses in the
+    // lookups; the pair some pixels ahead is asked for early, so that they overlap.
+    constexpr std::int64_t Ahead = 8;
+    const auto prefetchAhead = [&](std::int64_t x) {
+        if (x + Ahead > to)
+            return;
+        const std::int32_t terrainAhead = terrain(x + Ahead - from);
+        const std::int32_t altitudeAhead = altitude(x + Ahead - from);
+        m_classifier->prefetch(terrainAhead, altitudeAhead);
+        if (m_summary)
+            m_summary->prefetch(terrainAhead, altitudeAhead);
+    };
     classify();
     for (std::int64_t x = from; x <= to; ++x) {
         const std::int32_t terrainColour = terrain(x - from);
         const std::int32_t altitudeColour = altitude(x - from);
         if (terrainColour != lastTerrain || altitudeColour != lastAltitude) {
+            prefetchAhead(x);
             endRun(x);
             lastTerrain = terrainColour;
             lastAltitude = altitudeColour;

@@ -1,6 +1,7 @@
 #include "check/PixelClassifier.h"
 
 #include "check/CheckRun.h"
+#include "definitions/Definitions.h"
 
 #include <algorithm>
 
@@ -8,14 +9,28 @@ namespace mapvet {
 
 PixelClassifier::PixelClassifier(
     const DefinitionTables &tables, std::size_t cacheLimit, std::size_t catalogueLimit)
-    : m_names(std::make_shared<const DefinitionIndex>(tables))
+    : PixelClassifier(std::make_shared<const DefinitionIndex>(tables), tables.nameEncoding,
+        cacheLimit, catalogueLimit)
+{
+}
+
+PixelClassifier::PixelClassifier(std::shared_ptr<const DefinitionIndex> names,
+    const TextEncoding &nameEncoding, std::size_t cacheLimit, std::size_t catalogueLimit)
+    : m_names(std::move(names))
     , m_cacheLimit(std::max<std::size_t>(cacheLimit, 1))
     , m_rockName(m_names->idOf("rock"))
     , m_mountainName(m_names->idOf("mountain"))
     , m_catalogue(ReportCatalog::create(m_names, catalogueLimit))
 {
-    m_catalogue->setNameEncoding(tables.nameEncoding);
+    m_catalogue->setNameEncoding(nameEncoding);
     forgetPairs();
+}
+
+void PixelClassifier::prefetch(std::int32_t terrain, std::int32_t altitude) const
+{
+    m_pairIndex.prefetch(colourPairKey(terrain, altitude));
+    m_names->prefetch(terrain, altitude);
+    m_catalogue->prefetch(terrain, altitude);
 }
 
 std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitude)

@@ -49,7 +49,17 @@ public:
     explicit PixelClassifier(const DefinitionTables &tables,
         std::size_t cacheLimit = DefaultCacheLimit,
         std::size_t catalogueLimit = ReportCatalog::DefaultLimit);
+    /** The same over an index of the tables made already, with their names' encoding. */
+    PixelClassifier(std::shared_ptr<const DefinitionIndex> names, const TextEncoding &nameEncoding,
+        std::size_t cacheLimit = DefaultCacheLimit,
+        std::size_t catalogueLimit = ReportCatalog::DefaultLimit);
 
+    /**
+     * Starts reading what pairOf and reported of this pair may need into the cache: a caller
+     * that knows its next pairs ahead asks a few early, so that the cache misses of the pairs
+     * new to it overlap (a map of countless colours brings a new pair at nearly every pixel).
+     */
+    void prefetch(std::int32_t terrain, std::int32_t altitude) const;
     /** The id of the pair (terrain, altitude), looked up on first sight. */
     std::uint32_t pairOf(std::int32_t terrain, std::int32_t altitude);
     std::uint8_t verdict(std::uint32_t pair, PixelOptions options) const;

@@ -88,6 +88,11 @@ const ReportedPair *ReportCatalog::find(
     return index == KeyIndex::Missing ? nullptr : &m_pairs[index];
 }
 
+void ReportCatalog::prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const
+{
+    m_indexOf.prefetch(colourPairKey(terrainColour, altitudeColour));
+}
+
 void ReportCatalog::describe(
     std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const
 {

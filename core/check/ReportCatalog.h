@@ -55,6 +55,8 @@ public:
     /** Adds a pair; throws std::length_error when the catalogue is full(). */
     const ReportedPair &add(std::int32_t terrainColour, std::string_view terrainGroup,
         std::int32_t altitudeColour, std::string_view altitudeType);
+    /** Starts reading what find of these colours needs into the cache. */
+    void prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const;
     /** The pair of these colours, when the catalogue holds it. */
     const ReportedPair *find(std::int32_t terrainColour, std::int32_t altitudeColour) const;
     const ReportedPair &at(std::uint32_t index) const { return m_pairs[index]; }

@@ -49,6 +49,8 @@ public:
             m_words[p.block + p.bits[i] / 64] |= std::uint64_t { 1 } << (p.bits[i] % 64);
     }
 
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&m_words[probe(key).block]); }
+
     bool contains(std::uint64_t key) const
     {
         const Probe p = probe(key);
@@ -165,6 +167,14 @@ void RunSummary::count(
         m_other.add(x, y, pixels);
 }
 
+void RunSummary::prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const
+{
+    const std::uint64_t key = colourPairKey(terrainColour, altitudeColour);
+    m_entryIndex.prefetch(key);
+    if (m_dropped)
+        m_dropped->prefetch(key);
+}
+
 RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
 {
     const std::uint64_t key = colourPairKey(pair.terrainColour, pair.altitudeColour);
@@ -195,7 +205,16 @@ void RunSummary::dropRarestHalf()
     if (!m_dropped)
         m_dropped = std::make_unique<DroppedPairs>();
     std::vector<bool> dropped(m_entries.size(), false);
+    // Each pair's bits lie at random in the filter: asked for some pairs ahead, the cache
+    // misses overlap.
+    constexpr std::ptrdiff_t Ahead = 8;
+    const auto keyOf = [this](const Rarity &rarity) {
+        const ListedPair &pair = m_entries[rarity.entry].pair;
+        return colourPairKey(pair.terrainColour, pair.altitudeColour);
+    };
     for (auto it = order.begin(); it != half; ++it) {
+        if (half - it > Ahead)
+            m_dropped->prefetch(keyOf(*(it + Ahead)));
         const Entry &entry = m_entries[it->entry];
         for (const Counter &counter : entry.counters)
             m_other.add(counter);
@@ -204,6 +223,7 @@ void RunSummary::dropRarestHalf()
     }
     std::size_t kept = 0;
     m_entryIndex.clear();
+    m_entryIndex.reserve(m_pairLimit);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (dropped[i])
             continue;

@@ -81,6 +81,12 @@ public:
     /** Forgets the last run and starts one over these bitmaps. */
     void start(const QString &terrainPath, const QString &altitudePath);
 
+    /**
+     * Starts reading what counting this pair needs into the cache, for a caller that knows
+     * its next pairs ahead (see PixelClassifier::prefetch).
+     */
+    void prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const;
+
     /** Counts report lines of pair and kind: pixels of them, the first at pixel (x, y). */
     void count(const ReportedPair &pair, SummaryKind kind, std::int32_t x, std::int32_t y,
         std::int64_t pixels = 1);

@@ -27,10 +27,37 @@ public:
     /** The id of "???", which an undefined colour and an empty name give too. */
     static constexpr NameId UnknownName = 0;
 
-    explicit DefinitionIndex(const DefinitionTables &tables);
+    /** A colour of one table with the id of its non-empty name. */
+    struct NamedColour
+    {
+        std::int32_t colour;
+        NameId name;
+    };
+    /**
+     * Each colour of the tables with a non-empty name, as its lookup gives it, in the order
+     * the tables hold them: what the index was read from, for whoever lists the definitions
+     * without walking the tables again.
+     */
+    struct NamedColours
+    {
+        std::vector<NamedColour> terrain;
+        std::vector<NamedColour> altitude;
+    };
+
+    /** Reads both tables; named, when given, receives their colours with a name. */
+    explicit DefinitionIndex(const DefinitionTables &tables, NamedColours *named = nullptr);
+    /** The same for tables given one by one; either may be null. */
+    DefinitionIndex(
+        const THashTable *terrain, const THashTable *altitude, NamedColours *named = nullptr);
 
     NameId terrainGroupOf(std::int32_t colour) const { return find(m_terrain, colour); }
     NameId altitudeTypeOf(std::int32_t colour) const { return find(m_altitude, colour); }
+    /** Starts reading what the two lookups of these colours need into the cache. */
+    void prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const
+    {
+        m_terrain.prefetch(keyOf(terrainColour));
+        m_altitude.prefetch(keyOf(altitudeColour));
+    }
     const std::string &name(NameId id) const { return m_names[id]; }
     /** The id of a name, interned on construction when the tables do not hold it. */
     NameId idOf(std::string_view name) const;
@@ -47,11 +74,12 @@ private:
         const NameId id = names.find(keyOf(colour));
         return id == KeyIndex::Missing ? UnknownName : id;
     }
-    void read(const THashTable *table, ColourNames &names);
+    void read(const THashTable *table, ColourNames &names, std::vector<NamedColour> *named);
     NameId intern(std::string_view name);
 
     std::vector<std::string> m_names;
     std::unordered_map<std::string, NameId> m_ids;
+    NameId m_lastInterned = UnknownName;
     ColourNames m_terrain;
     ColourNames m_altitude;
 };

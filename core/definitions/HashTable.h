@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,29 @@ public:
 
     std::int32_t bucketCount() const { return static_cast<std::int32_t>(FBuckets.size()); }
 
+    /**
+     * Visits every entry, each chain newest first, the chains taking turns one entry at a
+     * time. The chains' heads are the newest entries, so the entries come about in the order
+     * they were made, from the last: memory read nearly in sequence, and the next chains'
+     * entries asked for ahead, rather than one chain's scattered nodes after another's, which
+     * is what makes a table of a million entries quick to read.
+     */
+    template <typename Visit> void forEachItemInTurn(Visit visit) const
+    {
+        constexpr std::size_t Ahead = 8;
+        std::vector<const THashItem *> cursors(FBuckets.begin(), FBuckets.end());
+        cursors.erase(std::remove(cursors.begin(), cursors.end(), nullptr), cursors.end());
+        while (!cursors.empty()) {
+            for (std::size_t i = 0; i < cursors.size(); ++i) {
+                if (i + Ahead < cursors.size())
+                    prefetchItem(cursors[i + Ahead]);
+                visit(*cursors[i]);
+                cursors[i] = cursors[i]->Next;
+            }
+            cursors.erase(std::remove(cursors.begin(), cursors.end(), nullptr), cursors.end());
+        }
+    }
+
     /** Visits every entry: the buckets in index order, each chain newest first. */
     template <typename Visit> void forEachItem(Visit visit) const
     {
@@ -56,6 +80,12 @@ public:
 
 private:
     std::uint32_t bucketOf(std::string_view Key) const;
+    /** Starts reading a node into the cache: both of the cache lines it may span. */
+    static void prefetchItem(const THashItem *item)
+    {
+        __builtin_prefetch(item);
+        __builtin_prefetch(reinterpret_cast<const char *>(item) + sizeof(THashItem) - 1);
+    }
 
     std::vector<THashItem *> FBuckets;
 };

@@ -45,6 +45,19 @@ public:
         }
     }
 
+    /** Makes room for count keys in all, so that adding them moves nothing. */
+    void reserve(std::size_t count)
+    {
+        while (count * 2 > m_slots.size())
+            grow();
+    }
+
+    /**
+     * Starts reading key's slot into the cache: a caller that knows its next keys ahead asks
+     * for them a few steps early, so that their cache misses overlap.
+     */
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&m_slots[slotOf(key)]); }
+
     void clear()
     {
         m_slots.assign(MinimumSlots, Slot {});

@@ -3,10 +3,7 @@
 #include "definitions/Definitions.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
-#include <string_view>
-#include <unordered_set>
+#include <iterator>
 
 namespace mapvet {
 
@@ -19,44 +16,48 @@ bool byColour(const DefinedColour &a, const DefinedColour &b)
     return a.colour < b.colour;
 }
 
-/** The colour value a key stands for; nothing for a text no colour gives. */
-std::optional<std::int32_t> colourOfKey(const std::string &key)
+/** The pixel colours of named with their names, in ascending colour value. */
+DefinedColours definedColours(
+    const DefinitionIndex &index, const std::vector<DefinitionIndex::NamedColour> &named)
 {
-    std::int32_t colour = 0;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), colour);
-    if (error != std::errc() || end != key.data() + key.size() || colour < 0
-        || colour > LargestColour || ColourKey(colour) != key)
-        return std::nullopt;
-    return colour;
+    // Each colour comes once, so the order of the small pairs is that of the colours alone.
+    std::vector<DefinitionIndex::NamedColour> sorted;
+    sorted.reserve(named.size());
+    std::copy_if(named.begin(), named.end(), std::back_inserter(sorted),
+        [](const DefinitionIndex::NamedColour &entry) {
+            return entry.colour >= 0 && entry.colour <= LargestColour;
+        });
+    std::sort(sorted.begin(), sorted.end(),
+        [](const DefinitionIndex::NamedColour &a, const DefinitionIndex::NamedColour &b) {
+            return a.colour < b.colour;
+        });
+    DefinedColours colours;
+    colours.reserve(sorted.size());
+    for (const DefinitionIndex::NamedColour &entry : sorted)
+        colours.push_back({ entry.colour, index.name(entry.name) });
+    return colours;
 }
 
 } // namespace
 
 DefinedColours definedColours(const THashTable *table)
 {
-    DefinedColours colours;
-    if (!table)
-        return colours;
-    // Every chain runs newest first, so a key's first entry is the one its lookup gives;
-    // a lookup per entry would walk the chains again, which a file of a million entries
-    // cannot afford.
-    std::unordered_set<std::string_view> seenKeys;
-    table->forEachItem([&](const THashItem &item) {
-        if (!seenKeys.insert(item.Key).second)
-            return;
-        const std::optional<std::int32_t> colour = colourOfKey(item.Key);
-        if (colour && !item.Value.empty())
-            colours.push_back({ *colour, item.Value });
-    });
-    std::sort(colours.begin(), colours.end(), byColour);
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    return colours;
+    DefinitionIndex::NamedColours named;
+    const DefinitionIndex index(table, nullptr, &named);
+    return definedColours(index, named.terrain);
 }
 
 RunDefinitions runDefinitions(const DefinitionTables &tables)
 {
-    return { definedColours(tables.TerrainTable.get()),
-        definedColours(tables.AltitudeTable.get()) };
+    DefinitionIndex::NamedColours named;
+    const DefinitionIndex index(tables, &named);
+    return runDefinitions(index, named);
+}
+
+RunDefinitions runDefinitions(
+    const DefinitionIndex &index, const DefinitionIndex::NamedColours &named)
+{
+    return { definedColours(index, named.terrain), definedColours(index, named.altitude) };
 }
 
 const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour)

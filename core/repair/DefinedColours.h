@@ -1,5 +1,7 @@
 #pragma once
 
+#include "definitions/DefinitionIndex.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ struct RunDefinitions
 /** The colours table defines with a non-empty name, each with the name its lookup gives. */
 DefinedColours definedColours(const THashTable *table);
 RunDefinitions runDefinitions(const DefinitionTables &tables);
+/**
+ * The same from what an index of the tables was read from (its named colours), so that a run
+ * reads its tables once for both.
+ */
+RunDefinitions runDefinitions(
+    const DefinitionIndex &index, const DefinitionIndex::NamedColours &named);
 
 /** The definition of colour in colours, or nullptr when it has none. */
 const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,30 @@ TEST(DefinitionIndexNames, EqualTextsShareOneIdAcrossBothTables)
     EXPECT_EQ(index.terrainGroupOf(1), index.idOf("rock"));
     EXPECT_NE(index.altitudeTypeOf(3), index.idOf("rock"));
     EXPECT_EQ(index.name(index.idOf("mountain")), "mountain") << "interned though undefined";
+}
+
+TEST(DefinitionIndexNames, NamedColoursAreTheNamedEntriesTheLookupsFind)
+{
+    DefinitionTables tables { std::make_unique<THashTable>(4), std::make_unique<THashTable>(4),
+        {} };
+    for (const Entry &entry : std::vector<Entry> { { "7", "rock" }, { "7", "land" }, // newest wins
+             { "8", "water" }, { "8", "" }, // an empty newest name hides an older one
+             { "9", "???" }, // a name, though it reads as undefined
+             { "012", "water" }, { "-5", "other" }, { "16777216", "land" } })
+        tables.TerrainTable->Insert(entry.key, entry.value);
+    tables.AltitudeTable->Insert("3", "mountain");
+    DefinitionIndex::NamedColours named;
+    const DefinitionIndex index(tables, &named);
+
+    std::map<std::int32_t, std::string> terrain;
+    for (const DefinitionIndex::NamedColour &entry : named.terrain)
+        EXPECT_TRUE(terrain.emplace(entry.colour, index.name(entry.name)).second) << entry.colour;
+    EXPECT_EQ(terrain,
+        (std::map<std::int32_t, std::string> {
+            { 7, "land" }, { 9, "???" }, { -5, "other" }, { 16777216, "land" } }));
+    ASSERT_EQ(named.altitude.size(), 1u);
+    EXPECT_EQ(named.altitude[0].colour, 3);
+    EXPECT_EQ(index.name(named.altitude[0].name), "mountain");
 }
 
 TEST(DefinitionIndexNames, MissingTablesGiveUnknown)

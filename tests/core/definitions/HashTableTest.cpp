@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -58,6 +59,26 @@ TEST(THashTableTest, ChainsHoldBucketMatesNewestFirst)
         (std::vector<std::string> { "abc=second", "\xFB=mate", "abc=first" }));
     EXPECT_EQ(
         chainFrom(table.FindLink("\xFB")), (std::vector<std::string> { "\xFB=mate", "abc=first" }));
+}
+
+// Chains of unequal lengths, some empty, and fewer chains than the entries read ahead.
+TEST(THashTableTest, VisitingInTurnKeepsEachChainsOrderAndMissesNoEntry)
+{
+    for (const std::int32_t buckets : { 1, 3, 7, 64 }) {
+        THashTable table(buckets);
+        for (int i = 0; i < 200; ++i)
+            table.Insert(std::to_string(i % 37 * (i % 5)), std::to_string(i));
+        table.Insert("", "empty key");
+        std::vector<std::vector<std::string>> chains(static_cast<std::size_t>(buckets));
+        table.forEachItem([&](const THashItem &item) {
+            chains[table.Hash(item.Key) % std::uint32_t(buckets)].push_back(item.Value);
+        });
+        std::vector<std::vector<std::string>> inTurn(static_cast<std::size_t>(buckets));
+        table.forEachItemInTurn([&](const THashItem &item) {
+            inTurn[table.Hash(item.Key) % std::uint32_t(buckets)].push_back(item.Value);
+        });
+        EXPECT_EQ(inTurn, chains) << buckets << " buckets";
+    }
 }
 
 TEST(THashTableTest, SeparatesCollidingKeysInOneChain)
