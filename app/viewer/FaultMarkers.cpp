@@ -1,6 +1,7 @@
 #include "viewer/FaultMarkers.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace mapvet {
@@ -94,32 +95,31 @@ std::vector<FaultMarker> FaultMarkerIndex::at(int x, int y) const
     return found;
 }
 
-namespace {
-
-/** How far a marker reaches from its centre, ring included, in shown pixels. */
-constexpr int Reach = FaultMarkerIndex::MarkerSide / 2 + 1;
-
-} // namespace
-
-// Two passes: each marker of the visible cells (or, seen from afar, each block of a level)
-// leaves its colour at its centre in a buffer Reach pixels wider than the frame on each side (a
-// later one at the same centre wins, as a later painted point does), then each centre set is
-// drawn as its square. Many markers share a centre when the picture is shown small, so the
-// squares cost at most the frame's pixels, and a level's blocks at most a few times as many.
-void FaultMarkerIndex::draw(QImage &frame, const QRect &area, QSize shown) const
+// Each marker of the visible cells (or, seen from afar, each block of a level) leaves its
+// colour at its centre in a buffer Reach pixels wider than the part on each side (a later one
+// at the same centre wins, as a later painted point does); the rows then draw a square around
+// each centre. Many markers share a centre when the picture is shown small, so the squares cost
+// at most the part's pixels, and a level's blocks at most a few times as many.
+FaultMarkerRows FaultMarkerIndex::rows(const QRect &area, QSize shown, const QRect &whole) const
 {
-    if (isEmpty() || shown.isEmpty() || area.isEmpty() || frame.isNull())
-        return;
+    constexpr int Reach = FaultMarkerRows::Reach;
+    FaultMarkerRows rows(area.size());
+    if (isEmpty() || shown.isEmpty() || area.isEmpty())
+        return rows;
     const qint64 width = m_pictureSize.width();
     const qint64 height = m_pictureSize.height();
-    // The picture pixels whose markers reach into the area.
+    // The picture pixels whose markers reach into a part.
     const auto pixelAt = [](int shownPosition, qint64 extent, int shownExtent) {
         return int(std::clamp<qint64>(qint64(shownPosition) * extent / shownExtent, 0, extent - 1));
     };
-    const int left = pixelAt(area.left() - Reach, width, shown.width());
-    const int top = pixelAt(area.top() - Reach, height, shown.height());
-    const int right = pixelAt(area.right() + Reach + 1, width, shown.width());
-    const int bottom = pixelAt(area.bottom() + Reach + 1, height, shown.height());
+    const auto reaching = [&](const QRect &part) {
+        return std::array<int, 4> { pixelAt(part.left() - Reach, width, shown.width()),
+            pixelAt(part.top() - Reach, height, shown.height()),
+            pixelAt(part.right() + Reach + 1, width, shown.width()),
+            pixelAt(part.bottom() + Reach + 1, height, shown.height()) };
+    };
+    const auto [left, top, right, bottom] = reaching(area);
+    const auto [wholeLeft, wholeTop, wholeRight, wholeBottom] = reaching(whole);
     // Centre buffer positions of picture columns and rows: the shown position, Reach further on.
     const auto centresAlong = [](int first, int last, qint64 extent, int shownExtent, int start) {
         std::vector<int> centres(std::size_t(last - first + 1));
@@ -128,23 +128,22 @@ void FaultMarkerIndex::draw(QImage &frame, const QRect &area, QSize shown) const
         return centres;
     };
     const std::vector<int> columns = centresAlong(left, right, width, shown.width(), area.left());
-    const std::vector<int> rows = centresAlong(top, bottom, height, shown.height(), area.top());
-    const int stride = frame.width() + 2 * Reach;
-    const int lines = frame.height() + 2 * Reach;
-    std::vector<QRgb> centres(std::size_t(stride) * std::size_t(lines), 0);
+    const std::vector<int> lines = centresAlong(top, bottom, height, shown.height(), area.top());
+    const int stride = area.width() + 2 * Reach;
+    const int lineCount = area.height() + 2 * Reach;
     const auto place = [&](int x, int y, QRgb colour) {
         if (x < left || x > right || y < top || y > bottom)
             return;
         const int cx = columns[std::size_t(x - left)];
-        const int cy = rows[std::size_t(y - top)];
-        if (cx >= 0 && cx < stride && cy >= 0 && cy < lines)
-            centres[std::size_t(cy) * std::size_t(stride) + std::size_t(cx)] = colour | 0xFF000000u;
+        const int cy = lines[std::size_t(y - top)];
+        if (cx >= 0 && cx < stride && cy >= 0 && cy < lineCount)
+            rows.place(cx, cy, colour);
     };
-    if (const Level *level = levelFor(shown, left, top, right, bottom))
+    if (const Level *level = levelFor(shown, wholeLeft, wholeTop, wholeRight, wholeBottom))
         placeBlocks(*level, left, top, right, bottom, place);
     else
         placeMarkers(left, top, right, bottom, place);
-    drawSquares(frame, centres);
+    return rows;
 }
 
 /**
@@ -212,46 +211,120 @@ void FaultMarkerIndex::placeBlocks(
     }
 }
 
-/**
- * Draws a MarkerSide square around every centre set in centres (the frame's size and Reach
- * pixels on each side), each in a ring of the contrasting colour, so that a square shows on
- * ground of its own colour too. The rings go first: a ring never covers another point's square.
- */
-void FaultMarkerIndex::drawSquares(QImage &frame, const std::vector<QRgb> &centres)
+FaultMarkerRows::FaultMarkerRows(QSize part)
+    : m_width(std::max(part.width(), 0))
+    , m_height(std::max(part.height(), 0))
+    , m_stride(m_width + 2 * Reach)
+    , m_centres(std::size_t(m_stride) * std::size_t(m_height + 2 * Reach), 0)
+    , m_lineHasCentres(std::size_t(m_height + 2 * Reach), false)
+    , m_rings(std::size_t(Window) * std::size_t(m_width))
+    , m_squares(std::size_t(Window) * std::size_t(m_width))
+    , m_spreadLine(Window, -1)
+    , m_squareRow(std::size_t(m_width))
 {
-    const auto eachCentre = [&](int reach, auto &&colourOf) {
-        const int frameWidth = frame.width();
-        const int frameHeight = frame.height();
-        const int stride = frameWidth + 2 * Reach;
-        uchar *const bits = frame.bits();
-        const qsizetype bytesPerLine = frame.bytesPerLine();
-        for (int cy = 0; cy < frameHeight + 2 * Reach; ++cy) {
-            const QRgb *centreLine = centres.data() + std::size_t(cy) * std::size_t(stride);
-            const int firstY = std::max(cy - Reach - reach, 0);
-            const int lastY = std::min(cy - Reach + reach, frameHeight - 1);
-            if (firstY > lastY)
-                continue;
-            for (int cx = 0; cx < stride; ++cx) {
-                if (centreLine[cx] == 0)
-                    continue;
-                const QRgb colour = colourOf(centreLine[cx]);
-                const int firstX = std::max(cx - Reach - reach, 0);
-                const int lastX = std::min(cx - Reach + reach, frameWidth - 1);
-                for (int y = firstY; y <= lastY && firstX <= lastX; ++y) {
-                    auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
-                    std::fill(line + firstX, line + lastX + 1, colour);
-                }
-            }
-        }
-    };
-    eachCentre(Reach, contrastingColour);
-    eachCentre(MarkerSide / 2, [](QRgb colour) { return colour; });
 }
 
-QRgb FaultMarkerIndex::contrastingColour(QRgb colour)
+namespace {
+
+/**
+ * White or black, whichever stands out from colour (qGray() below or from the middle): the
+ * colour of a marker's ring. Written without a branch, so that a loop of it runs on vectors.
+ */
+QRgb contrastingColour(QRgb colour)
 {
-    constexpr int Middle = 128;
-    return qGray(colour) < Middle ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    constexpr QRgb Middle = 128;
+    const QRgb grey
+        = (((colour >> 16) & 0xFF) * 11 + ((colour >> 8) & 0xFF) * 16 + (colour & 0xFF) * 5) / 32;
+    const QRgb dark = grey < Middle ? ~0u : 0u;
+    return 0xFF000000u | (dark & 0x00FFFFFFu);
+}
+
+// The passes over a row below run on vectors, the widest the processor has.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ROW_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_PASS
+#endif
+
+/**
+ * Where target holds 0, the value of source: the passes stack layers this way. Both are read
+ * at every pixel, without a branch, so that the loop runs on vectors.
+ */
+ROW_PASS void fillGaps(QRgb *target, const QRgb *source, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const QRgb gap = target[x] == 0 ? ~0u : 0u;
+        target[x] |= source[x] & gap;
+    }
+}
+
+/** Turns each colour of line into its ring's colour, leaving 0 where line holds 0. */
+ROW_PASS void ringColours(QRgb *line, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const QRgb ring = line[x] != 0 ? ~0u : 0u;
+        line[x] = contrastingColour(line[x]) & ring;
+    }
+}
+
+/** Puts the squares over line where squares holds a colour. */
+ROW_PASS void coverWith(QRgb *line, const QRgb *squares, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const QRgb uncovered = squares[x] == 0 ? ~0u : 0u;
+        line[x] = squares[x] | (line[x] & uncovered);
+    }
+}
+
+} // namespace
+
+// The part's pixel x of a row lies within reach r of the centres at x + Reach - r to
+// x + Reach + r of a centre line; the rightmost of them is on top. Each step is a plain loop
+// over the row, which the compiler turns into vector instructions.
+void FaultMarkerRows::spreadAcross(int line)
+{
+    const std::size_t slot = std::size_t(line % Window);
+    if (m_spreadLine[slot] == line)
+        return;
+    m_spreadLine[slot] = line;
+    const QRgb *centres = centreLine(line);
+    const auto spread = [&](QRgb *target, int reach) {
+        std::copy_n(centres + Reach + reach, m_width, target);
+        for (int offset = Reach + reach - 1; offset >= Reach - reach; --offset)
+            fillGaps(target, centres + offset, m_width);
+    };
+    spread(m_rings.data() + slot * std::size_t(m_width), Reach);
+    spread(m_squares.data() + slot * std::size_t(m_width), SquareReach);
+}
+
+// Row y lies within reach r of the centre lines y + Reach - r to y + Reach + r; the lowest
+// is on top. All rings go below all squares.
+bool FaultMarkerRows::draw(int y, QRgb *line)
+{
+    const auto hasCentres
+        = [this](int centreLine) { return m_lineHasCentres[std::size_t(centreLine)]; };
+    if (y < 0 || y >= m_height)
+        return false;
+    bool reached = false;
+    for (int centre = y; centre < y + Window; ++centre)
+        reached = reached || hasCentres(centre);
+    if (!reached)
+        return false;
+    const auto stack = [&](QRgb *target, const std::vector<QRgb> &spread, int reach) {
+        std::fill_n(target, m_width, 0);
+        for (int centre = y + Reach + reach; centre >= y + Reach - reach; --centre) {
+            if (!hasCentres(centre))
+                continue;
+            spreadAcross(centre);
+            fillGaps(target, spread.data() + std::size_t(centre % Window) * std::size_t(m_width),
+                m_width);
+        }
+    };
+    stack(line, m_rings, Reach);
+    ringColours(line, m_width);
+    stack(m_squareRow.data(), m_squares, SquareReach);
+    coverWith(line, m_squareRow.data(), m_width);
+    return true;
 }
 
 } // namespace mapvet

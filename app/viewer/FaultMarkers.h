@@ -20,6 +20,8 @@ struct FaultMarker
     QRgb colour = 0;
 };
 
+class FaultMarkerRows;
+
 /**
  * The painted points sorted into square cells of the picture, built once after painting, so
  * that a frame visits only the cells it shows and a pixel's points are found at once.
@@ -44,10 +46,12 @@ public:
     std::vector<FaultMarker> at(int x, int y) const;
 
     /**
-     * Draws a MarkerSide square in each point's colour, in its ring, into frame, which holds the
-     * part area (in shown-picture coordinates) of the picture shown at size shown.
+     * The markers over the part area (in shown-picture coordinates) of the picture shown at size
+     * shown: a MarkerSide square in each point's colour, in its ring, drawn row by row. Seen from
+     * afar, dense markers are drawn from blocks if they are dense in the part whole, which holds
+     * area: parts of one frame drawn apart then match the frame drawn at once.
      */
-    void draw(QImage &frame, const QRect &area, QSize shown) const;
+    FaultMarkerRows rows(const QRect &area, QSize shown, const QRect &whole) const;
 
 private:
     /**
@@ -71,8 +75,6 @@ private:
     template <typename Place>
     void placeBlocks(
         const Level &level, int left, int top, int right, int bottom, Place &&place) const;
-    static void drawSquares(QImage &frame, const std::vector<QRgb> &centres);
-    static QRgb contrastingColour(QRgb colour);
     int cellOf(int x, int y) const { return (y / CellSize) * m_columns + x / CellSize; }
 
     QSize m_pictureSize;
@@ -84,6 +86,61 @@ private:
     /** The markers' distinct colours, for the levels; no levels when there are too many. */
     std::vector<QRgb> m_palette;
     std::vector<Level> m_levels;
+};
+
+/**
+ * The fault markers over one part of the shown picture, drawn a row at a time, so that whoever
+ * draws the part draws the picture only where no marker covers it.
+ */
+class FaultMarkerRows
+{
+public:
+    /** The shown pixels a marker's square reaches around its centre, and its ring. */
+    static constexpr int SquareReach = FaultMarkerIndex::MarkerSide / 2;
+    static constexpr int Reach = SquareReach + 1;
+
+    /**
+     * Writes row y of the part into line (the part's width): each pixel a marker covers in its
+     * colour, or its ring's, every other 0. Where squares and rings overlap, a square covers
+     * every ring, and of two squares (or two rings) the one whose centre lies lower, then
+     * further right, is on top. Returns false, leaving line as it was, when no marker reaches
+     * the row.
+     */
+    bool draw(int y, QRgb *line);
+
+private:
+    friend class FaultMarkerIndex;
+    static constexpr int Window = 2 * Reach + 1;
+
+    FaultMarkerRows(QSize part);
+    /**
+     * Leaves colour at a centre, given in the centre lines (the part's pixel x, y at x + Reach,
+     * y + Reach); a later one at the same centre wins.
+     */
+    void place(int centreColumn, int centreLine, QRgb colour)
+    {
+        this->centreLine(centreLine)[centreColumn] = colour | 0xFF000000u;
+        m_lineHasCentres[std::size_t(centreLine)] = true;
+    }
+    /** For each column of the part, the rightmost centre of a centre line within a ring's reach,
+     * and within a square's, or 0. */
+    void spreadAcross(int centreLine);
+    QRgb *centreLine(int centreLine)
+    {
+        return m_centres.data() + std::size_t(centreLine) * std::size_t(m_stride);
+    }
+
+    int m_width = 0;
+    int m_height = 0;
+    /** Centres of the part and Reach pixels around it, in lines of m_stride. */
+    int m_stride = 0;
+    std::vector<QRgb> m_centres;
+    std::vector<bool> m_lineHasCentres;
+    /** spreadAcross() of the last Window centre lines, line l in slot l % Window. */
+    std::vector<QRgb> m_rings;
+    std::vector<QRgb> m_squares;
+    std::vector<int> m_spreadLine;
+    std::vector<QRgb> m_squareRow;
 };
 
 } // namespace mapvet

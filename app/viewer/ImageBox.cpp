@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,8 @@ constexpr int MarkerMinimumSize = 9;
  * a frame is a copy; a larger one is sampled and marked for the visible part at each frame.
  */
 constexpr qint64 MarkedFrameLimit = qint64(4) << 20;
+/** A marked area of this many pixels or more is drawn on two cores. */
+constexpr qint64 TwoBandArea = qint64(256) << 10;
 
 int shownExtent(int extent, int zoom)
 {
@@ -67,35 +72,144 @@ std::vector<QRgb> opaquePalette(const QImage &picture)
 }
 
 /**
+ * Draws rows of the part area (in shown-picture coordinates) of a picture shown at size shown,
+ * each shown pixel taken from the nearest picture pixel. Costs only the area's pixels.
+ */
+class NearestSampler
+{
+public:
+    NearestSampler(const QImage &picture, QSize shown, const QRect &area)
+        : m_picture(picture)
+        , m_columns(sourceIndices(area.x(), area.width(), picture.width(), shown.width()))
+        , m_rows(sourceIndices(area.y(), area.height(), picture.height(), shown.height()))
+        , m_palette(picture.format() == QImage::Format_Indexed8 ? opaquePalette(picture)
+                                                                : std::vector<QRgb>())
+    {
+    }
+
+    /** Whether area rows y - 1 and y show the same picture row. */
+    bool repeatsRow(int y) const
+    {
+        return y > 0 && m_rows[std::size_t(y)] == m_rows[std::size_t(y - 1)];
+    }
+
+    /** Draws area row y into line. */
+    void fill(int y, QRgb *line) const
+    {
+        eachColumn(y, [line](int x, QRgb colour) { line[x] = colour; });
+    }
+
+    /** Draws area row y into the pixels of line that hold 0, leaving the others. */
+    void fillGaps(int y, QRgb *line) const
+    {
+        eachColumn(
+            y, [line](int x, QRgb colour) { line[x] = colour; }, line);
+    }
+
+private:
+    /**
+     * Hands each column's colour to set, skipping the columns where skip holds a non-zero:
+     * where markers cover most of a row, most of the picture row is never read.
+     */
+    template <typename Set> void eachColumn(int y, Set &&set, const QRgb *skip = nullptr) const
+    {
+        const uchar *source = m_picture.constScanLine(m_rows[std::size_t(y)]);
+        const int width = int(m_columns.size());
+        const int *columns = m_columns.data();
+        if (!m_palette.empty()) {
+            for (int x = 0; x < width; ++x) {
+                if (!skip || skip[x] == 0)
+                    set(x, m_palette[source[columns[x]]]);
+            }
+            return;
+        }
+        const auto *pixels = reinterpret_cast<const QRgb *>(source);
+        for (int x = 0; x < width; ++x) {
+            if (!skip || skip[x] == 0)
+                set(x, pixels[columns[x]] | 0xFF000000u);
+        }
+    }
+
+    const QImage &m_picture;
+    std::vector<int> m_columns;
+    std::vector<int> m_rows;
+    /** Empty for a picture without a palette. */
+    std::vector<QRgb> m_palette;
+};
+
+/**
  * The part area (in shown-picture coordinates) of picture shown at size shown, each shown
  * pixel taken from the nearest picture pixel. Costs only the area's pixels.
  */
 QImage sampleNearest(const QImage &picture, QSize shown, const QRect &area)
 {
     QImage out(area.size(), QImage::Format_RGB32);
-    const std::vector<int> columns
-        = sourceIndices(area.x(), area.width(), picture.width(), shown.width());
-    const std::vector<int> rows
-        = sourceIndices(area.y(), area.height(), picture.height(), shown.height());
-    const bool indexed = picture.format() == QImage::Format_Indexed8;
-    const std::vector<QRgb> palette = indexed ? opaquePalette(picture) : std::vector<QRgb>();
+    const NearestSampler sampler(picture, shown, area);
     for (int y = 0; y < area.height(); ++y) {
-        auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
-        if (y > 0 && rows[static_cast<std::size_t>(y)] == rows[static_cast<std::size_t>(y - 1)]) {
-            std::memcpy(
-                target, out.constScanLine(y - 1), static_cast<std::size_t>(out.bytesPerLine()));
-            continue;
-        }
-        const uchar *source = picture.constScanLine(rows[static_cast<std::size_t>(y)]);
-        if (indexed) {
-            for (int x = 0; x < area.width(); ++x)
-                target[x] = palette[source[columns[static_cast<std::size_t>(x)]]];
-        } else {
-            const auto *pixels = reinterpret_cast<const QRgb *>(source);
-            for (int x = 0; x < area.width(); ++x)
-                target[x] = pixels[columns[static_cast<std::size_t>(x)]] | 0xFF000000u;
-        }
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        if (sampler.repeatsRow(y))
+            std::memcpy(line, out.constScanLine(y - 1), std::size_t(out.bytesPerLine()));
+        else
+            sampler.fill(y, line);
     }
+    return out;
+}
+
+/**
+ * Runs drawBand(first, end) over the rows [0, height) of an area of pixels: on two cores at
+ * once, in two bands, when the area is large enough to pay for a thread.
+ */
+template <typename DrawBand> void inBands(int height, qint64 pixels, DrawBand &&drawBand)
+{
+    if (pixels < TwoBandArea || height < 2 || std::thread::hardware_concurrency() < 2) {
+        drawBand(0, height);
+        return;
+    }
+    const int middle = height / 2;
+    std::exception_ptr failure;
+    std::jthread lower;
+    try {
+        lower = std::jthread([&] {
+            try {
+                drawBand(middle, height);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error &) {
+        drawBand(middle, height);
+    }
+    drawBand(0, middle);
+    if (lower.joinable())
+        lower.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+/**
+ * As sampleNearest(), with the markers drawn over it; the picture is read only where no
+ * marker covers it.
+ */
+QImage sampleMarked(
+    const QImage &picture, QSize shown, const QRect &area, const FaultMarkerIndex &markers)
+{
+    QImage out(area.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    uchar *const bits = out.bits();
+    const qsizetype bytesPerLine = out.bytesPerLine();
+    inBands(area.height(), qint64(area.width()) * area.height(), [&](int first, int end) {
+        const QRect band(area.x(), area.y() + first, area.width(), end - first);
+        const NearestSampler sampler(picture, shown, band);
+        FaultMarkerRows marked = markers.rows(band, shown, area);
+        for (int y = 0; y < band.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + (first + y) * bytesPerLine);
+            if (marked.draw(y, line))
+                sampler.fillGaps(y, line);
+            else
+                sampler.fill(y, line);
+        }
+    });
     return out;
 }
 
@@ -221,16 +335,12 @@ void ImageBox::drawMarkedFrame(QPainter &painter, QPoint at, const QRect &area)
 {
     const QImage &picture = m_picture.image();
     if (qint64(m_shownSize.width()) * m_shownSize.height() > MarkedFrameLimit) {
-        QImage frame = sampleNearest(picture, m_shownSize, area);
-        m_faultMarkers.draw(frame, area, m_shownSize);
-        painter.drawImage(at, frame);
+        painter.drawImage(at, sampleMarked(picture, m_shownSize, area, m_faultMarkers));
         return;
     }
-    if (m_markedFrame.size() != m_shownSize) {
-        const QRect whole(QPoint(), m_shownSize);
-        m_markedFrame = sampleNearest(picture, m_shownSize, whole);
-        m_faultMarkers.draw(m_markedFrame, whole, m_shownSize);
-    }
+    if (m_markedFrame.size() != m_shownSize)
+        m_markedFrame
+            = sampleMarked(picture, m_shownSize, QRect(QPoint(), m_shownSize), m_faultMarkers);
     painter.drawImage(at, m_markedFrame, area);
 }
 

@@ -1,8 +1,13 @@
 #include "ViewerFixtures.h"
+#include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"
 
 #include <QScrollBar>
 #include <QTest>
+
+#include <map>
+#include <set>
+#include <utility>
 
 using namespace mapvet;
 using namespace mapvet::testing;
@@ -67,6 +72,8 @@ private slots:
     void dragPansWithFourWayCursor();
     void drawsEveryShownPixelFromNearestPicturePixel_data();
     void drawsEveryShownPixelFromNearestPicturePixel();
+    void marksFaultsOverTheShownPicture_data();
+    void marksFaultsOverTheShownPicture();
 
 private:
     QTemporaryDir m_dir;
@@ -278,6 +285,88 @@ void TestImageBox::drawsEveryShownPixelFromNearestPicturePixel()
             const QPointF at = loaded.box.mapToImage(QPointF(x, y));
             const QRgb expected = shown.contains(x, y) ? picture.pixel(int(at.x()), int(at.y()))
                                                        : view.pixel(0, 0) /* background */;
+            if (view.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("screen pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestImageBox::marksFaultsOverTheShownPicture_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("60 %, a frame large enough for two cores") << 60;
+    QTest::newRow("23 %") << 23;
+    QTest::newRow("8 %") << 8;
+}
+
+// Each fault: a 3 x 3 square in its colour in a ring of white or black, whichever stands out;
+// squares cover rings, and of two squares (or rings) the one centred lower, then further right,
+// is on top. Faults lie close together in clusters so that squares and rings overlap.
+void TestImageBox::marksFaultsOverTheShownPicture()
+{
+    QFETCH(int, zoom);
+    const QSize size(1200, 1000);
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 7 + y / 5) % 256));
+    }
+    LoadedBox loaded(m_dir, size, { 800, 700 }, picture);
+    QVERIFY(loaded.loaded());
+    loaded.box.setZoom(zoom);
+    const QSize shown = loaded.box.shownSize();
+    const auto centreOf = [&](int x, int y) {
+        return std::pair(y * shown.height() / size.height(), x * shown.width() / size.width());
+    };
+    const QList<QRgb> colours
+        = { qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(20, 20, 20), qRgb(250, 250, 250) };
+    std::vector<FaultMarker> markers;
+    std::map<std::pair<int, int>, QRgb> centres; // (row, column) -> colour
+    std::uint32_t seed = 99;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int cluster = 0; cluster < 40; ++cluster) {
+        const int cx = int(next() >> 8) % (size.width() - 120);
+        const int cy = int(next() >> 8) % (size.height() - 120);
+        for (int i = 0; i < 8; ++i) {
+            const int x = cx + int(next() >> 8) % 120;
+            const int y = cy + int(next() >> 8) % 120;
+            // One fault per shown pixel, so that which of two at one pixel wins is not at stake.
+            const QRgb colour = colours[int(next() >> 8) % colours.size()];
+            if (centres.emplace(centreOf(x, y), colour).second)
+                markers.push_back({ x, y, PointKind::Critical, colour });
+        }
+    }
+    markers.push_back({ 0, 0, PointKind::Critical, colours[0] });
+    centres.emplace(centreOf(0, 0), colours[0]);
+    markers.push_back({ size.width() - 1, size.height() - 1, PointKind::Critical, colours[1] });
+    centres.emplace(centreOf(size.width() - 1, size.height() - 1), colours[1]);
+    loaded.box.setFaultMarkers(FaultMarkerIndex(markers, size));
+
+    // The topmost centre within reach of a shown pixel: the lowest, then the rightmost.
+    const auto topmostWithin = [&](int row, int column, int reach) -> std::optional<QRgb> {
+        for (int r = row + reach; r >= row - reach; --r) {
+            for (int c = column + reach; c >= column - reach; --c) {
+                if (const auto found = centres.find({ r, c }); found != centres.end())
+                    return found->second;
+            }
+        }
+        return std::nullopt;
+    };
+    const QImage view
+        = loaded.box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = loaded.box.mapToView(QPointF(0, 0)).toPoint();
+    const QRect visible = QRect(origin, shown).intersected(view.rect());
+    QVERIFY(!visible.isEmpty());
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const int row = y - origin.y();
+            const int column = x - origin.x();
+            QRgb expected = picture.pixel(
+                column * size.width() / shown.width(), row * size.height() / shown.height());
+            if (const auto square = topmostWithin(row, column, 1))
+                expected = *square;
+            else if (const auto ring = topmostWithin(row, column, 2))
+                expected = qGray(*ring) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
             if (view.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("screen pixel %1,%2").arg(x).arg(y)));
         }
