@@ -1,7 +1,7 @@
 #include "MapMaker.h"
+#include "window/SilentDialogs.h"
 
 #include "check/RunSummary.h"
-#include "services/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/ReportListView.h"
 #include "viewer/ErrorsForm.h"
@@ -24,27 +24,6 @@
 namespace {
 
 using namespace mapvet;
-
-/** Boxes would wait for a person: the benchmark prints them instead. */
-class PrintedDialogs final : public Dialogs
-{
-public:
-    void showMessage(QWidget *, const QString &text) override { print(text); }
-    void showError(QWidget *, const QString &text) override { print(text); }
-    Answer confirm(QWidget *, const QString &, const QString &) override { return Answer::No; }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString chooseFolder(QWidget *, const QString &) override { return {}; }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-
-private:
-    static void print(const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); }
-};
 
 /** A person's double-click on a row of a report list. */
 void doubleClickRow(ReportListView *list, int row)
@@ -114,7 +93,7 @@ int main(int argc, char *argv[])
         = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(MAPVET_BENCH_MAPS_DIR);
     if (!QFileInfo::exists(maps + QStringLiteral("/altitude.bmp")))
         bench::makeLargeMaps(maps);
-    PrintedDialogs dialogs;
+    bench::SilentDialogs dialogs;
     Dialogs::install(&dialogs);
 
     TForm1 window;

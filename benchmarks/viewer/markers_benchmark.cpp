@@ -4,9 +4,9 @@
 // one without markers. The kinds of frame alternate within one run; medians are compared.
 
 #include "MapMaker.h"
+#include "PointsSource.h"
 #include "check/ErrorPointList.h"
 #include "viewer/ErrorsForm.h"
-#include "viewer/ErrorsSource.h"
 #include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"
 
@@ -32,18 +32,6 @@ using namespace mapvet;
 constexpr int PointCount = 1000000;
 /** Rounds of alternating frames; each kind's median is taken over these. */
 constexpr int Rounds = 9;
-
-class BenchSource final : public ErrorsSource
-{
-public:
-    QString path;
-    ErrorPointList points;
-
-    QString terrainPath() const override { return path; }
-    std::int32_t unmatchedColour() const override { return 0x0000FF; }
-    std::int32_t criticalColour() const override { return 0xFF0000; }
-    const ErrorPointList *errorPoints() const override { return &points; }
-};
 
 ErrorPointList scatteredPoints(QSize map, int count)
 {
@@ -168,7 +156,7 @@ private:
     FaultMarkerIndex m_markers;
 };
 
-TErrorsForm *openAndWait(BenchSource &source)
+TErrorsForm *openAndWait(bench::PointsSource &source)
 {
     TErrorsForm *form = TErrorsForm::open(source, nullptr);
     QEventLoop loop;
@@ -227,7 +215,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString maps
         = QCoreApplication::arguments().value(1, QStringLiteral(MAPVET_BENCH_MAPS_DIR));
-    BenchSource source;
+    bench::PointsSource source;
     source.path = maps + QStringLiteral("/terrain.bmp");
     try {
         if (!QFileInfo::exists(source.path))

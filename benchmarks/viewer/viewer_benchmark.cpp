@@ -3,10 +3,10 @@
 // painting a million points, and drawing frames at 500 % while scrolling, with the memory in
 // use before and after zooming.
 
+#include "PointsSource.h"
 #include "bitmap/BmpImage.h"
 #include "check/ErrorPointList.h"
 #include "viewer/ErrorsForm.h"
-#include "viewer/ErrorsSource.h"
 #include "viewer/ImageBox.h"
 
 #include <QApplication>
@@ -31,18 +31,6 @@ constexpr QSize MapSize(7168, 4096);
 constexpr int PointCount = 1000000;
 constexpr int Runs = 3;
 constexpr int ScrollFrames = 100;
-
-class BenchSource final : public ErrorsSource
-{
-public:
-    QString path;
-    ErrorPointList points;
-
-    QString terrainPath() const override { return path; }
-    std::int32_t unmatchedColour() const override { return 0x0000FF; }
-    std::int32_t criticalColour() const override { return 0xFF0000; }
-    const ErrorPointList *errorPoints() const override { return &points; }
-};
 
 QString writeMap(const QTemporaryDir &dir)
 {
@@ -85,7 +73,7 @@ double residentMiB()
  * paintingTime receives the time from the first pass (the picture is loaded by then) to the
  * painting's return.
  */
-TErrorsForm *openAndWait(BenchSource &source, double *paintingTime = nullptr)
+TErrorsForm *openAndWait(bench::PointsSource &source, double *paintingTime = nullptr)
 {
     TErrorsForm *form = TErrorsForm::open(source, nullptr);
     QElapsedTimer painting;
@@ -140,7 +128,7 @@ Figures measureCoreRead(const QString &path)
     return printRuns("core read of the bitmap (load, every row)", times);
 }
 
-Figures measureOpening(BenchSource &source, const char *what)
+Figures measureOpening(bench::PointsSource &source, const char *what)
 {
     std::vector<double> times;
     std::vector<double> paintingTimes;
@@ -156,7 +144,7 @@ Figures measureOpening(BenchSource &source, const char *what)
     return figures;
 }
 
-void measureZoomedFrames(BenchSource &source, QSize windowSize)
+void measureZoomedFrames(bench::PointsSource &source, QSize windowSize)
 {
     source.points.clear();
     TErrorsForm *form = openAndWait(source);
@@ -195,7 +183,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QTemporaryDir dir;
-    BenchSource source;
+    bench::PointsSource source;
     source.path = writeMap(dir);
     if (source.path.isEmpty()) {
         std::fprintf(stderr, "cannot write the benchmark map into %s\n", qPrintable(dir.path()));

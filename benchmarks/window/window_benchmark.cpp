@@ -111,8 +111,8 @@ struct WindowRun
     qsizetype points = 0;
 };
 
-WindowRun runInWindow(
-    TForm1 &window, PassWatch &watch, const QString &maps, const QString &definitions)
+/** Fills in the two bitmaps and the definitions folder, and the whole map as the rectangle. */
+void fillFields(TForm1 &window, const QString &maps, const QString &definitions)
 {
     window.findChild<QLineEdit *>(QStringLiteral("Edit1"))
         ->setText(maps + QStringLiteral("/terrain.bmp"));
@@ -121,6 +121,12 @@ WindowRun runInWindow(
     window.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(definitions);
     window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->setCurrentIndex(0);
     emit window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->activated(0);
+}
+
+WindowRun runInWindow(
+    TForm1 &window, PassWatch &watch, const QString &maps, const QString &definitions)
+{
+    fillFields(window, maps, definitions);
     window.findChild<QCheckBox *>(QStringLiteral("AutoScroll"))->setChecked(true);
 
     WindowRun result;
@@ -145,13 +151,7 @@ double cancelLatencyMs(TForm1 &window, const QString &maps, const QString &defin
         sinceClick.start();
         window.findChild<QPushButton *>(QStringLiteral("TlStorno"))->click();
     });
-    window.findChild<QLineEdit *>(QStringLiteral("Edit1"))
-        ->setText(maps + QStringLiteral("/terrain.bmp"));
-    window.findChild<QLineEdit *>(QStringLiteral("Edit2"))
-        ->setText(maps + QStringLiteral("/altitude.bmp"));
-    window.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(definitions);
-    window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->setCurrentIndex(0);
-    emit window.findChild<QComboBox *>(QStringLiteral("VyberMapy"))->activated(0);
+    fillFields(window, maps, definitions);
     window.findChild<QPushButton *>(QStringLiteral("TlZkontrolovat"))->click();
     return sinceClick.isValid() ? sinceClick.nsecsElapsed() / 1e6 : -1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memory/LargeBlock.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -7,19 +9,6 @@
 #include <vector>
 
 namespace mapvet {
-
-namespace blockmemory {
-
-/** Memory for one block, aligned to huge pages and asking the system for them. */
-void *allocate(std::size_t bytes);
-void release(void *block);
-
-struct Release
-{
-    void operator()(void *block) const { release(block); }
-};
-
-} // namespace blockmemory
 
 /**
  * A growing array of trivially copyable values kept in fixed blocks of 2^BlockBits values, for
@@ -85,11 +74,11 @@ private:
 
     T *addBlock()
     {
-        m_blocks.emplace_back(blockmemory::allocate(BlockSize * sizeof(T)));
+        m_blocks.emplace_back(allocateLargeBlock(BlockSize * sizeof(T)));
         return static_cast<T *>(m_blocks.back().get());
     }
 
-    std::vector<std::unique_ptr<void, blockmemory::Release>> m_blocks;
+    std::vector<std::unique_ptr<void, ReleaseLargeBlock>> m_blocks;
     std::size_t m_size = 0;
 };
 

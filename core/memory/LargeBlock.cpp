@@ -1,4 +1,4 @@
-#include "check/BlockArray.h"
+#include "memory/LargeBlock.h"
 
 #include <QtGlobal>
 
@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace mapvet::blockmemory {
+namespace mapvet {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::size_t HugePage = std::size_t(2) << 20;
 
 } // namespace
 
-void *allocate(std::size_t bytes)
+void *allocateLargeBlock(std::size_t bytes)
 {
 #ifdef Q_OS_LINUX
     const std::size_t alignment = bytes >= HugePage ? HugePage : alignof(std::max_align_t);
@@ -33,9 +33,9 @@ void *allocate(std::size_t bytes)
     return block;
 }
 
-void release(void *block)
+void releaseLargeBlock(void *block)
 {
     std::free(block);
 }
 
-} // namespace mapvet::blockmemory
+} // namespace mapvet
