@@ -332,6 +332,7 @@ void TErrorsForm::resizeEvent(QResizeEvent *event)
     TrackBar->setGeometry(0, bottom - TrackBarFromBottom, width(), TrackBarHeight);
     Ukazatel->setGeometry(0, bottom - ProgressHeight, width(), ProgressHeight);
     m_statusBar->setGeometry(0, bottom, width(), StatusBarHeight);
+    prepareFitFrame();
 }
 
 void TErrorsForm::TrackBarChange()
@@ -518,6 +519,7 @@ bool TErrorsForm::loadPicture(QString &error)
     Obrazek->picture() = std::move(picture);
     Obrazek->setPlaceholderText(QString());
     Obrazek->announcePicture();
+    prepareFitFrame();
     return loaded;
 }
 
@@ -613,13 +615,26 @@ void TErrorsForm::restoreView()
 
 void TErrorsForm::FitToWindowClick()
 {
+    if (const int fit = fitZoom())
+        TrackBar->setValue(fit);
+}
+
+/** The zoom at which the whole picture fits the box; 0 without a picture. */
+int TErrorsForm::fitZoom() const
+{
     const QSize picture = Obrazek->picture().size();
     if (picture.isEmpty())
-        return;
+        return 0;
     const QSize view = Obrazek->maximumViewportSize();
     const int fit = int(std::min(qint64(view.width()) * 100 / picture.width(),
         qint64(view.height()) * 100 / picture.height()));
-    TrackBar->setValue(std::clamp(fit, MinimumWheelZoom, MaximumZoom));
+    return std::clamp(fit, MinimumWheelZoom, MaximumZoom);
+}
+
+// A zoom to fit is the usual way to look over the whole map, so the box keeps that frame ready.
+void TErrorsForm::prepareFitFrame()
+{
+    Obrazek->setPreparedZoom(fitZoom());
 }
 
 void TErrorsForm::ActualSizeClick()

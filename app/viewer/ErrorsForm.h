@@ -148,6 +148,8 @@ private:
     QString faultKindsAt(QPoint pixel);
     void createStatusBar();
     void restoreView();
+    int fitZoom() const;
+    void prepareFitFrame();
     void markPaintedPoints();
     QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
 

@@ -8,9 +8,11 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -157,11 +159,13 @@ QImage sampleNearest(const QImage &picture, QSize shown, const QRect &area)
 
 /**
  * Runs drawBand(first, end) over the rows [0, height) of an area of pixels: on two cores at
- * once, in two bands, when the area is large enough to pay for a thread.
+ * once, in two bands, when that is allowed and the area is large enough to pay for a thread.
  */
-template <typename DrawBand> void inBands(int height, qint64 pixels, DrawBand &&drawBand)
+template <typename DrawBand>
+void inBands(int height, qint64 pixels, bool mayUseTwoCores, DrawBand &&drawBand)
 {
-    if (pixels < TwoBandArea || height < 2 || std::thread::hardware_concurrency() < 2) {
+    if (!mayUseTwoCores || pixels < TwoBandArea || height < 2
+        || std::thread::hardware_concurrency() < 2) {
         drawBand(0, height);
         return;
     }
@@ -186,23 +190,33 @@ template <typename DrawBand> void inBands(int height, qint64 pixels, DrawBand &&
         std::rethrow_exception(failure);
 }
 
+/** How a marked area is drawn: on the event loop's thread, or beside it until stopped. */
+struct MarkedDrawing
+{
+    bool mayUseTwoCores = true;
+    std::stop_token stop;
+};
+
 /**
  * As sampleNearest(), with the markers drawn over it; the picture is read only where no
- * marker covers it.
+ * marker covers it. A drawing that is stopped returns a null image.
  */
-QImage sampleMarked(
-    const QImage &picture, QSize shown, const QRect &area, const FaultMarkerIndex &markers)
+QImage sampleMarked(const QImage &picture, QSize shown, const QRect &area,
+    const FaultMarkerIndex &markers, const MarkedDrawing &drawing = {})
 {
     QImage out(area.size(), QImage::Format_RGB32);
     if (out.isNull())
         return out;
     uchar *const bits = out.bits();
     const qsizetype bytesPerLine = out.bytesPerLine();
-    inBands(area.height(), qint64(area.width()) * area.height(), [&](int first, int end) {
+    const qint64 pixels = qint64(area.width()) * area.height();
+    inBands(area.height(), pixels, drawing.mayUseTwoCores, [&](int first, int end) {
         const QRect band(area.x(), area.y() + first, area.width(), end - first);
         const NearestSampler sampler(picture, shown, band);
         FaultMarkerRows marked = markers.rows(band, shown, area);
         for (int y = 0; y < band.height(); ++y) {
+            if (drawing.stop.stop_requested())
+                return;
             auto *line = reinterpret_cast<QRgb *>(bits + (first + y) * bytesPerLine);
             if (marked.draw(y, line))
                 sampler.fillGaps(y, line);
@@ -210,16 +224,49 @@ QImage sampleMarked(
                 sampler.fill(y, line);
         }
     });
-    return out;
+    return drawing.stop.stop_requested() ? QImage() : out;
 }
 
 } // namespace
 
+/**
+ * A whole marked frame made on a thread of its own from shared copies of the picture and the
+ * markers, which nothing changes while it runs. Destroying it stops the thread and waits for it.
+ */
+struct ImageBox::Preparation
+{
+    Preparation(QImage picture, std::shared_ptr<const FaultMarkerIndex> markers, QSize shown)
+        : shown(shown)
+        , worker([this, picture = std::move(picture), markers = std::move(markers)](
+                     std::stop_token stop) {
+            try {
+                // One core: the other stays free for the window.
+                frame = sampleMarked(picture, this->shown, QRect(QPoint(), this->shown), *markers,
+                    { false, std::move(stop) });
+            } catch (...) {
+                frame = QImage(); // out of memory: the frame is drawn when shown instead
+            }
+            ready.store(true, std::memory_order_release);
+        })
+    {
+    }
+
+    const QSize shown;
+    /** Written by the worker before it sets ready; read by the window only after. */
+    QImage frame;
+    std::atomic<bool> ready = false;
+    /** Last, so that it stops before the members it writes go. */
+    std::jthread worker;
+};
+
 ImageBox::ImageBox(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_faultMarkers(std::make_shared<const FaultMarkerIndex>())
 {
     setFocusPolicy(Qt::ClickFocus);
 }
+
+ImageBox::~ImageBox() = default;
 
 void ImageBox::announcePicture()
 {
@@ -316,7 +363,7 @@ void ImageBox::paintEvent(QPaintEvent *event)
     const QImage &picture = m_picture.image();
     if (m_shownSize == picture.size() && picture.format() == QImage::Format_RGB32)
         painter.drawImage(visible.topLeft(), picture, area); // a plain copy at 100 %
-    else if (m_zoom < 100 && !m_faultMarkers.isEmpty())
+    else if (m_zoom < 100 && !m_faultMarkers->isEmpty())
         drawMarkedFrame(painter, visible.topLeft(), area);
     else
         painter.drawImage(visible.topLeft(), sampleNearest(picture, m_shownSize, area));
@@ -325,9 +372,60 @@ void ImageBox::paintEvent(QPaintEvent *event)
 
 void ImageBox::setFaultMarkers(FaultMarkerIndex markers)
 {
-    m_faultMarkers = std::move(markers);
+    cancelPreparation();
+    m_faultMarkers = std::make_shared<const FaultMarkerIndex>(std::move(markers));
     m_markedFrame = QImage();
+    m_preparedFrame = QImage();
+    prepareMarkedFrame();
     viewport()->update();
+}
+
+void ImageBox::setPreparedZoom(int percent)
+{
+    percent = std::max(percent, 0);
+    if (percent == m_preparedZoom)
+        return;
+    cancelPreparation();
+    m_preparedZoom = percent;
+    m_preparedFrame = QImage();
+    prepareMarkedFrame();
+}
+
+bool ImageBox::isPreparedFrameReady() const
+{
+    if (!m_preparedFrame.isNull())
+        return true;
+    return m_preparation && m_preparation->ready.load(std::memory_order_acquire)
+        && !m_preparation->frame.isNull();
+}
+
+QSize ImageBox::shownSizeAt(int zoom) const
+{
+    return { shownExtent(m_picture.size().width(), zoom),
+        shownExtent(m_picture.size().height(), zoom) };
+}
+
+/**
+ * Starts making the whole marked frame of the prepared zoom beside the event loop, when that
+ * frame is one the box keeps and the view does not show it already (its first frame makes it).
+ */
+void ImageBox::prepareMarkedFrame()
+{
+    const QSize shown = shownSizeAt(m_preparedZoom);
+    if (m_preparedZoom >= 100 || m_faultMarkers->isEmpty() || shown.isEmpty()
+        || qint64(shown.width()) * shown.height() > MarkedFrameLimit
+        || m_preparedZoom == m_zoom)
+        return;
+    try {
+        m_preparation = std::make_unique<Preparation>(m_picture.image(), m_faultMarkers, shown);
+    } catch (const std::exception &) {
+        m_preparation.reset(); // no thread to spare: the frame is drawn when shown
+    }
+}
+
+void ImageBox::cancelPreparation()
+{
+    m_preparation.reset();
 }
 
 /** Draws the area of the shown picture (shown-picture coordinates) with the points marked. */
@@ -335,13 +433,30 @@ void ImageBox::drawMarkedFrame(QPainter &painter, QPoint at, const QRect &area)
 {
     const QImage &picture = m_picture.image();
     if (qint64(m_shownSize.width()) * m_shownSize.height() > MarkedFrameLimit) {
-        painter.drawImage(at, sampleMarked(picture, m_shownSize, area, m_faultMarkers));
+        painter.drawImage(at, sampleMarked(picture, m_shownSize, area, *m_faultMarkers));
         return;
     }
     if (m_markedFrame.size() != m_shownSize)
-        m_markedFrame
-            = sampleMarked(picture, m_shownSize, QRect(QPoint(), m_shownSize), m_faultMarkers);
+        m_markedFrame = wholeMarkedFrame();
     painter.drawImage(at, m_markedFrame, area);
+}
+
+/** The whole shown picture with its markers: the prepared one when it is of this size. */
+QImage ImageBox::wholeMarkedFrame()
+{
+    const bool prepared = m_shownSize == shownSizeAt(m_preparedZoom);
+    if (prepared && m_preparedFrame.isNull() && m_preparation) {
+        if (m_preparation->ready.load(std::memory_order_acquire))
+            m_preparedFrame = std::move(m_preparation->frame);
+        cancelPreparation(); // when unfinished, it would only compete with the frame below
+    }
+    if (prepared && !m_preparedFrame.isNull())
+        return m_preparedFrame;
+    QImage frame = sampleMarked(
+        m_picture.image(), m_shownSize, QRect(QPoint(), m_shownSize), *m_faultMarkers);
+    if (prepared)
+        m_preparedFrame = frame;
+    return frame;
 }
 
 void ImageBox::drawMarker(QPainter &painter) const

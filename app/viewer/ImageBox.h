@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -31,6 +32,7 @@ public:
     static constexpr int ScrollStep = 50;
 
     explicit ImageBox(QWidget *parent = nullptr);
+    ~ImageBox() override;
 
     BitmapPicture &picture() { return m_picture; }
     const BitmapPicture &picture() const { return m_picture; }
@@ -77,7 +79,18 @@ public:
      * marks nothing; a newly announced picture drops the index.
      */
     void setFaultMarkers(FaultMarkerIndex markers);
-    const FaultMarkerIndex &faultMarkers() const { return m_faultMarkers; }
+    const FaultMarkerIndex &faultMarkers() const { return *m_faultMarkers; }
+
+    /**
+     * The zoom whose whole marked frame the box keeps ready, made beside the event loop from
+     * copies of the picture and markers whenever the markers are set or this zoom changes, so
+     * that a later zoom there shows at once; until it is ready, that zoom draws as any other.
+     * 0 keeps nothing ready. The picture must not be painted while markers are set.
+     */
+    void setPreparedZoom(int percent);
+    int preparedZoom() const { return m_preparedZoom; }
+    /** Whether the marked frame of preparedZoom() is ready to show. */
+    bool isPreparedFrameReady() const;
 
     /** A text shown in the middle of the box while it has no picture; empty shows nothing. */
     void setPlaceholderText(const QString &text);
@@ -106,6 +119,10 @@ private:
     void centreOn(const QPointF &imagePoint);
     void drawMarker(QPainter &painter) const;
     void drawMarkedFrame(QPainter &painter, QPoint at, const QRect &area);
+    QImage wholeMarkedFrame();
+    QSize shownSizeAt(int zoom) const;
+    void prepareMarkedFrame();
+    void cancelPreparation();
     void drawPlaceholder(QPainter &painter) const;
     int takeWheelNotches(int angle);
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
@@ -118,9 +135,15 @@ private:
     int m_wheelAngle = 0;
     std::optional<QPoint> m_marker;
     QString m_placeholderText;
-    FaultMarkerIndex m_faultMarkers;
+    /** Shared with a preparation under way, which reads it beside the event loop. */
+    std::shared_ptr<const FaultMarkerIndex> m_faultMarkers;
     /** The whole shown picture with its markers, kept while zoom and markers stay. */
     QImage m_markedFrame;
+    int m_preparedZoom = 0;
+    /** The whole marked frame at m_preparedZoom once made, kept while the markers stay. */
+    QImage m_preparedFrame;
+    struct Preparation;
+    std::unique_ptr<Preparation> m_preparation;
 };
 
 } // namespace mapvet
