@@ -423,8 +423,21 @@ void ImageBox::prepareMarkedFrame()
     }
 }
 
+// Waiting for a stopped preparation would hold up the window until its thread sees the stop,
+// so it is only asked to stop and kept until its thread has ended; the box's end waits for it.
 void ImageBox::cancelPreparation()
 {
+    std::erase_if(m_stopping, [](const std::unique_ptr<Preparation> &stopping) {
+        return stopping->ready.load(std::memory_order_acquire);
+    });
+    if (!m_preparation)
+        return;
+    m_preparation->worker.request_stop();
+    try {
+        m_stopping.push_back(std::move(m_preparation));
+    } catch (const std::exception &) {
+        m_preparation.reset(); // no room to keep it: wait for it instead
+    }
     m_preparation.reset();
 }
 
@@ -446,9 +459,11 @@ QImage ImageBox::wholeMarkedFrame()
 {
     const bool prepared = m_shownSize == shownSizeAt(m_preparedZoom);
     if (prepared && m_preparedFrame.isNull() && m_preparation) {
-        if (m_preparation->ready.load(std::memory_order_acquire))
-            m_preparedFrame = std::move(m_preparation->frame);
-        cancelPreparation(); // when unfinished, it would only compete with the frame below
+        // An unfinished one is waited for: stopped, it would run on to its next check and
+        // hold up the frame drawn here more than it costs to let it finish.
+        m_preparation->worker.join();
+        m_preparedFrame = std::move(m_preparation->frame);
+        m_preparation.reset();
     }
     if (prepared && !m_preparedFrame.isNull())
         return m_preparedFrame;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -144,6 +145,8 @@ private:
     QImage m_preparedFrame;
     struct Preparation;
     std::unique_ptr<Preparation> m_preparation;
+    /** Preparations asked to stop whose threads may still run. */
+    std::vector<std::unique_ptr<Preparation>> m_stopping;
 };
 
 } // namespace mapvet

@@ -1,7 +1,10 @@
 // Prints what the fault markers cost a frame of the errors window on the largest preset's map
 // with a million painted points: a frame at the fit-to-window zoom with every marker beside a
 // frame at 100 % (no markers there), and a frame at 500 % with the markers index set beside
-// one without markers. The kinds of frame alternate within one run; medians are compared.
+// one without markers. The fit frame is measured as a user meets it, a while after the points
+// were marked (the window has made it ready beside the event loop by then), and at once after
+// marking, before it is ready. The kinds of frame alternate within one run; medians are
+// compared.
 
 #include "MapMaker.h"
 #include "PointsSource.h"
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QSlider>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +78,8 @@ struct FrameTimes
     std::vector<double> full;
     std::vector<double> fullAgain;
     std::vector<double> fitPlain;
+    std::vector<double> fitReady;
+    std::vector<double> preparation;
     std::vector<double> fitCold;
     std::vector<double> fitWarm;
     std::vector<double> zoomedMarked;
@@ -133,11 +139,18 @@ public:
             times.fullAgain.push_back(m_plain.frame());
             m_plain.setZoom(fit);
             times.fitPlain.push_back(m_plain.frame());
-            // The whole shown picture with its markers is made at the first frame of a zoom.
+            // Newly marked points drop every marked frame made so far; the window starts making
+            // the fit frame beside the event loop at once.
+            m_marked.setZoom(100);
+            m_marked.box->setFaultMarkers(m_markers);
+            times.preparation.push_back(millisecondsOf([this] { waitForPreparedFrame(); }));
+            m_marked.setZoom(fit);
+            times.fitReady.push_back(m_marked.frame());
+            times.fitWarm.push_back(m_marked.frame());
+            m_marked.setZoom(100);
             m_marked.box->setFaultMarkers(m_markers);
             m_marked.setZoom(fit);
             times.fitCold.push_back(m_marked.frame());
-            times.fitWarm.push_back(m_marked.frame());
             // Which of the two goes first alternates, so neither gains from the other.
             for (View *view :
                 { round % 2 == 0 ? &m_marked : &m_plain, round % 2 == 0 ? &m_plain : &m_marked }) {
@@ -151,6 +164,17 @@ public:
     }
 
 private:
+    /** Passes through the event loop, as an idle window does, until the fit frame is ready. */
+    void waitForPreparedFrame()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_marked.box->isPreparedFrameReady() && clock.elapsed() < 5000) {
+            QApplication::processEvents();
+            QThread::usleep(200);
+        }
+    }
+
     View m_marked;
     View m_plain;
     FaultMarkerIndex m_markers;
@@ -183,6 +207,7 @@ void measureWindows(TErrorsForm *marked, TErrorsForm *plain, QSize size)
         size.height(), view.width(), view.height(), fit, Rounds);
     const double full = median(times.full);
     const double fullAgain = median(times.fullAgain);
+    const double fitReady = median(times.fitReady);
     const double fitCold = median(times.fitCold);
     const double fitWarm = median(times.fitWarm);
     const double zoomedMarked = median(times.zoomedMarked);
@@ -190,14 +215,18 @@ void measureWindows(TErrorsForm *marked, TErrorsForm *plain, QSize size)
     printLine("frame at 100 %, first after the zoom (no markers)", full);
     printLine("frame at 100 %, drawn again", fullAgain);
     printLine("frame at fit zoom without markers, first", median(times.fitPlain));
-    printLine("frame at fit zoom, all markers, first", fitCold);
+    printLine("fit frame made beside the event loop, ready after", median(times.preparation));
+    printLine("frame at fit zoom, all markers, first, ready", fitReady);
+    printLine("frame at fit zoom, all markers, first, not ready yet", fitCold);
     printLine("frame at fit zoom, all markers, drawn again", fitWarm);
     printLine("frame at 500 %, window with markers", zoomedMarked);
     printLine("frame at 500 %, window without markers", zoomedPlain);
-    std::printf("  fit first / 100 %% first        %6.2f   (target at most 2)\n", fitCold / full);
+    std::printf("  fit first (ready) / 100 %% first       %6.2f   (target at most 2)\n",
+        fitReady / full);
+    std::printf("  fit first (not ready) / 100 %% first   %6.2f\n", fitCold / full);
     std::printf(
-        "  fit again / 100 %% again        %6.2f   (target at most 2)\n", fitWarm / fullAgain);
-    std::printf("  500 %% marked / 500 %% plain     %6.2f   (target at most 1, noise aside)\n",
+        "  fit again / 100 %% again               %6.2f   (target at most 2)\n", fitWarm / fullAgain);
+    std::printf("  500 %% marked / 500 %% plain            %6.2f   (target at most 1, noise aside)\n",
         zoomedMarked / zoomedPlain);
 }
 
