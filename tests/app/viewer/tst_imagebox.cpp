@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -51,6 +52,36 @@ private:
     bool m_loaded = false;
 };
 
+/** A picture of size in which neighbouring pixels differ, so that sampling errors show. */
+QImage patternPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 7 + y / 5) % 256));
+    }
+    return picture;
+}
+
+/** count markers scattered over a picture of size, in a few colours. */
+FaultMarkerIndex scatteredMarkers(QSize size, int count, std::uint32_t seed)
+{
+    const QList<QRgb> colours = { qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(20, 20, 20) };
+    std::vector<FaultMarker> markers;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < count; ++i) {
+        const int x = int(next() % std::uint32_t(size.width()));
+        const int y = int(next() % std::uint32_t(size.height()));
+        markers.push_back({ x, y, PointKind::Critical, colours[int(next() % 3)] });
+    }
+    return FaultMarkerIndex(markers, size);
+}
+
+QImage viewOf(const ImageBox &box)
+{
+    return box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 /** The picture box: zoom, the mapping between view and picture, panning and drawing. */
@@ -74,6 +105,9 @@ private slots:
     void drawsEveryShownPixelFromNearestPicturePixel();
     void marksFaultsOverTheShownPicture_data();
     void marksFaultsOverTheShownPicture();
+    void preparedFrameEqualsDrawnFrame_data();
+    void preparedFrameEqualsDrawnFrame();
+    void destroyingDuringPreparationIsSafe();
 
 private:
     QTemporaryDir m_dir;
@@ -371,6 +405,63 @@ void TestImageBox::marksFaultsOverTheShownPicture()
                 QFAIL(qPrintable(QStringLiteral("screen pixel %1,%2").arg(x).arg(y)));
         }
     }
+}
+
+void TestImageBox::preparedFrameEqualsDrawnFrame_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("markersReplaced");
+    QTest::newRow("60 %, a frame drawn on two cores when drawn at once") << 60 << false;
+    QTest::newRow("23 %") << 23 << false;
+    QTest::newRow("8 %, markers seen from afar") << 8 << false;
+    QTest::newRow("23 %, markers replaced once the frame was shown") << 23 << true;
+}
+
+// The frame made beside the event loop is shown as it is, so it must be the frame the box
+// draws at once, made from the markers set last.
+void TestImageBox::preparedFrameEqualsDrawnFrame()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, markersReplaced);
+    const QSize size(1200, 1000);
+    const QImage picture = patternPicture(size);
+    const FaultMarkerIndex first = scatteredMarkers(size, 20000, 7);
+    const FaultMarkerIndex last = markersReplaced ? scatteredMarkers(size, 3000, 8) : first;
+
+    LoadedBox drawn(m_dir, size, { 800, 700 }, picture);
+    QVERIFY(drawn.loaded());
+    drawn.box.setZoom(zoom);
+    drawn.box.setFaultMarkers(last);
+    const QImage expected = viewOf(drawn.box);
+
+    LoadedBox prepared(m_dir, size, { 800, 700 }, picture);
+    QVERIFY(prepared.loaded());
+    prepared.box.setPreparedZoom(zoom);
+    QVERIFY(!prepared.box.isPreparedFrameReady());
+    prepared.box.setFaultMarkers(first);
+    QTRY_VERIFY(prepared.box.isPreparedFrameReady());
+    if (markersReplaced) {
+        prepared.box.setZoom(zoom); // the frame of the first markers shown, then kept
+        viewOf(prepared.box);
+        prepared.box.setZoom(100);
+        prepared.box.setFaultMarkers(last);
+        QTRY_VERIFY(prepared.box.isPreparedFrameReady());
+    }
+    prepared.box.setZoom(zoom);
+    QCOMPARE(viewOf(prepared.box), expected);
+}
+
+// The box's end waits for the thread that makes the frame, which reads the picture and markers.
+void TestImageBox::destroyingDuringPreparationIsSafe()
+{
+    const QSize size(3000, 2400);
+    auto loaded = std::make_unique<LoadedBox>(m_dir, size, QSize(800, 700), patternPicture(size));
+    QVERIFY(loaded->loaded());
+    loaded->box.setPreparedZoom(70); // a frame of 3.6 million pixels: long enough to be caught
+    loaded->box.setFaultMarkers(scatteredMarkers(size, 200000, 9));
+    QVERIFY(!loaded->box.isPreparedFrameReady());
+    loaded->box.setPreparedZoom(60); // one preparation left to stop, one under way
+    loaded.reset();
 }
 
 QTEST_MAIN(TestImageBox)
