@@ -413,8 +413,7 @@ void ImageBox::prepareMarkedFrame()
 {
     const QSize shown = shownSizeAt(m_preparedZoom);
     if (m_preparedZoom >= 100 || m_faultMarkers->isEmpty() || shown.isEmpty()
-        || qint64(shown.width()) * shown.height() > MarkedFrameLimit
-        || m_preparedZoom == m_zoom)
+        || qint64(shown.width()) * shown.height() > MarkedFrameLimit || m_preparedZoom == m_zoom)
         return;
     try {
         m_preparation = std::make_unique<Preparation>(m_picture.image(), m_faultMarkers, shown);

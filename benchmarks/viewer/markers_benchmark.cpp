@@ -221,12 +221,13 @@ void measureWindows(TErrorsForm *marked, TErrorsForm *plain, QSize size)
     printLine("frame at fit zoom, all markers, drawn again", fitWarm);
     printLine("frame at 500 %, window with markers", zoomedMarked);
     printLine("frame at 500 %, window without markers", zoomedPlain);
-    std::printf("  fit first (ready) / 100 %% first       %6.2f   (target at most 2)\n",
-        fitReady / full);
-    std::printf("  fit first (not ready) / 100 %% first   %6.2f\n", fitCold / full);
     std::printf(
-        "  fit again / 100 %% again               %6.2f   (target at most 2)\n", fitWarm / fullAgain);
-    std::printf("  500 %% marked / 500 %% plain            %6.2f   (target at most 1, noise aside)\n",
+        "  fit first (ready) / 100 %% first       %6.2f   (target at most 2)\n", fitReady / full);
+    std::printf("  fit first (not ready) / 100 %% first   %6.2f\n", fitCold / full);
+    std::printf("  fit again / 100 %% again               %6.2f   (target at most 2)\n",
+        fitWarm / fullAgain);
+    std::printf(
+        "  500 %% marked / 500 %% plain            %6.2f   (target at most 1, noise aside)\n",
         zoomedMarked / zoomedPlain);
 }
 

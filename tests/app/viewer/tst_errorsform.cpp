@@ -158,6 +158,8 @@ private slots:
     void secondWindowPaintsInsideFirstsPass();
     void closingDuringPaintingHidesAtOnceAndDeletesAfter();
     void closingBeforePaintingPaintsNothing();
+    void fitFrameIsReadyAfterPaintingAndResize();
+    void closingWhileFitFrameIsMadeIsSafe();
     void closeAllEndsEveryWindow();
 
     void markersBelowFullSizeShowEveryFault();
@@ -730,6 +732,38 @@ void TestErrorsForm::closingDuringPaintingHidesAtOnceAndDeletesAfter()
     QVERIFY(other.waitPainted());
     other.trackBar()->setValue(200);
     QCOMPARE(other.box()->shownSize(), QSize(8, 6));
+}
+
+// A zoom to fit is how the whole map is looked over; its marked frame is made ahead of it.
+void TestErrorsForm::fitFrameIsReadyAfterPaintingAndResize()
+{
+    m_source.path = terrain(colourPicture({ 3000, 2000 }, White), QStringLiteral("large.bmp"));
+    m_source.unmatched = BlueValue;
+    addPoints(m_source.points, { { 10, 10, 1 }, { 1500, 1000, 1 }, { 2999, 1999, 1 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    auto *fit = window.form->findChild<QAction *>(QStringLiteral("FitToWindow"));
+    for (const QSize size : { QSize(), QSize(1200, 900) }) {
+        if (size.isValid())
+            window.form->resize(size);
+        QTRY_VERIFY(window.box()->isPreparedFrameReady());
+        const int prepared = window.box()->preparedZoom();
+        window.trackBar()->setValue(100);
+        fit->trigger();
+        QCOMPARE(window.trackBar()->value(), prepared);
+    }
+}
+
+void TestErrorsForm::closingWhileFitFrameIsMadeIsSafe()
+{
+    m_source.path = terrain(colourPicture({ 3000, 2400 }, White), QStringLiteral("large.bmp"));
+    for (int i = 0; i < 3000; ++i)
+        addPoints(m_source.points, { { i, (i * 7) % 2400, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.form->resize(1900, 1400); // a new fit zoom, whose frame is made at once
+    window.form->close();
+    QTRY_VERIFY(window.form.isNull());
 }
 
 void TestErrorsForm::closingBeforePaintingPaintsNothing()
