@@ -3,6 +3,8 @@
 #include "check/BlockArray.h"
 #include "check/ReportCatalog.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -217,6 +219,34 @@ std::string ReportList::line(qsizetype index) const
     }
 }
 
+namespace {
+
+/**
+ * Writes at out the line of the pixel right of the one whose line (no line break) is the
+ * size bytes at line: a copy with x counted up in its leading digits. Returns false,
+ * writing nothing, when x has no digits there to count up or gains a digit.
+ */
+bool writeNextInRun(const char *line, std::size_t size, char *&out)
+{
+    std::size_t digits = 0;
+    while (digits < size && line[digits] >= '0' && line[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits == size)
+        return false;
+    std::size_t last = digits;
+    while (last > 0 && line[last - 1] == '9')
+        --last;
+    if (last == 0)
+        return false; // 9 -> 10, 99 -> 100: one digit more
+    std::memcpy(out, line, size);
+    ++out[last - 1];
+    std::memset(out + last, '0', digits - last);
+    out += size;
+    return true;
+}
+
+} // namespace
+
 qsizetype ReportList::writeLines(
     qsizetype first, char *&out, const char *end, std::string_view lineBreak) const
 {
@@ -224,6 +254,9 @@ qsizetype ReportList::writeLines(
     const auto put
         = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
     auto index = static_cast<std::size_t>(first);
+    // The line before, when it was a pair's: the next pixel of its run only counts x up.
+    const Record *previous = nullptr;
+    const char *previousLine = nullptr;
     for (; index < d->records.size(); ++index) {
         const Record &record = d->at(index);
         const std::uint32_t tag = record.ref & TagMask;
@@ -231,17 +264,26 @@ qsizetype ReportList::writeLines(
             const ReportedPair &pair = d->catalogue->at(record.ref >> 2);
             if (room() < maxReportLineSize(pair) + lineBreak.size())
                 break;
-            out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+            char *const line = out;
+            if (!previous || previous->ref != record.ref || previous->y != record.y
+                || std::int64_t(previous->x) + 1 != record.x
+                || !writeNextInRun(
+                    previousLine, std::size_t(line - previousLine) - lineBreak.size(), out))
+                out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+            previous = &record;
+            previousLine = line;
         } else if (tag == TextTag) {
             const std::string &text = d->texts[record.ref >> 2];
             if (room() < text.size() + lineBreak.size())
                 break;
             put(text);
+            previous = nullptr;
         } else {
             const std::string text = line(static_cast<qsizetype>(index));
             if (room() < text.size() + lineBreak.size())
                 break;
             put(text);
+            previous = nullptr;
         }
         put(lineBreak);
     }
