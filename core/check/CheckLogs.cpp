@@ -112,8 +112,8 @@ bool breaksAreCrLf(std::string_view lines)
     for (; i + 16 <= lines.size(); i += 16) {
         const auto *at = reinterpret_cast<const __m128i *>(lines.data() + i);
         const auto *before = reinterpret_cast<const __m128i *>(lines.data() + i - 1);
-        const __m128i bareLf = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(before), cr),
-            _mm_cmpeq_epi8(_mm_loadu_si128(at), lf));
+        const __m128i bareLf = _mm_andnot_si128(
+            _mm_cmpeq_epi8(_mm_loadu_si128(before), cr), _mm_cmpeq_epi8(_mm_loadu_si128(at), lf));
         if (_mm_movemask_epi8(bareLf) != 0)
             return false;
     }
