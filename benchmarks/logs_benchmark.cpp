@@ -3,6 +3,7 @@
 #include "check/ReportList.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace mapvet;
 
@@ -53,9 +57,25 @@ double writeBound(const QString &path, qint64 bytes)
 }
 
 /**
+ * Writes out everything written to the folder's file system and waits for it, so that a
+ * timed run starts with nothing of the run before it still dirty or being written out: each
+ * pays the disk writes of its own bytes only as far as the kernel makes it, never for the
+ * other's.
+ */
+void settle(const QString &folder)
+{
+    const int fd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+/**
  * Times the case (its seconds become the iteration's time) alternating with the write bound
  * of the bytes it wrote, in the same folder and replacing a file of that size, and reports
- * the medians and their ratio.
+ * the medians and their ratio. Each timed run starts on a settled file system.
  */
 template <typename Case>
 void againstWriteBound(benchmark::State &state, const QString &folder, Case &&timedCase)
@@ -65,11 +85,13 @@ void againstWriteBound(benchmark::State &state, const QString &folder, Case &&ti
     const QString boundPath = folder + QStringLiteral("/bound_log.txt");
     qint64 bytes = 0;
     for (auto _ : state) {
+        settle(folder);
         QElapsedTimer clock;
         clock.start();
         bytes = timedCase();
         caseSeconds.push_back(clock.nsecsElapsed() / 1e9);
         state.SetIterationTime(caseSeconds.back());
+        settle(folder);
         boundSeconds.push_back(writeBound(boundPath, bytes));
     }
     const double caseMedian = median(caseSeconds);

@@ -1,6 +1,7 @@
 #include "check/CheckLogs.h"
 
 #include "check/ReportList.h"
+#include "files/DeferredRemoval.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -273,8 +274,9 @@ bool CheckLogs::merge(
 
 void CheckLogs::deleteTempLogs(int count) const
 {
+    DeferredRemoval removal;
     for (int number = 1; number <= count; ++number)
-        QFile::remove(tempLogPath(number));
+        removal.remove(tempLogPath(number));
 }
 
 void CheckLogs::saveCriticalLog(const ReportList &critical) const
