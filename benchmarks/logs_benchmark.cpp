@@ -127,17 +127,35 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
     const CheckLogs logs(folder.path());
     const auto catalogue = ReportCatalog::create();
     const ReportedPair &pair = catalogue->add(0xC80000, "water", 0x00FF00, "land");
+    // The parts of each run's time: filling the list as the scan does, spilling, merging.
+    std::vector<double> fillSeconds;
+    std::vector<double> spillSeconds;
+    std::vector<double> mergeSeconds;
     againstWriteBound(state, folder.path(), [&] {
         ReportList list;
         int spillCount = 0;
+        QElapsedTimer clock;
+        qint64 fillNs = 0;
+        qint64 spillNs = 0;
         for (std::int32_t y = 0; y < Height; ++y) {
+            clock.start();
             fill(list, pair, 1);
+            fillNs += clock.nsecsElapsed();
+            clock.start();
             logs.spill(list, spillCount);
+            spillNs += clock.nsecsElapsed();
         }
+        clock.start();
         logs.merge(spillCount, list, [](int) { return true; });
+        mergeSeconds.push_back(clock.nsecsElapsed() / 1e9);
+        fillSeconds.push_back(fillNs / 1e9);
+        spillSeconds.push_back(spillNs / 1e9);
         state.counters["temporary logs"] = spillCount;
         return QFileInfo(logs.unmatchedLogPath()).size();
     });
+    state.counters["fill median s"] = median(fillSeconds);
+    state.counters["spill median s"] = median(spillSeconds);
+    state.counters["merge median s"] = median(mergeSeconds);
 }
 
 } // namespace

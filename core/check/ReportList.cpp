@@ -222,26 +222,33 @@ std::string ReportList::line(qsizetype index) const
 namespace {
 
 /**
- * Writes at out the line of the pixel right of the one whose line (no line break) is the
- * size bytes at line: a copy with x counted up in its leading digits. Returns false,
- * writing nothing, when x has no digits there to count up or gains a digit.
+ * Writes at out the line of the pixel right of the one whose line, with its line break, is
+ * the stride bytes at line, which end where out begins: a copy with x counted up in its
+ * leading digits. Copies in blocks of 16 bytes, so it needs 16 bytes of room beyond the
+ * line. Returns false, writing nothing, when the room, a line shorter than a block, or x
+ * (no digits to count up, or one digit more: 9 -> 10) stand in the way.
  */
-bool writeNextInRun(const char *line, std::size_t size, char *&out)
+bool writeNextInRun(const char *line, std::size_t stride, char *&out, const char *end)
 {
-    std::size_t digits = 0;
-    while (digits < size && line[digits] >= '0' && line[digits] <= '9')
-        ++digits;
-    if (digits == 0 || digits == size)
+    constexpr std::size_t Block = 16;
+    if (stride < Block || static_cast<std::size_t>(end - out) < stride + Block)
         return false;
+    std::size_t digits = 0;
+    while (line[digits] >= '0' && line[digits] <= '9')
+        ++digits; // stops at the ", " after x
     std::size_t last = digits;
     while (last > 0 && line[last - 1] == '9')
         --last;
     if (last == 0)
-        return false; // 9 -> 10, 99 -> 100: one digit more
-    std::memcpy(out, line, size);
+        return false;
+    // The blocks past the line read the copy's own first bytes: what they write there is
+    // overwritten by the next line or left beyond the end of what was written.
+    for (std::size_t i = 0; i < stride; i += Block)
+        std::memcpy(out + i, line + i, Block);
     ++out[last - 1];
-    std::memset(out + last, '0', digits - last);
-    out += size;
+    for (std::size_t i = last; i < digits; ++i)
+        out[i] = '0';
+    out += stride;
     return true;
 }
 
@@ -267,11 +274,13 @@ qsizetype ReportList::writeLines(
             char *const line = out;
             if (!previous || previous->ref != record.ref || previous->y != record.y
                 || std::int64_t(previous->x) + 1 != record.x
-                || !writeNextInRun(
-                    previousLine, std::size_t(line - previousLine) - lineBreak.size(), out))
+                || !writeNextInRun(previousLine, std::size_t(line - previousLine), out, end)) {
                 out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+                put(lineBreak);
+            }
             previous = &record;
             previousLine = line;
+            continue;
         } else if (tag == TextTag) {
             const std::string &text = d->texts[record.ref >> 2];
             if (room() < text.size() + lineBreak.size())
