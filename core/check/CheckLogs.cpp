@@ -9,8 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
