@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mapvet {
@@ -23,8 +24,10 @@ void closeAll(const std::vector<int> &files)
 
 DeferredRemoval::~DeferredRemoval()
 {
-    if (m_held.empty())
+    if (m_heldBytes < LargeBytes) {
+        closeAll(m_held);
         return;
+    }
     try {
         std::thread([held = std::move(m_held)] { closeAll(held); }).detach();
     } catch (const std::system_error &) {
@@ -42,8 +45,12 @@ int DeferredRemoval::remove(const QByteArray &path)
             ::close(held);
         return error;
     }
-    if (held >= 0)
+    if (held >= 0) {
+        struct stat file;
+        if (::fstat(held, &file) == 0)
+            m_heldBytes += static_cast<long long>(file.st_size);
         m_held.push_back(held);
+    }
     return 0;
 }
 

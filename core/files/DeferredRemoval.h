@@ -9,12 +9,15 @@ namespace mapvet {
 /**
  * Removes files by name at once and gives their space back on another thread. Freeing the
  * blocks of a large file, and waiting for those still being written out, happens when its
- * last reference goes; each removed file is held open until this object hands them all to a
- * thread that closes them, so only the names go on the caller's thread.
+ * last reference goes; each removed file is held open until this object ends and, when they
+ * hold at least LargeBytes together, hands them to a thread that closes them, so only the
+ * names go on the caller's thread. Smaller ones are closed at once: no thread pays for them.
  */
 class DeferredRemoval
 {
 public:
+    static constexpr long long LargeBytes = 64LL << 20;
+
     DeferredRemoval() = default;
     ~DeferredRemoval();
     DeferredRemoval(const DeferredRemoval &) = delete;
@@ -26,6 +29,7 @@ public:
 
 private:
     std::vector<int> m_held;
+    long long m_heldBytes = 0;
 };
 
 } // namespace mapvet

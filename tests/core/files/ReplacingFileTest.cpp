@@ -152,7 +152,10 @@ TEST_P(DeferredRemovalTest, RemovesTheNameAtOnce)
     const QString path = pathOf(QString::fromLatin1(c.name));
     if (std::string_view(c.name) == "file")
         writeBytes(path, std::string(1 << 20, 'x'));
-    else if (std::string_view(c.name) == "link")
+    else if (std::string_view(c.name) == "large") { // sparse: its space goes on another thread
+        writeBytes(path, "x");
+        ASSERT_TRUE(QFile(path).resize(DeferredRemoval::LargeBytes));
+    } else if (std::string_view(c.name) == "link")
         ASSERT_TRUE(QFile::link(target, path));
     else if (std::string_view(c.name) == "folder")
         ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(c.name)));
@@ -166,8 +169,9 @@ TEST_P(DeferredRemovalTest, RemovesTheNameAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeferredRemovalTest,
-    ::testing::Values(RemovalCase { "file", 0 }, RemovalCase { "link", 0 },
-        RemovalCase { "folder", EISDIR }, RemovalCase { "missing", ENOENT }),
+    ::testing::Values(RemovalCase { "file", 0 }, RemovalCase { "large", 0 },
+        RemovalCase { "link", 0 }, RemovalCase { "folder", EISDIR },
+        RemovalCase { "missing", ENOENT }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
