@@ -3,6 +3,7 @@
 #include "check/ReportList.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace mapvet;
 
@@ -53,9 +57,25 @@ double writeBound(const QString &path, qint64 bytes)
 }
 
 /**
+ * Writes out everything written to the folder's file system and waits for it, so that a
+ * timed run starts with nothing of the run before it still dirty or being written out: each
+ * pays the disk writes of its own bytes only as far as the kernel makes it, never for the
+ * other's.
+ */
+void settle(const QString &folder)
+{
+    const int fd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+/**
  * Times the case (its seconds become the iteration's time) alternating with the write bound
  * of the bytes it wrote, in the same folder and replacing a file of that size, and reports
- * the medians and their ratio.
+ * the medians and their ratio. Each timed run starts on a settled file system.
  */
 template <typename Case>
 void againstWriteBound(benchmark::State &state, const QString &folder, Case &&timedCase)
@@ -65,11 +85,13 @@ void againstWriteBound(benchmark::State &state, const QString &folder, Case &&ti
     const QString boundPath = folder + QStringLiteral("/bound_log.txt");
     qint64 bytes = 0;
     for (auto _ : state) {
+        settle(folder);
         QElapsedTimer clock;
         clock.start();
         bytes = timedCase();
         caseSeconds.push_back(clock.nsecsElapsed() / 1e9);
         state.SetIterationTime(caseSeconds.back());
+        settle(folder);
         boundSeconds.push_back(writeBound(boundPath, bytes));
     }
     const double caseMedian = median(caseSeconds);
@@ -105,17 +127,35 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
     const CheckLogs logs(folder.path());
     const auto catalogue = ReportCatalog::create();
     const ReportedPair &pair = catalogue->add(0xC80000, "water", 0x00FF00, "land");
+    // The parts of each run's time: filling the list as the scan does, spilling, merging.
+    std::vector<double> fillSeconds;
+    std::vector<double> spillSeconds;
+    std::vector<double> mergeSeconds;
     againstWriteBound(state, folder.path(), [&] {
         ReportList list;
         int spillCount = 0;
+        QElapsedTimer clock;
+        qint64 fillNs = 0;
+        qint64 spillNs = 0;
         for (std::int32_t y = 0; y < Height; ++y) {
+            clock.start();
             fill(list, pair, 1);
+            fillNs += clock.nsecsElapsed();
+            clock.start();
             logs.spill(list, spillCount);
+            spillNs += clock.nsecsElapsed();
         }
+        clock.start();
         logs.merge(spillCount, list, [](int) { return true; });
+        mergeSeconds.push_back(clock.nsecsElapsed() / 1e9);
+        fillSeconds.push_back(fillNs / 1e9);
+        spillSeconds.push_back(spillNs / 1e9);
         state.counters["temporary logs"] = spillCount;
         return QFileInfo(logs.unmatchedLogPath()).size();
     });
+    state.counters["fill median s"] = median(fillSeconds);
+    state.counters["spill median s"] = median(spillSeconds);
+    state.counters["merge median s"] = median(mergeSeconds);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "check/CheckLogs.h"
 
 #include "check/ReportList.h"
+#include "files/DeferredRemoval.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,12 +9,13 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mapvet {
 
@@ -96,30 +98,27 @@ private:
     char *m_end;
 };
 
-/** 0x80 in each byte of word that equals byte, 0 in the others. */
-std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte)
-{
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t differs = word ^ (0x0101010101010101ULL * byte);
-    return ~(((differs & Low7) + Low7) | differs | Low7);
-}
-
 /** Whether every line break of the whole lines in bytes is CR LF, as a log writes them. */
 bool breaksAreCrLf(std::string_view lines)
 {
-    // Eight bytes at a time: an LF must sit one byte after a CR (little-endian words).
-    std::uint64_t crBefore = 0; // bit 7: a CR just before the word; none before the lines
-    std::size_t i = 0;
-    for (; std::endian::native == std::endian::little && i + 8 <= lines.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, lines.data() + i, 8);
-        const std::uint64_t cr = bytesEqualTo(word, '\r');
-        if (bytesEqualTo(word, '\n') & ~(cr << 8 | crBefore))
+    if (lines.starts_with('\n'))
+        return false;
+    std::size_t i = 1; // lines[i - 1] is the byte before lines[i]
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each compared with the byte before it.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= lines.size(); i += 16) {
+        const auto *at = reinterpret_cast<const __m128i *>(lines.data() + i);
+        const auto *before = reinterpret_cast<const __m128i *>(lines.data() + i - 1);
+        const __m128i bareLf = _mm_andnot_si128(
+            _mm_cmpeq_epi8(_mm_loadu_si128(before), cr), _mm_cmpeq_epi8(_mm_loadu_si128(at), lf));
+        if (_mm_movemask_epi8(bareLf) != 0)
             return false;
-        crBefore = cr >> 56;
     }
+#endif
     for (; i < lines.size(); ++i) {
-        if (lines[i] == '\n' && (i == 0 || lines[i - 1] != '\r'))
+        if (lines[i] == '\n' && lines[i - 1] != '\r')
             return false;
     }
     return true;
@@ -273,8 +272,9 @@ bool CheckLogs::merge(
 
 void CheckLogs::deleteTempLogs(int count) const
 {
+    DeferredRemoval removal;
     for (int number = 1; number <= count; ++number)
-        QFile::remove(tempLogPath(number));
+        removal.remove(tempLogPath(number));
 }
 
 void CheckLogs::saveCriticalLog(const ReportList &critical) const

@@ -3,6 +3,8 @@
 #include "check/BlockArray.h"
 #include "check/ReportCatalog.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -217,6 +219,41 @@ std::string ReportList::line(qsizetype index) const
     }
 }
 
+namespace {
+
+/**
+ * Writes at out the line of the pixel right of the one whose line, with its line break, is
+ * the stride bytes at line, which end where out begins: a copy with x counted up in its
+ * leading digits. Copies in blocks of 16 bytes, so it needs 16 bytes of room beyond the
+ * line. Returns false, writing nothing, when the room, a line shorter than a block, or x
+ * (no digits to count up, or one digit more: 9 -> 10) stand in the way.
+ */
+bool writeNextInRun(const char *line, std::size_t stride, char *&out, const char *end)
+{
+    constexpr std::size_t Block = 16;
+    if (stride < Block || static_cast<std::size_t>(end - out) < stride + Block)
+        return false;
+    std::size_t digits = 0;
+    while (line[digits] >= '0' && line[digits] <= '9')
+        ++digits; // stops at the ", " after x
+    std::size_t last = digits;
+    while (last > 0 && line[last - 1] == '9')
+        --last;
+    if (last == 0)
+        return false;
+    // The blocks past the line read the copy's own first bytes: what they write there is
+    // overwritten by the next line or left beyond the end of what was written.
+    for (std::size_t i = 0; i < stride; i += Block)
+        std::memcpy(out + i, line + i, Block);
+    ++out[last - 1];
+    for (std::size_t i = last; i < digits; ++i)
+        out[i] = '0';
+    out += stride;
+    return true;
+}
+
+} // namespace
+
 qsizetype ReportList::writeLines(
     qsizetype first, char *&out, const char *end, std::string_view lineBreak) const
 {
@@ -224,6 +261,9 @@ qsizetype ReportList::writeLines(
     const auto put
         = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
     auto index = static_cast<std::size_t>(first);
+    // The line before, when it was a pair's: the next pixel of its run only counts x up.
+    const Record *previous = nullptr;
+    const char *previousLine = nullptr;
     for (; index < d->records.size(); ++index) {
         const Record &record = d->at(index);
         const std::uint32_t tag = record.ref & TagMask;
@@ -231,17 +271,28 @@ qsizetype ReportList::writeLines(
             const ReportedPair &pair = d->catalogue->at(record.ref >> 2);
             if (room() < maxReportLineSize(pair) + lineBreak.size())
                 break;
-            out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+            char *const line = out;
+            if (!previous || previous->ref != record.ref || previous->y != record.y
+                || std::int64_t(previous->x) + 1 != record.x
+                || !writeNextInRun(previousLine, std::size_t(line - previousLine), out, end)) {
+                out = writeReportLine(out, record.x, record.y, pair, tag == WrongZPairTag);
+                put(lineBreak);
+            }
+            previous = &record;
+            previousLine = line;
+            continue;
         } else if (tag == TextTag) {
             const std::string &text = d->texts[record.ref >> 2];
             if (room() < text.size() + lineBreak.size())
                 break;
             put(text);
+            previous = nullptr;
         } else {
             const std::string text = line(static_cast<qsizetype>(index));
             if (room() < text.size() + lineBreak.size())
                 break;
             put(text);
+            previous = nullptr;
         }
         put(lineBreak);
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace mapvet;
 
 namespace {
@@ -112,6 +114,40 @@ TEST_F(ReportListTest, HoldsLinesAcrossManyStorageChunks)
     EXPECT_EQ(list.line(131072), "131072, -131072 - (255,0,0 ???) - (0,153,0 mountain)");
     EXPECT_EQ(
         list.line(199998), "199998, -199998 - (255,0,0 ???) - (0,153,0 mountain) - Wrong Z 35");
+}
+
+TEST_F(ReportListTest, WritesTheLinesOfRunsAsItGivesThemOneByOne)
+{
+    // Runs across every change in the number of digits, of negative x, of both endings, of
+    // two pairs in turn, broken by texts and by a row change.
+    const auto other = catalogue->add(0xFF00, "water", 0xFF, "land");
+    list.appendText("header");
+    list.appendReports(0, 1005, 7, pair, false, true);
+    list.appendReports(1006, 1010, 8, pair, false, true);
+    list.appendReports(-12, 3, 99, other, true, false);
+    list.appendReports(8, 12, 9, pair, true, true);
+    list.appendText("9");
+    list.appendReport(10, 9, pair, false);
+    list.appendReport(11, 9, other, false);
+    list.appendReport(12, 9, pair, false);
+    list.appendReports(2147483645, 2147483647, 0, pair, false, true);
+
+    std::string expected;
+    for (qsizetype i = 0; i < list.lineCount(); ++i)
+        expected += list.line(i) + "\r\n";
+    // Small blocks, so that runs also continue across calls.
+    std::string written;
+    for (qsizetype i = 0; i < list.lineCount();) {
+        char block[200];
+        char *out = block;
+        i = list.writeLines(i, out, block + sizeof block, "\r\n");
+        written.append(block, out);
+    }
+    const auto differ
+        = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(written == expected)
+        << "first difference at byte " << (differ.first - written.begin()) << " of "
+        << written.size();
 }
 
 /** A run of equal pixels appended in one call: which lines each pixel gets, in an update or not. */

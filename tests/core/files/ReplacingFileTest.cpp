@@ -1,6 +1,7 @@
 #include "FullDiskFolder.h"
 #include "TestFiles.h"
 
+#include "files/DeferredRemoval.h"
 #include "files/ReplacingFile.h"
 
 #include <QDir>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <string_view>
 
 using namespace mapvet;
 using namespace mapvet::test;
@@ -123,5 +126,52 @@ TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
     disk.release();
     EXPECT_EQ(fileBytes(path), "old\r\n");
 }
+
+} // namespace
+
+namespace {
+
+/** What lies at a name that DeferredRemoval is told to remove, and what it must answer. */
+struct RemovalCase
+{
+    const char *name;
+    int error; ///< the errno value expected, 0 when the name goes
+};
+
+class DeferredRemovalTest : public ReplacingFileTest,
+                            public ::testing::WithParamInterface<RemovalCase>
+{
+};
+
+// The name goes at once (a link, not its target); what cannot go says why and stays.
+TEST_P(DeferredRemovalTest, RemovesTheNameAtOnce)
+{
+    const RemovalCase &c = GetParam();
+    const QString target = pathOf(QStringLiteral("target.txt"));
+    writeBytes(target, "kept\r\n");
+    const QString path = pathOf(QString::fromLatin1(c.name));
+    if (std::string_view(c.name) == "file")
+        writeBytes(path, std::string(1 << 20, 'x'));
+    else if (std::string_view(c.name) == "large") { // sparse: its space goes on another thread
+        writeBytes(path, "x");
+        ASSERT_TRUE(QFile(path).resize(DeferredRemoval::LargeBytes));
+    } else if (std::string_view(c.name) == "link")
+        ASSERT_TRUE(QFile::link(target, path));
+    else if (std::string_view(c.name) == "folder")
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(c.name)));
+
+    {
+        DeferredRemoval removal;
+        EXPECT_EQ(removal.remove(path), c.error);
+        EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), c.error == EISDIR);
+    }
+    EXPECT_EQ(fileBytes(target), "kept\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeferredRemovalTest,
+    ::testing::Values(RemovalCase { "file", 0 }, RemovalCase { "large", 0 },
+        RemovalCase { "link", 0 }, RemovalCase { "folder", EISDIR },
+        RemovalCase { "missing", ENOENT }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
