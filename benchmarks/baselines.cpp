@@ -3,8 +3,8 @@
 //   mapvet-baselines scan TERRAIN.bmp ALTITUDE.bmp
 //       reads both 24-bit bitmaps into memory and makes one table lookup per pixel pair;
 //   mapvet-baselines write FOLDER/NAME BYTES
-//       writes BYTES bytes in 1 MB blocks to a new file beside NAME and puts it in NAME's
-//       place, as the check's logs are written.
+//       writes BYTES bytes in 1 MB blocks to a new file beside NAME and renames it over NAME,
+//       as the check's logs are written.
 //
 // Plain POSIX and standard C++, so that nothing of the checker's own code is in the figure.
 #include <algorithm>
@@ -112,18 +112,7 @@ int write(const std::string &path, long long bytes)
             fail(newPath);
         done += written;
     }
-    if (::close(fd) != 0)
-        fail(newPath);
-    // An existing file is swapped with the new one and then removed, as the logs replace
-    // theirs: a plain rename over it makes ext4 write the new file out before returning.
-    struct stat old;
-    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
-        && ::renameat2(AT_FDCWD, newPath.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-        if (::unlink(newPath.c_str()) != 0)
-            fail(newPath);
-        return 0;
-    }
-    if (::rename(newPath.c_str(), path.c_str()) != 0)
+    if (::close(fd) != 0 || ::rename(newPath.c_str(), path.c_str()) != 0)
         fail(path);
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "files/ReplacingFile.h"
 
-#include "files/DeferredRemoval.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +10,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mapvet {
@@ -27,30 +23,6 @@ QString newNameBeside(const QString &path)
     return info.dir().filePath(QStringLiteral(".%1.%2.new")
                                    .arg(info.fileName())
                                    .arg(QRandomGenerator::global()->generate64(), 0, 36));
-}
-
-/**
- * Renames from to to; 0 or the errno value. A file or link at to is swapped with from in one
- * step and then removed from from's name: a plain rename over an existing file makes ext4
- * write the whole new file out before the rename returns, which for a log of a gigabyte
- * takes longer than writing it did. Anything else at to (a folder, nothing) is left to
- * rename, which replaces nothing or reports why it cannot.
- */
-int moveIntoPlace(const QByteArray &from, const QByteArray &to)
-{
-    struct stat old;
-    const bool swappable
-        = ::lstat(to.constData(), &old) == 0 && (S_ISREG(old.st_mode) || S_ISLNK(old.st_mode));
-    if (swappable
-        && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE)
-            == 0) {
-        const int error = DeferredRemoval().remove(from);
-        if (error != EISDIR)
-            return 0; // an old file that cannot go stays beside the new one, as a stray copy
-        // A folder slipped in since lstat: it goes back, and rename says why it cannot stay.
-        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
-    }
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -112,8 +84,11 @@ void ReplacingFile::commit()
         discard();
         fail("Cannot write", error);
     }
-    const int error = moveIntoPlace(QFile::encodeName(m_newPath), QFile::encodeName(m_path));
-    if (error != 0) {
+    // A plain rename: over an existing file ext4 writes the new file's data out first, so a
+    // crash right after it leaves the new file or the old one, never an empty name.
+    if (::rename(QFile::encodeName(m_newPath).constData(), QFile::encodeName(m_path).constData())
+        != 0) {
+        const int error = errno;
         discard();
         fail("Cannot write", error);
     }

@@ -150,15 +150,17 @@ TEST_P(DeferredRemovalTest, RemovesTheNameAtOnce)
     const QString target = pathOf(QStringLiteral("target.txt"));
     writeBytes(target, "kept\r\n");
     const QString path = pathOf(QString::fromLatin1(c.name));
-    if (std::string_view(c.name) == "file")
+    const std::string_view kind(c.name);
+    if (kind == "file") {
         writeBytes(path, std::string(1 << 20, 'x'));
-    else if (std::string_view(c.name) == "large") { // sparse: its space goes on another thread
+    } else if (kind == "large") { // sparse: its space goes on another thread
         writeBytes(path, "x");
         ASSERT_TRUE(QFile(path).resize(DeferredRemoval::LargeBytes));
-    } else if (std::string_view(c.name) == "link")
+    } else if (kind == "link") {
         ASSERT_TRUE(QFile::link(target, path));
-    else if (std::string_view(c.name) == "folder")
+    } else if (kind == "folder") {
         ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(c.name)));
+    }
 
     {
         DeferredRemoval removal;
