@@ -3,6 +3,7 @@
 #include "SummaryOutput.h"
 
 #include "check/CheckRun.h"
+#include "check/RunSummary.h"
 #include "files/ReplacingFile.h"
 #include "repair/ColourReplacement.h"
 #include "repair/ColourSuggestions.h"
@@ -14,8 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 
 using namespace mapvet;
 
@@ -152,11 +155,75 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
     }
 }
 
+/** count distinct random colours, ascending, named by turns as the four terrain groups. */
+DefinedColours randomDefinedColours(std::size_t count, std::mt19937 &random)
+{
+    std::vector<bool> taken(std::size_t { 1 } << 24);
+    DefinedColours colours;
+    const char *groups[] = { "water", "land", "rock", "other" };
+    while (colours.size() < count) {
+        const auto colour = std::int32_t(random() & 0xFFFFFF);
+        if (!taken[std::size_t(colour)]) {
+            taken[std::size_t(colour)] = true;
+            colours.push_back({ colour, groups[colours.size() % 4] });
+        }
+    }
+    std::sort(colours.begin(), colours.end(),
+        [](const DefinedColour &a, const DefinedColour &b) { return a.colour < b.colour; });
+    return colours;
+}
+
+/**
+ * The suggestions of a full summary (65,536 rows of undefined colours on both sides) against a
+ * million defined colours of each bitmap: the defined colours' indexes made once, then every
+ * row's suggestions, beside the plain walk over all defined colours timed on a few rows and
+ * scaled to all of them.
+ */
+void BM_SuggestionsForAFullSummaryAgainstAMillionColours(benchmark::State &state)
+{
+    constexpr std::size_t Defined = 1'000'000;
+    constexpr std::size_t Rows = 65'536;
+    constexpr std::size_t WalkedRows = 64;
+    std::mt19937 random(12);
+    DefinedColours terrain = randomDefinedColours(Defined, random);
+    DefinedColours altitude = randomDefinedColours(Defined, random);
+    std::vector<SummaryRow> rows(Rows);
+    for (SummaryRow &row : rows) {
+        row.kind = SummaryKind::Critical;
+        row.terrainColour = std::int32_t(random() & 0xFFFFFF);
+        row.altitudeColour = std::int32_t(random() & 0xFFFFFF);
+    }
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const RunDefinitions definitions(terrain, altitude);
+        const double index = secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        for (const SummaryRow &row : rows)
+            benchmark::DoNotOptimize(suggestionsFor(row, definitions));
+        const double suggestions = secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < WalkedRows; ++i) {
+            benchmark::DoNotOptimize(
+                nearestColours(terrain, rows[i].terrainColour, SuggestionCount));
+            benchmark::DoNotOptimize(
+                nearestColours(altitude, rows[i].altitudeColour, SuggestionCount));
+        }
+        const double walk = secondsSince(start) * (double(Rows) / WalkedRows);
+        state.counters["index_ms"] = index * 1e3;
+        state.counters["suggestions_ms"] = suggestions * 1e3;
+        state.counters["plain_walk_estimate_s"] = walk;
+    }
+}
+
 BENCHMARK(BM_SuggestionsAgainstTheCheck)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BM_RepairedCopyAgainstACopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SuggestionsForAFullSummaryAgainstAMillionColours)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

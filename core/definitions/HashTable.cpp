@@ -1,10 +1,18 @@
 #include "definitions/HashTable.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace mapvet {
+
+namespace {
+
+/** Nodes per block: 72 bytes each, a block some 290 KB. */
+constexpr std::size_t NodesPerBlock = 4096;
+
+} // namespace
 
 THashTable::THashTable(std::int32_t bucketCount)
 {
@@ -22,20 +30,30 @@ THashTable::~THashTable()
 void THashTable::Insert(std::string_view Key, std::string_view Value)
 {
     THashItem *&head = FBuckets[bucketOf(Key)];
-    // The node is complete before it is linked, so a failed allocation leaves the chain intact.
-    auto *node = new THashItem { head, std::string(Key), std::string(Value) };
-    head = node;
+    // The node is complete before it is linked and counted as used, so a failed allocation
+    // leaves the chain intact.
+    THashItem &node = freshNode();
+    node.Key.assign(Key);
+    node.Value.assign(Value);
+    node.Next = head;
+    head = &node;
+    ++FUsedInLastBlock;
+}
+
+THashItem &THashTable::freshNode()
+{
+    if (FBlocks.empty() || FUsedInLastBlock == NodesPerBlock) {
+        FBlocks.push_back(std::make_unique<THashItem[]>(NodesPerBlock));
+        FUsedInLastBlock = 0;
+    }
+    return FBlocks.back()[FUsedInLastBlock];
 }
 
 void THashTable::Clear()
 {
-    for (THashItem *&head : FBuckets) {
-        while (head) {
-            THashItem *next = head->Next;
-            delete head;
-            head = next;
-        }
-    }
+    std::fill(FBuckets.begin(), FBuckets.end(), nullptr);
+    FBlocks.clear();
+    FUsedInLastBlock = 0;
 }
 
 THashItem **THashTable::FindLink(std::string_view Key)

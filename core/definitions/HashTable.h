@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +88,16 @@ private:
         __builtin_prefetch(reinterpret_cast<const char *>(item) + sizeof(THashItem) - 1);
     }
 
+    /** A node ready to be filled, taken from the current block (a new one when it is full). */
+    THashItem &freshNode();
+
     std::vector<THashItem *> FBuckets;
+    /**
+     * The nodes, made a block at a time and used in turn: a table of a million entries is a
+     * few hundred allocations rather than a million, and Clear drops them block by block.
+     */
+    std::vector<std::unique_ptr<THashItem[]>> FBlocks;
+    std::size_t FUsedInLastBlock = 0;
 };
 
 } // namespace mapvet

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "memory/LargeBlock.h"
+
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace mapvet {
 
@@ -60,7 +63,7 @@ public:
 
     void clear()
     {
-        m_slots.assign(MinimumSlots, Slot {});
+        m_slots = Slots(MinimumSlots);
         m_shift = 64 - MinimumSlotsLog2;
         m_size = 0;
     }
@@ -84,8 +87,8 @@ private:
 
     void grow()
     {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
+        Slots old(m_slots.size() * 2);
+        std::swap(old, m_slots);
         --m_shift;
         for (const Slot &slot : old) {
             if (slot.value == Missing)
@@ -97,7 +100,31 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    /**
+     * The slots, all empty at first, in a large block: an index of a million keys is tens of
+     * megabytes touched at once, and in huge pages that is a few page faults, not thousands.
+     */
+    class Slots
+    {
+    public:
+        explicit Slots(std::size_t count)
+            : m_block(allocateLargeBlock(count * sizeof(Slot)))
+            , m_count(count)
+        {
+            std::uninitialized_fill_n(begin(), count, Slot {});
+        }
+        Slot &operator[](std::size_t i) { return begin()[i]; }
+        const Slot &operator[](std::size_t i) const { return begin()[i]; }
+        std::size_t size() const { return m_count; }
+        Slot *begin() const { return static_cast<Slot *>(m_block.get()); }
+        Slot *end() const { return begin() + m_count; }
+
+    private:
+        std::unique_ptr<void, ReleaseLargeBlock> m_block;
+        std::size_t m_count;
+    };
+
+    Slots m_slots { MinimumSlots };
     int m_shift = 0;
     std::size_t m_size = 0;
 };

@@ -13,54 +13,60 @@ namespace {
 
 constexpr std::int32_t LargestColour = 0xFFFFFF;
 
-int red(std::int32_t colour)
-{
-    return colour & 0xFF;
-}
-int green(std::int32_t colour)
-{
-    return (colour >> 8) & 0xFF;
-}
-int blue(std::int32_t colour)
-{
-    return (colour >> 16) & 0xFF;
-}
-
 bool notReservedGreen(const DefinedColour &defined)
 {
     return defined.colour != ReservedAltitudeGreen;
 }
 
+using Accept = std::function<bool(const DefinedColour &)>;
+
+std::vector<ColourSuggestion> suggestionsOf(
+    const DefinedColours &colours, const std::vector<NearColour> &nearest)
+{
+    std::vector<ColourSuggestion> suggestions;
+    suggestions.reserve(nearest.size());
+    for (const NearColour &near : nearest) {
+        const DefinedColour &defined = colours[near.position];
+        suggestions.push_back({ defined.colour, defined.name, std::sqrt(double(near.squared)) });
+    }
+    return suggestions;
+}
+
+/** One bitmap's defined colours, searched through their index when they have one. */
+struct IndexedColours
+{
+    const DefinedColours &colours;
+    const NearestColourIndex *index = nullptr;
+
+    std::vector<ColourSuggestion> nearest(std::int32_t colour, const Accept &accept = {}) const
+    {
+        if (!index)
+            return nearestColours(colours, colour, SuggestionCount, accept);
+        return suggestionsOf(colours, index->nearest(colours, colour, SuggestionCount, accept));
+    }
+};
+
 /** The nearest colours of a bitmap for an undefined colour, or none when it is defined. */
 std::vector<ColourSuggestion> forUndefined(
-    const DefinedColours &colours, std::int32_t colour, bool altitude)
+    const IndexedColours &defined, std::int32_t colour, bool altitude)
 {
-    if (!isPixelColour(colour) || findDefined(colours, colour))
+    if (!isPixelColour(colour) || findDefined(defined.colours, colour))
         return {};
-    return altitude ? nearestColours(colours, colour, SuggestionCount, notReservedGreen)
-                    : nearestColours(colours, colour, SuggestionCount);
+    return altitude ? defined.nearest(colour, notReservedGreen) : defined.nearest(colour);
 }
 
 /** The nearest colours of a bitmap whose name is name. */
 std::vector<ColourSuggestion> namedLike(
-    const DefinedColours &colours, std::int32_t colour, const std::string &name, bool altitude)
+    const IndexedColours &defined, std::int32_t colour, const std::string &name, bool altitude)
 {
     if (!isPixelColour(colour))
         return {};
-    return nearestColours(colours, colour, SuggestionCount, [&](const DefinedColour &defined) {
-        return defined.name == name && (!altitude || notReservedGreen(defined));
+    return defined.nearest(colour, [&](const DefinedColour &candidate) {
+        return candidate.name == name && (!altitude || notReservedGreen(candidate));
     });
 }
 
 } // namespace
-
-std::int32_t squaredColourDistance(std::int32_t a, std::int32_t b)
-{
-    const int dr = red(a) - red(b);
-    const int dg = green(a) - green(b);
-    const int db = blue(a) - blue(b);
-    return dr * dr + dg * dg + db * db;
-}
 
 bool isPixelColour(std::int32_t colour)
 {
@@ -71,34 +77,25 @@ std::vector<ColourSuggestion> nearestColours(const DefinedColours &colours, std:
     std::size_t count, const std::function<bool(const DefinedColour &)> &accept)
 {
     // The few nearest are kept in order while the definitions pass once: no sort of them all.
-    struct Candidate
-    {
-        std::int32_t squared;
-        const DefinedColour *defined;
-    };
-    std::vector<Candidate> nearest;
+    std::vector<NearColour> nearest;
     if (count == 0)
         return {};
     nearest.reserve(count + 1);
-    for (const DefinedColour &defined : colours) {
-        const Candidate candidate { squaredColourDistance(colour, defined.colour), &defined };
+    for (std::uint32_t position = 0; position < colours.size(); ++position) {
+        const DefinedColour &defined = colours[position];
+        const NearColour candidate { squaredColourDistance(colour, defined.colour), position };
         // Colours come in ascending value, so a tie never displaces an earlier candidate.
         if (nearest.size() == count && candidate.squared >= nearest.back().squared)
             continue;
         if (accept && !accept(defined))
             continue;
         const auto place = std::upper_bound(nearest.begin(), nearest.end(), candidate,
-            [](const Candidate &a, const Candidate &b) { return a.squared < b.squared; });
+            [](const NearColour &a, const NearColour &b) { return a.squared < b.squared; });
         nearest.insert(place, candidate);
         if (nearest.size() > count)
             nearest.pop_back();
     }
-    std::vector<ColourSuggestion> suggestions;
-    suggestions.reserve(nearest.size());
-    for (const Candidate &candidate : nearest)
-        suggestions.push_back({ candidate.defined->colour, candidate.defined->name,
-            std::sqrt(double(candidate.squared)) });
-    return suggestions;
+    return suggestionsOf(colours, nearest);
 }
 
 RowSuggestions suggestionsFor(const SummaryRow &row, const RunDefinitions &definitions)
@@ -106,19 +103,19 @@ RowSuggestions suggestionsFor(const SummaryRow &row, const RunDefinitions &defin
     // The other colours' row stands for many pairs and has no colours of its own.
     if (row.otherColours)
         return {};
+    const IndexedColours terrain { definitions.terrain, &definitions.terrainIndex };
+    const IndexedColours altitude { definitions.altitude, &definitions.altitudeIndex };
     switch (row.kind) {
     case SummaryKind::WrongZ:
         if (!isPixelColour(row.altitudeColour))
             return {};
-        return { {},
-            nearestColours(
-                definitions.altitude, row.altitudeColour, SuggestionCount, notReservedGreen) };
+        return { {}, altitude.nearest(row.altitudeColour, notReservedGreen) };
     case SummaryKind::Critical:
-        return { forUndefined(definitions.terrain, row.terrainColour, false),
-            forUndefined(definitions.altitude, row.altitudeColour, true) };
+        return { forUndefined(terrain, row.terrainColour, false),
+            forUndefined(altitude, row.altitudeColour, true) };
     case SummaryKind::Unmatched:
-        return { namedLike(definitions.terrain, row.terrainColour, row.altitudeType, false),
-            namedLike(definitions.altitude, row.altitudeColour, row.terrainGroup, true) };
+        return { namedLike(terrain, row.terrainColour, row.altitudeType, false),
+            namedLike(altitude, row.altitudeColour, row.terrainGroup, true) };
     }
     return {};
 }
@@ -150,7 +147,7 @@ std::string nearestSuggestionsText(const RowSuggestions &suggestions)
 std::optional<ColourSuggestion> nearestReplacement(
     const DefinedColours &colours, std::int32_t colour, double maxDistance, bool altitude)
 {
-    const std::vector<ColourSuggestion> nearest = forUndefined(colours, colour, altitude);
+    const std::vector<ColourSuggestion> nearest = forUndefined({ colours }, colour, altitude);
     if (nearest.empty() || nearest.front().distance > maxDistance)
         return std::nullopt;
     return nearest.front();

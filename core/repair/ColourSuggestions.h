@@ -29,9 +29,6 @@ struct ColourSuggestion
     bool operator==(const ColourSuggestion &) const = default;
 };
 
-/** The square of the Euclidean distance of two colour values in red, green and blue. */
-std::int32_t squaredColourDistance(std::int32_t a, std::int32_t b);
-
 /** Whether colour is a colour value a bitmap pixel can hold (0 to 0xFFFFFF). */
 bool isPixelColour(std::int32_t colour);
 

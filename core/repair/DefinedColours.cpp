@@ -16,21 +16,43 @@ bool byColour(const DefinedColour &a, const DefinedColour &b)
     return a.colour < b.colour;
 }
 
-/** The pixel colours of named with their names, in ascending colour value. */
-DefinedColours definedColours(
-    const DefinitionIndex &index, const std::vector<DefinitionIndex::NamedColour> &named)
+using NamedColours = std::vector<DefinitionIndex::NamedColour>;
+
+/**
+ * Sorts pixel colours (24 bits) by value in two counting passes of 12 bits each: a million
+ * definitions sort in a few milliseconds, where a comparison sort takes a tenth of a second.
+ * Stable, so equal colours would keep their order.
+ */
+void sortByColour(NamedColours &colours)
 {
-    // Each colour comes once, so the order of the small pairs is that of the colours alone.
-    std::vector<DefinitionIndex::NamedColour> sorted;
+    constexpr int DigitBits = 12;
+    constexpr std::size_t Digits = std::size_t { 1 } << DigitBits;
+    NamedColours sorted(colours.size());
+    for (int shift = 0; shift < 24; shift += DigitBits) {
+        const auto digitOf = [shift](const DefinitionIndex::NamedColour &entry) {
+            return (static_cast<std::uint32_t>(entry.colour) >> shift) & (Digits - 1);
+        };
+        std::vector<std::size_t> starts(Digits + 1, 0);
+        for (const DefinitionIndex::NamedColour &entry : colours)
+            ++starts[digitOf(entry) + 1];
+        for (std::size_t digit = 1; digit <= Digits; ++digit)
+            starts[digit] += starts[digit - 1];
+        for (const DefinitionIndex::NamedColour &entry : colours)
+            sorted[starts[digitOf(entry)]++] = entry;
+        colours.swap(sorted);
+    }
+}
+
+/** The pixel colours of named with their names, in ascending colour value. */
+DefinedColours definedColours(const DefinitionIndex &index, const NamedColours &named)
+{
+    NamedColours sorted;
     sorted.reserve(named.size());
     std::copy_if(named.begin(), named.end(), std::back_inserter(sorted),
         [](const DefinitionIndex::NamedColour &entry) {
             return entry.colour >= 0 && entry.colour <= LargestColour;
         });
-    std::sort(sorted.begin(), sorted.end(),
-        [](const DefinitionIndex::NamedColour &a, const DefinitionIndex::NamedColour &b) {
-            return a.colour < b.colour;
-        });
+    sortByColour(sorted);
     DefinedColours colours;
     colours.reserve(sorted.size());
     for (const DefinitionIndex::NamedColour &entry : sorted)

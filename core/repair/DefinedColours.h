@@ -1,9 +1,11 @@
 #pragma once
 
 #include "definitions/DefinitionIndex.h"
+#include "repair/NearestColourIndex.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mapvet {
@@ -25,12 +27,25 @@ using DefinedColours = std::vector<DefinedColour>;
 
 /**
  * The defined colours of a run's two tables, kept after the run has released the tables so
- * that what a run reported can still be measured against them.
+ * that what a run reported can still be measured against them, each list with an index for
+ * finding its colours nearest to another (made once here, for every search of the run). The
+ * lists are not to change after construction: the indexes are of them.
  */
 struct RunDefinitions
 {
+    RunDefinitions() = default;
+    RunDefinitions(DefinedColours terrainColours, DefinedColours altitudeColours)
+        : terrain(std::move(terrainColours))
+        , altitude(std::move(altitudeColours))
+        , terrainIndex(terrain)
+        , altitudeIndex(altitude)
+    {
+    }
+
     DefinedColours terrain;
     DefinedColours altitude;
+    NearestColourIndex terrainIndex;
+    NearestColourIndex altitudeIndex;
 };
 
 /** The colours table defines with a non-empty name, each with the name its lookup gives. */

@@ -148,6 +148,28 @@ TEST(THashTableTest, ClearEmptiesAndLeavesTheTableUsable)
     EXPECT_EQ(table.Lookup("7"), "c");
 }
 
+TEST(THashTableTest, ManyEntriesSurviveAndClearAcrossTheirStorage)
+{
+    // Enough entries to fill the nodes' storage many times over, with long and short texts,
+    // filled, cleared and filled again with other values.
+    constexpr int Count = 20000;
+    THashTable table(256);
+    const auto valueOf = [](int key, int round) {
+        return std::to_string(key * 7 + round) + (key % 3 == 0 ? std::string(40, 'x') : "");
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int key = 0; key < Count; ++key)
+            table.Insert(std::to_string(key), valueOf(key, round));
+        for (int key = 0; key < Count; ++key)
+            ASSERT_EQ(table.Lookup(std::to_string(key)), valueOf(key, round)) << key;
+        int visited = 0;
+        table.forEachItem([&](const THashItem &) { ++visited; });
+        EXPECT_EQ(visited, Count);
+        table.Clear();
+        EXPECT_EQ(table.Lookup("1"), "");
+    }
+}
+
 TEST(THashTableTest, RefusesFewerThanOneBucket)
 {
     EXPECT_THROW(THashTable(0), std::invalid_argument);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
 
 namespace mapvet {
 namespace {
@@ -212,6 +215,79 @@ TEST(NearestReplacementTest, AnUndefinedReservedGreenIsReplacedByAnotherColour)
 
     EXPECT_EQ(nearestReplacement(altitude, Green, 3, true)->colour, rgb(0, 150, 0));
 }
+
+/** Defined colours for comparing the index with the plain walk. */
+struct IndexCase
+{
+    const char *name;
+    DefinedColours colours;
+};
+
+/** count colours drawn at random, each once, named by turns. */
+DefinedColours randomColours(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::set<std::int32_t> drawn;
+    while (drawn.size() < count)
+        drawn.insert(std::int32_t(random() & 0xFFFFFF));
+    DefinedColours colours;
+    const char *names[] = { "water", "land", "rock", "other" };
+    for (const std::int32_t colour : drawn)
+        colours.push_back({ colour, names[colours.size() % 4] });
+    return colours;
+}
+
+/** Colours on a lattice of step: many colours at equal distances from others. */
+DefinedColours latticeColours(int step)
+{
+    DefinedColours colours;
+    for (int blue = 0; blue < 256; blue += step)
+        for (int green = 0; green < 256; green += step)
+            for (int red = 0; red < 256; red += step)
+                colours.push_back({ rgb(red, green, blue), (red / step) % 2 ? "land" : "water" });
+    return sorted(colours);
+}
+
+class NearestColourIndexTest : public ::testing::TestWithParam<IndexCase>
+{
+};
+
+TEST_P(NearestColourIndexTest, FindsWhatThePlainWalkFinds)
+{
+    const DefinedColours &colours = GetParam().colours;
+    const NearestColourIndex index(colours);
+    const auto onlyLand = [](const DefinedColour &defined) { return defined.name == "land"; };
+    std::mt19937 random(7);
+    std::vector<std::int32_t> targets { 0, 0xFFFFFF, rgb(8, 8, 8), rgb(128, 128, 128),
+        rgb(32, 32, 32), rgb(4, 4, 4), rgb(32, 0, 0) };
+    for (int i = 0; i < 300; ++i)
+        targets.push_back(std::int32_t(random() & 0xFFFFFF));
+    for (const std::int32_t colour : targets) {
+        for (const std::size_t count : { std::size_t { 1 }, SuggestionCount, std::size_t { 9 } }) {
+            const auto expected = nearestColours(colours, colour, count);
+            std::vector<ColourSuggestion> found;
+            for (const NearColour &near : index.nearest(colours, colour, count))
+                found.push_back({ colours[near.position].colour, colours[near.position].name,
+                    std::sqrt(double(near.squared)) });
+            ASSERT_EQ(found, expected) << colour << " count " << count;
+
+            const auto expectedLand = nearestColours(colours, colour, count, onlyLand);
+            std::vector<std::int32_t> foundLand;
+            for (const NearColour &near : index.nearest(colours, colour, count, onlyLand))
+                foundLand.push_back(colours[near.position].colour);
+            ASSERT_EQ(foundLand, coloursOf(expectedLand)) << colour << " count " << count;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, NearestColourIndexTest,
+    ::testing::Values(IndexCase { "None", {} }, IndexCase { "One", randomColours(1, 1) },
+        IndexCase { "Few", randomColours(20, 2) }, IndexCase { "Hundreds", randomColours(700, 3) },
+        IndexCase { "Many", randomColours(200000, 4) },
+        // Ties: targets between lattice points have several nearest at once.
+        IndexCase { "CoarseLattice", latticeColours(64) },
+        IndexCase { "FineLattice", latticeColours(8) }),
+    [](const ::testing::TestParamInfo<IndexCase> &info) { return info.param.name; });
 
 } // namespace
 } // namespace mapvet
