@@ -44,7 +44,8 @@ bool isSameFile(const QString &a, const QString &b)
 
 /** Writes one copy and adds what it replaced to copies. */
 void fixBitmap(const char *bitmap, const QString &source, const QString &target,
-    const DefinedColours &defined, double maxDistance, FixedCopies &copies)
+    const DefinedColours &defined, const NearestColourIndex &index, double maxDistance,
+    FixedCopies &copies)
 {
     if (isSameFile(source, target))
         throw std::runtime_error("--fixed-out would replace the " + std::string(bitmap) + " bitmap "
@@ -52,7 +53,7 @@ void fixBitmap(const char *bitmap, const QString &source, const QString &target,
     const bool altitude = std::string_view(bitmap) == "altitude";
     std::unordered_map<std::int32_t, ColourSuggestion> chosen;
     const auto choose = [&](std::int32_t colour) -> std::optional<std::int32_t> {
-        const auto nearest = nearestReplacement(defined, colour, maxDistance, altitude);
+        const auto nearest = nearestReplacement(defined, colour, maxDistance, altitude, &index);
         if (!nearest)
             return std::nullopt;
         chosen.emplace(colour, *nearest);
@@ -87,10 +88,10 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
     copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
     const double distance = *request.fixNearest;
-    fixBitmap(
-        "terrain", request.terrainPath, copies.terrainPath, defined.terrain, distance, copies);
-    fixBitmap(
-        "altitude", request.altitudePath, copies.altitudePath, defined.altitude, distance, copies);
+    fixBitmap("terrain", request.terrainPath, copies.terrainPath, defined.terrain,
+        defined.terrainIndex, distance, copies);
+    fixBitmap("altitude", request.altitudePath, copies.altitudePath, defined.altitude,
+        defined.altitudeIndex, distance, copies);
     return copies;
 }
 

@@ -144,10 +144,11 @@ std::string nearestSuggestionsText(const RowSuggestions &suggestions)
     return text;
 }
 
-std::optional<ColourSuggestion> nearestReplacement(
-    const DefinedColours &colours, std::int32_t colour, double maxDistance, bool altitude)
+std::optional<ColourSuggestion> nearestReplacement(const DefinedColours &colours,
+    std::int32_t colour, double maxDistance, bool altitude, const NearestColourIndex *index)
 {
-    const std::vector<ColourSuggestion> nearest = forUndefined({ colours }, colour, altitude);
+    const std::vector<ColourSuggestion> nearest
+        = forUndefined({ colours, index }, colour, altitude);
     if (nearest.empty() || nearest.front().distance > maxDistance)
         return std::nullopt;
     return nearest.front();

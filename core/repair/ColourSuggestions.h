@@ -69,9 +69,11 @@ std::string nearestSuggestionsText(const RowSuggestions &suggestions);
 /**
  * The defined colour an undefined colour is replaced by when it lies at most maxDistance away
  * from one: the nearest, ties by the lowest colour value. Nothing for a defined colour, for one
- * outside the bitmap's range, or when every defined colour is farther.
+ * outside the bitmap's range, or when every defined colour is farther. With the index built
+ * from colours, the search reads only the colours near it.
  */
-std::optional<ColourSuggestion> nearestReplacement(
-    const DefinedColours &colours, std::int32_t colour, double maxDistance, bool altitude);
+std::optional<ColourSuggestion> nearestReplacement(const DefinedColours &colours,
+    std::int32_t colour, double maxDistance, bool altitude,
+    const NearestColourIndex *index = nullptr);
 
 } // namespace mapvet
