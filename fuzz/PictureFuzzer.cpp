@@ -1,7 +1,7 @@
 // Feeds one bitmap file to every reader the program has and requires the same pixels from
-// each: BmpImage's pixel() and readRow(), its palette indices through its palette, the picture
-// the errors window loads, and the file that picture saves, read back. A file the check
-// refuses must be refused by the picture with the same message.
+// each: BmpImage's pixel() and readRow(), read into memory and as needed, its palette indices
+// through its palette, the picture the errors window loads, and the file that picture saves,
+// read back. A file the check refuses must be refused by the picture with the same message.
 
 #include "FuzzSupport.h"
 
@@ -18,12 +18,14 @@ namespace {
 
 using mapvet::BitmapPicture;
 using mapvet::BmpImage;
+using mapvet::PixelStorage;
 using mapvet::fuzz::require;
 
-std::optional<BmpImage> loadBitmap(const QString &path, QString &refusal)
+std::optional<BmpImage> loadBitmap(
+    const QString &path, QString &refusal, PixelStorage storage = PixelStorage::InMemory)
 {
     try {
-        return BmpImage::load(path);
+        return BmpImage::load(path, storage);
     } catch (const mapvet::BitmapError &error) {
         refusal = QString::fromStdString(error.what());
         return std::nullopt;
@@ -66,6 +68,25 @@ void checkSamePixels(const BmpImage &bitmap, const QImage &picture)
     }
 }
 
+// The check reads its bitmaps as needed: the same refusal, else the same rows.
+void checkReadAsNeeded(
+    const QString &path, const std::optional<BmpImage> &inMemory, const QString &inMemoryRefusal)
+{
+    QString refusal;
+    const auto bitmap = loadBitmap(path, refusal, PixelStorage::ReadAsNeeded);
+    require(bitmap.has_value() == inMemory.has_value() && refusal == inMemoryRefusal,
+        "reading as needed refuses what reading into memory refuses, with the same message");
+    if (!bitmap)
+        return;
+    std::vector<std::int32_t> row(std::size_t(bitmap->width()));
+    std::vector<std::int32_t> expected(row.size());
+    for (int y = 0; y < bitmap->height(); ++y) {
+        bitmap->readRow(y, row);
+        inMemory->readRow(y, expected);
+        require(row == expected, "rows read as needed are the rows read into memory");
+    }
+}
+
 // 16-bit files are saved as 5-5-5 or 5-6-5, which hold other channel widths only roughly.
 void checkSavedFile(const BmpImage &bitmap, const BitmapPicture &picture)
 {
@@ -88,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QStringLiteral("map.bmp"), std::span(data, size));
     QString refusal;
     const auto bitmap = loadBitmap(path, refusal);
+    checkReadAsNeeded(path, bitmap, refusal);
     BitmapPicture picture;
     QString error;
     const bool loaded = picture.load(path, error);

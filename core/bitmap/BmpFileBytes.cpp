@@ -27,21 +27,29 @@ void FreeBmpFileBytes::operator()(uchar *bytes) const
 BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
 {
     BmpFileBytes bytes(static_cast<uchar *>(allocateLargeBlock(std::size_t(size))));
-    char *const start = reinterpret_cast<char *>(bytes.get());
+    readBmpFileBytes(device, 0, std::span(bytes.get(), std::size_t(size)), size);
+    return bytes;
+}
+
+void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize)
+{
+    if (device.pos() != offset && !device.seek(offset))
+        throw BmpFormatError(device.errorString());
+    char *const start = reinterpret_cast<char *>(out.data());
+    const qint64 size = qint64(out.size());
     qint64 done = 0;
     while (done < size) {
         const qint64 read = device.read(start + done, std::min(ReadPiece, size - done));
         if (read < 0)
             throw BmpFormatError(device.errorString());
-        if (read == 0)
+        if (read == 0) // the file may have ended before this read began
             throw BmpFormatError(
                 QStringLiteral("the file ended after %1 of its %2 bytes (was it changed while "
                                "it was read?)")
-                    .arg(done)
-                    .arg(size));
+                    .arg(std::min(offset + done, device.size()))
+                    .arg(fileSize));
         done += read;
     }
-    return bytes;
 }
 
 } // namespace mapvet

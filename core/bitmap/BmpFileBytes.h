@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <span>
 
 class QIODevice;
 
@@ -22,5 +23,11 @@ using BmpFileBytes = std::unique_ptr<uchar[], FreeBmpFileBytes>;
  * between taking its size and reading it.
  */
 BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size);
+
+/**
+ * Fills out with the bytes of device from offset on, the same way; fileSize is the size the
+ * file should have at least, for the reason given when it ends sooner.
+ */
+void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize);
 
 } // namespace mapvet

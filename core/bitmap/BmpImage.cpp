@@ -22,19 +22,83 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
     return { layout.bitsPerPixel, layout.bitsPerPixel == 16 && layout.masks == masks565 };
 }
 
+BitmapError loadError(const QString &path, const QString &reason)
+{
+    return BitmapError(QStringLiteral("Cannot load %1: %2")
+                           .arg(QDir::toNativeSeparators(path), reason)
+                           .toStdString());
+}
+
+/**
+ * The rows of an uncompressed bitmap read from its open file as they are asked for, several
+ * rows at a time into one buffer, ahead in the direction of rising y whichever way the file
+ * stores them.
+ */
+class FileRows
+{
+public:
+    FileRows(QFile &file, const BmpLayout &layout)
+        : m_file(file)
+        , m_layout(layout)
+        , m_rowsPerRead(int(std::clamp<qint64>(ReadBytes / layout.rowStride, 1, layout.height)))
+        , m_buffer(std::size_t(m_rowsPerRead * layout.rowStride))
+    {
+    }
+
+    const uchar *row(int y)
+    {
+        if (y < m_first || y >= m_first + m_count)
+            read(y);
+        const int fileRow = m_layout.topDown ? y - m_first : m_first + m_count - 1 - y;
+        return m_buffer.data() + qint64(fileRow) * m_layout.rowStride;
+    }
+
+private:
+    /**
+     * Small enough to stay in the processor's cache between reading the bytes and scanning
+     * them, large enough that a read costs little beside its bytes.
+     */
+    static constexpr qint64 ReadBytes = qint64(256) << 10;
+
+    // Rows y to y + count - 1 lie together in the file, from the lowest of them in file order.
+    void read(int y)
+    {
+        m_first = y;
+        m_count = std::min(m_rowsPerRead, m_layout.height - y);
+        const int lowestFileRow = m_layout.topDown ? y : m_layout.height - y - m_count;
+        const qint64 offset = m_layout.pixelOffset + qint64(lowestFileRow) * m_layout.rowStride;
+        const qint64 bytes = qint64(m_count) * m_layout.rowStride;
+        m_count = 0; // a read that throws leaves no rows behind
+        readBmpFileBytes(m_file, offset, std::span(m_buffer).first(std::size_t(bytes)),
+            m_layout.pixelOffset + m_layout.pixelBytes);
+        m_count = int(bytes / m_layout.rowStride);
+    }
+
+    QFile &m_file;
+    const BmpLayout &m_layout;
+    const int m_rowsPerRead;
+    std::vector<uchar> m_buffer;
+    int m_first = 0;
+    int m_count = 0;
+};
+
 } // namespace
 
-/** The file's bytes in memory (or the decoded indices) and how to find and convert a row. */
+/**
+ * The file's bytes in memory (or the decoded indices, or rows read as needed) and how to find
+ * and convert a row.
+ */
 class BmpImage::Data
 {
 public:
-    // The bytes the layout needs are read into memory: another program that shortens the file
-    // while the check runs cannot pull the rows from under the scan, as it could from a
-    // mapping. The headers come first, from a small piece, so that a large file that is no
-    // bitmap, or a bitmap with a large trailing part, is not read beyond what it shows.
-    void open(const QString &path)
+    // With the bytes the layout needs in memory, another program that shortens the file while
+    // the check runs cannot pull the rows from under the scan, as it could from a mapping; read
+    // as needed, a row the file no longer holds is a clear error. The headers come first, from
+    // a small piece, so that a large file that is no bitmap, or a bitmap with a large trailing
+    // part, is not read beyond what it shows.
+    void open(const QString &path, PixelStorage storage)
     {
-        QFile file(path);
+        file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw BmpFormatError(file.errorString());
         const qint64 size = file.size();
@@ -43,13 +107,16 @@ public:
         const qint64 headSize = std::min(size, HeadBytes);
         contents = readBmpFileBytes(file, headSize);
         layout = readBmpLayout(std::span<const uchar>(contents.get(), std::size_t(headSize)), size);
-        const qint64 needed = layout.pixelOffset + layout.pixelBytes;
-        if (needed > headSize) {
-            if (!file.seek(0))
-                throw BmpFormatError(file.errorString());
+        const bool readAsNeeded
+            = storage == PixelStorage::ReadAsNeeded && layout.encoding == BmpEncoding::Uncompressed;
+        const qint64 needed = layout.pixelOffset + (readAsNeeded ? 0 : layout.pixelBytes);
+        if (needed > headSize)
             contents = readBmpFileBytes(file, needed);
-        }
         bytes = std::span<const uchar>(contents.get(), std::size_t(std::max(needed, headSize)));
+        if (readAsNeeded)
+            fileRows.emplace(file, layout);
+        else
+            file.close();
     }
 
     void readPixels()
@@ -64,7 +131,16 @@ public:
             useDecodedRows();
     }
 
-    const uchar *row(int y) const { return topRow + qint64(y) * rowStep; }
+    const uchar *row(int y) const
+    {
+        if (!fileRows)
+            return topRow + qint64(y) * rowStep;
+        try {
+            return fileRows->row(y);
+        } catch (const BmpFormatError &error) {
+            throw loadError(file.fileName(), QString::fromStdString(error.what()));
+        }
+    }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
     int width = 0;
@@ -79,10 +155,12 @@ private:
 
     void useFileRows()
     {
-        const uchar *pixels = bytes.data() + layout.pixelOffset;
-        rowStep = layout.topDown ? layout.rowStride : -layout.rowStride;
-        topRow = layout.topDown ? pixels : pixels + (layout.height - 1) * layout.rowStride;
         direct = true;
+        if (!fileRows) {
+            const uchar *pixels = bytes.data() + layout.pixelOffset;
+            rowStep = layout.topDown ? layout.rowStride : -layout.rowStride;
+            topRow = layout.topDown ? pixels : pixels + (layout.height - 1) * layout.rowStride;
+        }
         if (layout.bitsPerPixel <= 8 && layout.paletteCount < (1 << layout.bitsPerPixel))
             checkPaletteIndices();
     }
@@ -106,20 +184,23 @@ private:
         bytes = {};
     }
 
+    QFile file;
     BmpLayout layout;
     BmpFileBytes contents;
     std::span<const uchar> bytes;
     std::vector<uchar> decoded;
     const uchar *topRow = nullptr;
     qint64 rowStep = 0;
+    // Reading a row as needed changes only which rows the buffer holds, not what they read.
+    mutable std::optional<FileRows> fileRows;
 };
 
-BmpImage BmpImage::load(const QString &path)
+BmpImage BmpImage::load(const QString &path, PixelStorage storage)
 {
     auto data = std::make_unique<Data>();
     QString reason;
     try {
-        data->open(path);
+        data->open(path, storage);
         data->readPixels();
         return BmpImage(std::move(data));
     } catch (const BmpFormatError &error) {
@@ -127,9 +208,7 @@ BmpImage BmpImage::load(const QString &path)
     } catch (const std::bad_alloc &) {
         reason = QStringLiteral("not enough memory to decode the pixels");
     }
-    throw BitmapError(QStringLiteral("Cannot load %1: %2")
-                          .arg(QDir::toNativeSeparators(path), reason)
-                          .toStdString());
+    throw loadError(path, reason);
 }
 
 BmpImage::BmpImage(std::unique_ptr<Data> data)

@@ -18,18 +18,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/** Where a loaded bitmap keeps the bytes of its pixel rows. */
+enum class PixelStorage {
+    /**
+     * Read into memory at load: any row at any time, and another program changing the file
+     * afterwards changes nothing.
+     */
+    InMemory,
+    /**
+     * Read from the file, which stays open, as the rows are asked for: a few hundred kilobytes
+     * at a time, ahead in the direction of rising y, through one buffer that is used again and
+     * again. For one pass over the rows in order (the check): it needs little memory and none
+     * of it fresh. A file cut short meanwhile makes the row reads throw BitmapError. RLE files
+     * are decoded at load all the same.
+     */
+    ReadAsNeeded,
+};
+
 /**
  * Read-only pixel access to a BMP file for the check. Uncompressed files (1, 2, 4 and 8-bit
  * palette, 16-bit, 24-bit, 32-bit, with or without colour masks) are read straight from the
- * file's bytes, read into memory at load; RLE files are decoded once at load.
+ * file's bytes; RLE files are decoded once at load.
  * Anything that cannot be read exactly is refused at load, before any large allocation.
  * Colours come as colour values: red + 256 × green + 65536 × blue.
+ * An image that reads as needed is for one thread, and a row's bytes stay valid until another
+ * row of that image is read.
  */
 class BmpImage
 {
 public:
-    /** Throws BitmapError("Cannot load <path>: <reason>") for anything it cannot read exactly. */
-    static BmpImage load(const QString &path);
+    /**
+     * Throws BitmapError("Cannot load <path>: <reason>") for anything it cannot read exactly.
+     */
+    static BmpImage load(const QString &path, PixelStorage storage = PixelStorage::InMemory);
 
     BmpImage(BmpImage &&) noexcept;
     BmpImage &operator=(BmpImage &&) noexcept;
@@ -44,7 +65,11 @@ public:
      */
     bool isDirect() const;
 
-    /** The colour value at column x, row y (row 0 at the top), or -1 outside the bitmap. */
+    /**
+     * The colour value at column x, row y (row 0 at the top), or -1 outside the bitmap.
+     * This and the other row reads throw BitmapError when an image that reads as needed finds
+     * its file cut short.
+     */
     std::int32_t pixel(int x, int y) const;
 
     /**

@@ -5,6 +5,8 @@
 #include "text/IntegerText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -43,6 +45,51 @@ struct Bgr24Pixels
     }
     void skip(std::int64_t pixels) { bytes += 3 * pixels; }
 };
+
+/**
+ * The first pixel from i on, before end, that differs from the pixel before it in either
+ * bitmap, or end when there is none; 1 <= i.
+ */
+template <typename Pixels>
+std::int64_t nextChange(Pixels terrain, Pixels altitude, std::int64_t i, std::int64_t end)
+{
+    while (i < end && terrain(i) == terrain(i - 1) && altitude(i) == altitude(i - 1))
+        ++i;
+    return i;
+}
+
+std::uint64_t eightBytes(const uchar *bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+/** The place of the first byte that is not zero in a word read from memory by eightBytes. */
+int firstNonZeroByte(std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(word) / 8;
+    else
+        return std::countl_zero(word) / 8;
+}
+
+// A run of equal 24-bit pixels repeats its bytes every three: comparing the bytes with those
+// three further on, eight at a time, finds where the run ends without assembling its pixels.
+std::int64_t nextChange(Bgr24Pixels terrain, Bgr24Pixels altitude, std::int64_t i, std::int64_t end)
+{
+    // Byte k is compared with byte k + 3; a difference there starts pixel k / 3 + 1.
+    const std::int64_t lastWordStart = 3 * end - 11;
+    for (std::int64_t byte = 3 * (i - 1); byte <= lastWordStart; byte += 8) {
+        const std::uint64_t differing
+            = (eightBytes(terrain.bytes + byte) ^ eightBytes(terrain.bytes + byte + 3))
+            | (eightBytes(altitude.bytes + byte) ^ eightBytes(altitude.bytes + byte + 3));
+        if (differing != 0)
+            return (byte + firstNonZeroByte(differing)) / 3 + 1;
+        i = (byte + 8) / 3 + 1; // each pixel before i equals the one before it
+    }
+    return nextChange<Bgr24Pixels>(terrain, altitude, i, end);
+}
 
 } // namespace
 
@@ -90,11 +137,13 @@ bool CheckRun::validate()
         return refuse("Please set right path to XML files!");
 
     m_terrainPath = m_host.terrainPath();
-    m_terrain = BmpImage::load(m_terrainPath);
+    // The scan passes over the rows once, in order: read as it goes, through a buffer that
+    // stays in the cache, rather than into two fresh copies of the files.
+    m_terrain = BmpImage::load(m_terrainPath, PixelStorage::ReadAsNeeded);
     const std::int64_t width = m_terrain->width();
     const std::int64_t height = m_terrain->height();
     m_altitudePath = m_host.altitudePath();
-    m_altitude = BmpImage::load(m_altitudePath);
+    m_altitude = BmpImage::load(m_altitudePath, PixelStorage::ReadAsNeeded);
     if (m_altitude->width() != width || m_altitude->height() != height)
         return refuse("Both bitmaps must have same size!");
     m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
@@ -335,17 +384,16 @@ void CheckRun::scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pix
             m_summary->prefetch(terrainAhead, altitudeAhead);
     };
     classify();
-    for (std::int64_t x = from; x <= to; ++x) {
-        const std::int32_t terrainColour = terrain(x - from);
-        const std::int32_t altitudeColour = altitude(x - from);
-        if (terrainColour != lastTerrain || altitudeColour != lastAltitude) {
-            prefetchAhead(x);
-            endRun(x);
-            lastTerrain = terrainColour;
-            lastAltitude = altitudeColour;
-            classify();
-            runStart = x;
-        }
+    const std::int64_t count = to - from + 1;
+    for (std::int64_t i = nextChange(terrain, altitude, 1, count); i < count;
+         i = nextChange(terrain, altitude, i + 1, count)) {
+        const std::int64_t x = from + i;
+        prefetchAhead(x);
+        endRun(x);
+        lastTerrain = terrain(i);
+        lastAltitude = altitude(i);
+        classify();
+        runStart = x;
     }
     endRun(to + 1);
     m_pixelsChecked += to - from + 1;

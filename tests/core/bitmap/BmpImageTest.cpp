@@ -4,10 +4,13 @@
 #include "bitmap/BmpLayout.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,17 +126,21 @@ class BmpReadTest : public BmpImageTest, public ::testing::WithParamInterface<Re
 TEST_P(BmpReadTest, ReadsEveryPixelExactly)
 {
     const ReadCase &c = GetParam();
-    const BmpImage image = BmpImage::load(write(c.fixture.bytes()));
-    ASSERT_EQ(image.height(), int(c.expected.size()));
-    ASSERT_EQ(image.width(), int(c.expected[0].size()));
-    EXPECT_EQ(image.isDirect(), c.direct);
-    for (int y = 0; y < image.height(); ++y) {
-        std::vector<std::int32_t> row(std::size_t(image.width()), -7);
-        image.readRow(y, row);
-        EXPECT_EQ(row, c.expected[std::size_t(y)]) << "row " << y;
-        for (int x = 0; x < image.width(); ++x)
-            EXPECT_EQ(image.pixel(x, y), c.expected[std::size_t(y)][std::size_t(x)])
-                << "pixel " << x << "," << y;
+    const QString path = write(c.fixture.bytes());
+    for (const PixelStorage storage : { PixelStorage::InMemory, PixelStorage::ReadAsNeeded }) {
+        SCOPED_TRACE(storage == PixelStorage::InMemory ? "in memory" : "read as needed");
+        const BmpImage image = BmpImage::load(path, storage);
+        ASSERT_EQ(image.height(), int(c.expected.size()));
+        ASSERT_EQ(image.width(), int(c.expected[0].size()));
+        EXPECT_EQ(image.isDirect(), c.direct);
+        for (int y = 0; y < image.height(); ++y) {
+            std::vector<std::int32_t> row(std::size_t(image.width()), -7);
+            image.readRow(y, row);
+            EXPECT_EQ(row, c.expected[std::size_t(y)]) << "row " << y;
+            for (int x = 0; x < image.width(); ++x)
+                EXPECT_EQ(image.pixel(x, y), c.expected[std::size_t(y)][std::size_t(x)])
+                    << "pixel " << x << "," << y;
+        }
     }
 }
 
@@ -171,6 +178,70 @@ TEST_F(BmpImageTest, RowsStayReadableWhenTheFileIsCutShortAfterLoading)
     image.readRow(1, row);
     EXPECT_EQ(row, (std::vector<std::int32_t> { 3, 4 }));
     EXPECT_EQ(image.pixel(1, 0), 2);
+}
+
+/**
+ * Rows wide enough that a read as needed holds two of them, so that the rows asked for cross
+ * from one read to the next: row y (0 at the top) has y + 1 in every byte.
+ */
+BmpFixture wideRows(int height)
+{
+    constexpr int Width = 40000;
+    BmpFixture fixture { .width = Width, .height = height };
+    for (int y = 0; y < std::abs(height); ++y)
+        fixture.pixels.push_back(
+            std::vector<std::uint32_t>(Width, 0x010101u * std::uint32_t(y + 1)));
+    return fixture;
+}
+
+TEST_F(BmpImageTest, RowsReadAsNeededAreTheFilesRowsInAnyOrder)
+{
+    const std::vector<std::pair<const char *, std::vector<int>>> orders {
+        { "down", { 0, 1, 2, 3, 4, 5, 6 } },
+        { "up", { 6, 5, 4, 3, 2, 1, 0 } },
+        { "back and forth", { 3, 0, 6, 1, 1, 5, 2, 4, 0 } },
+    };
+    for (const int height : { 7, -7 }) {
+        const QString path = write(wideRows(height).bytes());
+        for (const auto &[name, order] : orders) {
+            SCOPED_TRACE(std::string(height > 0 ? "bottom-up, " : "top-down, ") + name);
+            const BmpImage image = BmpImage::load(path, PixelStorage::ReadAsNeeded);
+            std::vector<std::int32_t> row(std::size_t(image.width()));
+            for (const int y : order) {
+                const std::int32_t expected = 0x010101 * (y + 1);
+                image.readRow(y, row);
+                EXPECT_EQ(std::count(row.begin(), row.end(), expected), image.width())
+                    << "row " << y;
+                EXPECT_EQ(image.bgr24Row(y)[0], expected & 0xFF) << "row " << y;
+            }
+        }
+    }
+}
+
+TEST_F(BmpImageTest, RowsReadAsNeededSayWhereTheFileEnded)
+{
+    const QByteArray bytes = wideRows(7).bytes();
+    const QString path = write(bytes);
+    const BmpImage image = BmpImage::load(path, PixelStorage::ReadAsNeeded);
+    std::vector<std::int32_t> row(std::size_t(image.width()));
+    image.readRow(0, row); // the last rows of the file, read before it is cut
+
+    const qint64 kept = bytes.size() / 2;
+    ASSERT_TRUE(QFile::resize(path, kept));
+
+    try {
+        for (int y = 1; y < image.height(); ++y)
+            image.readRow(y, row);
+        FAIL() << "read rows beyond the end of the file";
+    } catch (const BitmapError &error) {
+        EXPECT_EQ(error.what(),
+            QStringLiteral("Cannot load %1: the file ended after %2 of its %3 bytes (was it "
+                           "changed while it was read?)")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(kept)
+                .arg(bytes.size())
+                .toStdString());
+    }
 }
 
 // Only the bytes the headers lay out are read: a terabyte-long tail (a sparse file, so it

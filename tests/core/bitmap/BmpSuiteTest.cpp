@@ -91,7 +91,7 @@ QString referenceOf(const std::string &file)
 }
 
 /** Compares every pixel with the reference; transparent reference pixels carry no colour. */
-void expectMatchesReference(const BmpImage &image, const QString &referencePath)
+void expectImageMatchesReference(const BmpImage &image, const QString &referencePath)
 {
     const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(reference.isNull()) << referencePath.toStdString();
@@ -113,6 +113,15 @@ void expectMatchesReference(const BmpImage &image, const QString &referencePath)
         }
     }
     EXPECT_EQ(mismatches, 0) << "against " << referencePath.toStdString();
+}
+
+/** The same for the file read into memory and read as needed. */
+void expectMatchesReference(const QString &path, const QString &referencePath)
+{
+    for (const PixelStorage storage : { PixelStorage::InMemory, PixelStorage::ReadAsNeeded }) {
+        SCOPED_TRACE(storage == PixelStorage::InMemory ? "in memory" : "read as needed");
+        expectImageMatchesReference(BmpImage::load(path, storage), referencePath);
+    }
 }
 
 QString pathOf(const char *folder, const std::string &file)
@@ -137,7 +146,7 @@ TEST_P(GoodFiles, ReadExactlyAsTheirReference)
         GTEST_SKIP() << absenceNote();
     const QString reference = referenceOf(GetParam());
     ASSERT_FALSE(reference.isEmpty()) << "no reference rendering for " << GetParam();
-    expectMatchesReference(BmpImage::load(pathOf("g", GetParam())), reference);
+    expectMatchesReference(pathOf("g", GetParam()), reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, GoodFiles, ::testing::ValuesIn(filesOf("g")), caseName);
@@ -174,7 +183,7 @@ TEST_P(QuestionableFiles, AreReadExactlyOrRefused)
     const QString reference = referenceOf(GetParam());
     std::cout << "  read" << (reference.isEmpty() ? " (no reference)" : "") << '\n';
     if (!reference.isEmpty())
-        expectMatchesReference(BmpImage::load(path), reference);
+        expectMatchesReference(path, reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, QuestionableFiles, ::testing::ValuesIn(filesOf("q")), caseName);

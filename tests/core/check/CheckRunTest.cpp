@@ -1,11 +1,14 @@
 #include "FakeCheckHost.h"
 #include "MapFixture.h"
 
+#include "BmpTestSupport.h"
 #include "check/CheckRun.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace mapvet;
 using namespace mapvet::test;
@@ -396,6 +399,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidationTest,
             ZeroMessage }),
     [](const auto &info) { return std::string(info.param.name); });
 
+using PixelRows = std::vector<std::vector<std::uint32_t>>;
+
+/**
+ * Rows of width pixels in both bitmaps in which one channel of one bitmap changes at a time:
+ * first rows of runs of every length up to 11, then rows each with one change, 1 to 8 pixels
+ * before its end.
+ */
+std::pair<PixelRows, PixelRows> runsOfEveryKind(int width)
+{
+    constexpr int RowsOfRuns = 3;
+    constexpr int RowsOfOneChange = 8;
+    PixelRows terrain;
+    PixelRows altitude;
+    std::uint32_t colours[2] = { 0x102030, 0x405060 };
+    unsigned change = 0;
+    const auto changeOneChannel = [&] {
+        colours[change % 2] ^= 0x01u << (8 * (change / 2 % 3));
+        ++change;
+    };
+    int runLength = 1;
+    int left = 1;
+    for (int y = 0; y < RowsOfRuns + RowsOfOneChange; ++y) {
+        terrain.emplace_back();
+        altitude.emplace_back();
+        for (int x = 0; x < width; ++x) {
+            const bool runEnds = y < RowsOfRuns ? --left == 0 : x == width - (y - RowsOfRuns + 1);
+            if (runEnds) {
+                runLength = runLength % 11 + 1;
+                left = runLength;
+                changeOneChannel();
+            }
+            terrain.back().push_back(colours[0]);
+            altitude.back().push_back(colours[1]);
+        }
+    }
+    return { terrain, altitude };
+}
+
+// 24-bit rows are scanned in place, where the ends of runs of equal pixels are found by
+// comparing bytes; 32-bit rows are converted first. Changes in any one channel of either
+// bitmap, after runs of every length and near a row's end, in rows of every width modulo 8,
+// must give the same lines and points in both.
+TEST_F(CheckRunTest, RowsScannedInPlaceGiveTheLinesOfConvertedRows)
+{
+    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    for (int width = 40; width < 48; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const auto [terrain, altitude] = runsOfEveryKind(width);
+        const int height = int(terrain.size());
+        host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
+        const auto runWithPixelsOf = [&](int bitsPerPixel) {
+            for (const auto &[path, pixels] : { std::pair(files.terrainPath(), terrain),
+                     std::pair(files.altitudePath(), altitude) }) {
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(BmpFixture { .width = width,
+                    .height = height,
+                    .bitsPerPixel = bitsPerPixel,
+                    .pixels = pixels }
+                               .bytes());
+            }
+            EXPECT_EQ(run(), CheckRun::Outcome::Finished);
+            return std::tuple(host.critical.lines(), host.unmatched.lines(), host.points());
+        };
+
+        const auto inPlace = runWithPixelsOf(24);
+        const auto converted = runWithPixelsOf(32);
+
+        EXPECT_EQ(std::get<0>(inPlace).size(), 2u + std::size_t(width * height))
+            << "every pixel is undefined";
+        EXPECT_EQ(inPlace, converted);
+    }
+}
+
 TEST_F(CheckRunTest, FarCornerOfTheBitmapIsAccepted)
 {
     useCleanMaps(4, 3);
@@ -523,6 +600,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
                 f.writeFile("Terrain.xml", "<Terrains><Terrain");
             },
             "Cannot load", false },
+        StopCase { "BitmapCutShortDuringScan",
+            [](FakeCheckHost &h, MapFixture &f) {
+                // Rows this wide are read two at a time: row 2 is read after row 1's events.
+                f.writeCleanMaps(40000, 4);
+                h.onProcessEvents = [&f](int) { QFile::resize(f.terrainPath(), 1000); };
+            },
+            "Cannot load", true },
         StopCase { "SpillFails",
             [](FakeCheckHost &h, MapFixture &) { h.spillError = "Cannot create temp_log1.txt"; },
             "Cannot create temp_log1.txt", true }),
