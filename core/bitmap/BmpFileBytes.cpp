@@ -1,7 +1,6 @@
 #include "BmpFileBytes.h"
 
 #include "BmpLayout.h"
-#include "memory/LargeBlock.h"
 
 #include <QIODevice>
 
@@ -19,15 +18,11 @@ constexpr qint64 ReadPiece = qint64(64) << 20;
 
 } // namespace
 
-void FreeBmpFileBytes::operator()(uchar *bytes) const
-{
-    releaseLargeBlock(bytes);
-}
-
 BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
 {
-    BmpFileBytes bytes(static_cast<uchar *>(allocateLargeBlock(std::size_t(size))));
-    readBmpFileBytes(device, 0, std::span(bytes.get(), std::size_t(size)), size);
+    BmpFileBytes bytes(static_cast<std::size_t>(size));
+    readBmpFileBytes(
+        device, 0, std::span(static_cast<uchar *>(bytes.data()), std::size_t(size)), size);
     return bytes;
 }
 

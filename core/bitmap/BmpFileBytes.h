@@ -1,21 +1,17 @@
 #pragma once
 
+#include "memory/LargeBlock.h"
+
 #include <QtGlobal>
 
-#include <memory>
 #include <span>
 
 class QIODevice;
 
 namespace mapvet {
 
-struct FreeBmpFileBytes
-{
-    void operator()(uchar *bytes) const;
-};
-
 /** A file's bytes in memory. */
-using BmpFileBytes = std::unique_ptr<uchar[], FreeBmpFileBytes>;
+using BmpFileBytes = LargeBlock;
 
 /**
  * The first size bytes of device in one buffer, read in large sequential pieces. Throws

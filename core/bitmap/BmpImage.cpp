@@ -106,13 +106,15 @@ public:
             throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
         const qint64 headSize = std::min(size, HeadBytes);
         contents = readBmpFileBytes(file, headSize);
-        layout = readBmpLayout(std::span<const uchar>(contents.get(), std::size_t(headSize)), size);
+        layout = readBmpLayout(
+            std::span(static_cast<const uchar *>(contents.data()), std::size_t(headSize)), size);
         const bool readAsNeeded
             = storage == PixelStorage::ReadAsNeeded && layout.encoding == BmpEncoding::Uncompressed;
         const qint64 needed = layout.pixelOffset + (readAsNeeded ? 0 : layout.pixelBytes);
         if (needed > headSize)
             contents = readBmpFileBytes(file, needed);
-        bytes = std::span<const uchar>(contents.get(), std::size_t(std::max(needed, headSize)));
+        bytes = std::span(
+            static_cast<const uchar *>(contents.data()), std::size_t(std::max(needed, headSize)));
         if (readAsNeeded)
             fileRows.emplace(file, layout);
         else
@@ -180,7 +182,7 @@ private:
         decoded = decodeBmpRle(layout, bytes);
         topRow = decoded.data();
         rowStep = layout.width;
-        contents.reset();
+        contents = {};
         bytes = {};
     }
 

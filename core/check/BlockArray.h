@@ -35,7 +35,7 @@ public:
         for (std::size_t done = 0; done < other.m_size; done += BlockSize) {
             T *block = addBlock();
             const std::size_t count = std::min(BlockSize, other.m_size - done);
-            std::memcpy(block, other.m_blocks[done >> BlockBits].get(), count * sizeof(T));
+            std::memcpy(block, other.m_blocks[done >> BlockBits].data(), count * sizeof(T));
         }
         m_size = other.m_size;
         return *this;
@@ -55,7 +55,7 @@ public:
     {
         if (m_size == m_blocks.size() * BlockSize)
             addBlock();
-        static_cast<T *>(m_blocks.back().get())[m_size & (BlockSize - 1)] = value;
+        static_cast<T *>(m_blocks.back().data())[m_size & (BlockSize - 1)] = value;
         ++m_size;
     }
 
@@ -69,16 +69,12 @@ public:
 private:
     T &element(std::size_t index)
     {
-        return static_cast<T *>(m_blocks[index >> BlockBits].get())[index & (BlockSize - 1)];
+        return static_cast<T *>(m_blocks[index >> BlockBits].data())[index & (BlockSize - 1)];
     }
 
-    T *addBlock()
-    {
-        m_blocks.emplace_back(allocateLargeBlock(BlockSize * sizeof(T)));
-        return static_cast<T *>(m_blocks.back().get());
-    }
+    T *addBlock() { return static_cast<T *>(m_blocks.emplace_back(BlockSize * sizeof(T)).data()); }
 
-    std::vector<std::unique_ptr<void, ReleaseLargeBlock>> m_blocks;
+    std::vector<LargeBlock> m_blocks;
     std::size_t m_size = 0;
 };
 

@@ -108,7 +108,7 @@ private:
     {
     public:
         explicit Slots(std::size_t count)
-            : m_block(allocateLargeBlock(count * sizeof(Slot)))
+            : m_block(count * sizeof(Slot))
             , m_count(count)
         {
             std::uninitialized_fill_n(begin(), count, Slot {});
@@ -116,11 +116,11 @@ private:
         Slot &operator[](std::size_t i) { return begin()[i]; }
         const Slot &operator[](std::size_t i) const { return begin()[i]; }
         std::size_t size() const { return m_count; }
-        Slot *begin() const { return static_cast<Slot *>(m_block.get()); }
+        Slot *begin() const { return static_cast<Slot *>(m_block.data()); }
         Slot *end() const { return begin() + m_count; }
 
     private:
-        std::unique_ptr<void, ReleaseLargeBlock> m_block;
+        LargeBlock m_block;
         std::size_t m_count;
     };
 

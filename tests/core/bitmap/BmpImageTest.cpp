@@ -271,7 +271,7 @@ TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
     QBuffer device(&contents);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     const auto bytes = readBmpFileBytes(device, contents.size());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes.get()), contents.size()), contents);
+    EXPECT_EQ(QByteArray(static_cast<const char *>(bytes.data()), contents.size()), contents);
 
     device.seek(0);
     try {
