@@ -222,8 +222,8 @@ void RunSummary::dropRarestHalf()
         dropped[it->entry] = true;
     }
     std::size_t kept = 0;
-    m_entryIndex.clear();
-    m_entryIndex.reserve(m_pairLimit);
+    // The kept half is indexed again in the slots the full summary had.
+    m_entryIndex.clearKeepingRoom();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (dropped[i])
             continue;

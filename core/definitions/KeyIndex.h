@@ -2,6 +2,7 @@
 
 #include "memory/LargeBlock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -65,6 +66,16 @@ public:
     {
         m_slots = Slots(MinimumSlots);
         m_shift = 64 - MinimumSlotsLog2;
+        m_size = 0;
+    }
+
+    /**
+     * Empties the index but keeps its slots, for an index that is about to fill as much again:
+     * no new block to fault in, no growing step by step.
+     */
+    void clearKeepingRoom()
+    {
+        std::fill(m_slots.begin(), m_slots.end(), Slot {});
         m_size = 0;
     }
 
