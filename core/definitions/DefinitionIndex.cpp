@@ -2,6 +2,7 @@
 
 #include "definitions/Definitions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -96,6 +97,15 @@ DefinitionIndex::NameId DefinitionIndex::intern(std::string_view name)
     // Entries come in runs of one name more often than not.
     if (m_lastInterned < m_names.size() && m_names[m_lastInterned] == name)
         return m_lastInterned;
+    // Files name a few groups and types between them, in any order: comparing with each costs
+    // less than hashing the name.
+    if (m_names.size() <= FewNames) {
+        const auto known = std::find(m_names.begin(), m_names.end(), name);
+        if (known != m_names.end()) {
+            m_lastInterned = NameId(known - m_names.begin());
+            return m_lastInterned;
+        }
+    }
     const auto [it, added] = m_ids.try_emplace(std::string(name), NameId(m_names.size()));
     if (added)
         m_names.emplace_back(name);

@@ -77,6 +77,9 @@ private:
     void read(const THashTable *table, ColourNames &names, std::vector<NamedColour> *named);
     NameId intern(std::string_view name);
 
+    /** Up to this many names, a name is looked for among them all before it is hashed. */
+    static constexpr std::size_t FewNames = 16;
+
     std::vector<std::string> m_names;
     std::unordered_map<std::string, NameId> m_ids;
     NameId m_lastInterned = UnknownName;
