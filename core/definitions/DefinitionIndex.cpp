@@ -68,14 +68,15 @@ void DefinitionIndex::read(
         bool hasName;
     };
     std::vector<Candidate> candidates;
-    table->forEachItemInTurn([&](const THashItem &item) {
+    candidates.reserve(table->entryCount());
+    table->forEachItemNewestFirst([&](const THashItem &item) {
         if (const std::optional<std::int32_t> colour = colourOfKey(item.Key)) {
             const bool hasName = !item.Value.empty();
             candidates.push_back({ *colour, hasName ? intern(item.Value) : UnknownName, hasName });
         }
     });
-    // A chain holds its newest entry first, so the first entry met for a colour is the one
-    // that a lookup finds; older ones of the same key, all in the same chain, are passed over.
+    // The entries come newest first, so the first entry met for a colour is the one that a
+    // lookup finds; older ones of the same key are passed over.
     // The index's slots are read in no order, each a cache miss: asked for some candidates
     // ahead, the misses overlap.
     constexpr std::size_t Ahead = 16;
