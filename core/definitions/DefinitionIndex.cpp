@@ -85,7 +85,7 @@ void DefinitionIndex::read(
         if (i + Ahead < candidates.size())
             names.prefetch(keyOf(candidates[i + Ahead].colour));
         const Candidate &candidate = candidates[i];
-        if (names.find(keyOf(candidate.colour)) != KeyIndex::Missing)
+        if (names.find(keyOf(candidate.colour)) != ColourNames::Missing)
             continue;
         names.add(keyOf(candidate.colour), candidate.name);
         if (named && candidate.hasName)
