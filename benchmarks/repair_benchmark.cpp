@@ -91,7 +91,7 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
         if (run.outcome() != CheckRun::Outcome::Finished)
             state.SkipWithError("the check did not finish");
         state.counters["summary_rows"] = double(rows.size());
-        state.counters["terrain_definitions"] = double(definitions->terrain.size());
+        state.counters["terrain_definitions"] = double(definitions->terrain().size());
         state.counters["check_ms"] = check * 1e3;
         state.counters["nearest_ms"] = nearest * 1e3;
         state.counters["table_share_%"] = table / check * 100;
@@ -134,7 +134,7 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
             void showMessage(const QString &) override { }
         } host;
         LoadDefinitions(host, tables);
-        const DefinedColours terrain = runDefinitions(tables).terrain;
+        const DefinedColours terrain = runDefinitions(tables).terrain();
         start = std::chrono::steady_clock::now();
         const auto replaced = writeRepairedCopy(source, out.filePath("fixed.bmp"),
             [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
@@ -196,6 +196,9 @@ void BM_SuggestionsForAFullSummaryAgainstAMillionColours(benchmark::State &state
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const RunDefinitions definitions(terrain, altitude);
+        // The indexes are made on first use: made here, so that they are timed on their own.
+        benchmark::DoNotOptimize(&definitions.terrainIndex());
+        benchmark::DoNotOptimize(&definitions.altitudeIndex());
         const double index = secondsSince(start);
         start = std::chrono::steady_clock::now();
         for (const SummaryRow &row : rows)

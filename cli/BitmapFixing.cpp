@@ -88,10 +88,10 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
     copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
     const double distance = *request.fixNearest;
-    fixBitmap("terrain", request.terrainPath, copies.terrainPath, defined.terrain,
-        defined.terrainIndex, distance, copies);
-    fixBitmap("altitude", request.altitudePath, copies.altitudePath, defined.altitude,
-        defined.altitudeIndex, distance, copies);
+    fixBitmap("terrain", request.terrainPath, copies.terrainPath, defined.terrain(),
+        defined.terrainIndex(), distance, copies);
+    fixBitmap("altitude", request.altitudePath, copies.altitudePath, defined.altitude(),
+        defined.altitudeIndex(), distance, copies);
     return copies;
 }
 

@@ -101,7 +101,8 @@ void ReplaceColourDialog::showBitmap(int index)
     for (const ColourSuggestion &suggestion :
         altitude ? m_suggestions.altitude : m_suggestions.terrain)
         m_to->addItem(fromBytes(suggestionText(suggestion)), suggestion.colour);
-    for (const DefinedColour &defined : altitude ? m_definitions.altitude : m_definitions.terrain) {
+    for (const DefinedColour &defined :
+        altitude ? m_definitions.altitude() : m_definitions.terrain()) {
         if (!altitude || defined.colour != ReservedAltitudeGreen)
             m_to->addItem(colourText(defined.colour, defined.name), defined.colour);
     }

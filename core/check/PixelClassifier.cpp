@@ -87,7 +87,8 @@ std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitu
 void PixelClassifier::forgetPairs()
 {
     m_pairs.clear();
-    m_pairIndex.clear();
+    // A cache that filled up is likely to fill up again.
+    m_pairIndex.clearKeepingRoom();
 }
 
 } // namespace mapvet

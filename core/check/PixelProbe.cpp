@@ -47,10 +47,10 @@ QString PixelProbe::statusLine(const RunSummary *summary, int x, int y)
     const TextEncoding &names = summary->nameEncoding();
     text += QStringLiteral("    ")
         + definedColourText(
-            "terrain", found->terrain, definitions ? &definitions->terrain : nullptr, names);
+            "terrain", found->terrain, definitions ? &definitions->terrain() : nullptr, names);
     text += QStringLiteral("    ")
         + definedColourText(
-            "altitude", found->altitude, definitions ? &definitions->altitude : nullptr, names);
+            "altitude", found->altitude, definitions ? &definitions->altitude() : nullptr, names);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "check/RunSummary.h"
 
+#include "memory/LargeBlock.h"
+
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -38,8 +40,10 @@ class RunSummary::DroppedPairs
 {
 public:
     DroppedPairs()
-        : m_words(WordCount, 0)
+        : m_block(allocateLargeBlock(WordCount * sizeof(std::uint64_t)))
+        , m_words(static_cast<std::uint64_t *>(m_block.get()))
     {
+        std::fill_n(m_words, WordCount, 0);
     }
 
     void add(std::uint64_t key)
@@ -85,7 +89,9 @@ private:
             { unsigned(h & 511), unsigned((h >> 9) & 511), unsigned((h >> 18) & 511) } };
     }
 
-    std::vector<std::uint64_t> m_words;
+    /** In huge pages: each question reads a block at random, which would miss in the TLB. */
+    std::unique_ptr<void, ReleaseLargeBlock> m_block;
+    std::uint64_t *m_words;
 };
 
 std::string_view summaryKindName(SummaryKind kind)
@@ -205,33 +211,34 @@ void RunSummary::dropRarestHalf()
     if (!m_dropped)
         m_dropped = std::make_unique<DroppedPairs>();
     std::vector<bool> dropped(m_entries.size(), false);
-    // Each pair's bits lie at random in the filter: asked for some pairs ahead, the cache
-    // misses overlap.
-    constexpr std::ptrdiff_t Ahead = 8;
-    const auto keyOf = [this](const Rarity &rarity) {
-        const ListedPair &pair = m_entries[rarity.entry].pair;
+    for (auto it = order.begin(); it != half; ++it)
+        dropped[it->entry] = true;
+    // The entries are read in turn; the filter's bits and the index's slots lie at random:
+    // asked for some entries ahead, their cache misses overlap.
+    constexpr std::size_t Ahead = 8;
+    const auto keyOf = [this](std::size_t entry) {
+        const ListedPair &pair = m_entries[entry].pair;
         return colourPairKey(pair.terrainColour, pair.altitudeColour);
     };
-    for (auto it = order.begin(); it != half; ++it) {
-        if (half - it > Ahead)
-            m_dropped->prefetch(keyOf(*(it + Ahead)));
-        const Entry &entry = m_entries[it->entry];
-        for (const Counter &counter : entry.counters)
-            m_other.add(counter);
-        m_dropped->add(colourPairKey(entry.pair.terrainColour, entry.pair.altitudeColour));
-        dropped[it->entry] = true;
-    }
     std::size_t kept = 0;
-    m_entryIndex.clear();
-    m_entryIndex.reserve(m_pairLimit);
+    // The kept half is indexed again in the slots the full summary had.
+    m_entryIndex.clearKeepingRoom();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (dropped[i])
+        if (const std::size_t ahead = i + Ahead; ahead < m_entries.size()) {
+            if (dropped[ahead])
+                m_dropped->prefetch(keyOf(ahead));
+            else
+                m_entryIndex.prefetch(keyOf(ahead));
+        }
+        if (dropped[i]) {
+            for (const Counter &counter : m_entries[i].counters)
+                m_other.add(counter);
+            m_dropped->add(keyOf(i));
             continue;
+        }
         if (kept != i)
             m_entries[kept] = std::move(m_entries[i]);
-        const ListedPair &pair = m_entries[kept].pair;
-        m_entryIndex.add(
-            colourPairKey(pair.terrainColour, pair.altitudeColour), std::uint32_t(kept));
+        m_entryIndex.add(keyOf(kept), std::uint32_t(kept));
         ++kept;
     }
     m_entries.resize(kept);

@@ -2,6 +2,7 @@
 
 #include "definitions/Definitions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -67,14 +68,15 @@ void DefinitionIndex::read(
         bool hasName;
     };
     std::vector<Candidate> candidates;
-    table->forEachItemInTurn([&](const THashItem &item) {
+    candidates.reserve(table->entryCount());
+    table->forEachItemNewestFirst([&](const THashItem &item) {
         if (const std::optional<std::int32_t> colour = colourOfKey(item.Key)) {
             const bool hasName = !item.Value.empty();
             candidates.push_back({ *colour, hasName ? intern(item.Value) : UnknownName, hasName });
         }
     });
-    // A chain holds its newest entry first, so the first entry met for a colour is the one
-    // that a lookup finds; older ones of the same key, all in the same chain, are passed over.
+    // The entries come newest first, so the first entry met for a colour is the one that a
+    // lookup finds; older ones of the same key are passed over.
     // The index's slots are read in no order, each a cache miss: asked for some candidates
     // ahead, the misses overlap.
     constexpr std::size_t Ahead = 16;
@@ -83,7 +85,7 @@ void DefinitionIndex::read(
         if (i + Ahead < candidates.size())
             names.prefetch(keyOf(candidates[i + Ahead].colour));
         const Candidate &candidate = candidates[i];
-        if (names.find(keyOf(candidate.colour)) != KeyIndex::Missing)
+        if (names.find(keyOf(candidate.colour)) != ColourNames::Missing)
             continue;
         names.add(keyOf(candidate.colour), candidate.name);
         if (named && candidate.hasName)
@@ -96,6 +98,15 @@ DefinitionIndex::NameId DefinitionIndex::intern(std::string_view name)
     // Entries come in runs of one name more often than not.
     if (m_lastInterned < m_names.size() && m_names[m_lastInterned] == name)
         return m_lastInterned;
+    // Files name a few groups and types between them, in any order: comparing with each costs
+    // less than hashing the name.
+    if (m_names.size() <= FewNames) {
+        const auto known = std::find(m_names.begin(), m_names.end(), name);
+        if (known != m_names.end()) {
+            m_lastInterned = NameId(known - m_names.begin());
+            return m_lastInterned;
+        }
+    }
     const auto [it, added] = m_ids.try_emplace(std::string(name), NameId(m_names.size()));
     if (added)
         m_names.emplace_back(name);

@@ -66,16 +66,20 @@ public:
     std::size_t entryCount() const { return m_terrain.size() + m_altitude.size(); }
 
 private:
-    using ColourNames = KeyIndex;
+    /** Colour keys in 32 bits: half the memory of pair keys, for an index of millions. */
+    using ColourNames = BasicKeyIndex<std::uint32_t>;
 
-    static std::uint64_t keyOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour); }
+    static std::uint32_t keyOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour); }
     static NameId find(const ColourNames &names, std::int32_t colour)
     {
         const NameId id = names.find(keyOf(colour));
-        return id == KeyIndex::Missing ? UnknownName : id;
+        return id == ColourNames::Missing ? UnknownName : id;
     }
     void read(const THashTable *table, ColourNames &names, std::vector<NamedColour> *named);
     NameId intern(std::string_view name);
+
+    /** Up to this many names, a name is looked for among them all before it is hashed. */
+    static constexpr std::size_t FewNames = 16;
 
     std::vector<std::string> m_names;
     std::unordered_map<std::string, NameId> m_ids;

@@ -7,13 +7,6 @@
 
 namespace mapvet {
 
-namespace {
-
-/** Nodes per block: 72 bytes each, a block some 290 KB. */
-constexpr std::size_t NodesPerBlock = 4096;
-
-} // namespace
-
 THashTable::THashTable(std::int32_t bucketCount)
 {
     if (bucketCount < 1)

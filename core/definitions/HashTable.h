@@ -48,26 +48,25 @@ public:
     std::int32_t bucketCount() const { return static_cast<std::int32_t>(FBuckets.size()); }
 
     /**
-     * Visits every entry, each chain newest first, the chains taking turns one entry at a
-     * time. The chains' heads are the newest entries, so the entries come about in the order
-     * they were made, from the last: memory read nearly in sequence, and the next chains'
-     * entries asked for ahead, rather than one chain's scattered nodes after another's, which
-     * is what makes a table of a million entries quick to read.
+     * Visits every entry from the newest to the oldest, reading the nodes in sequence, block by
+     * block, rather than each chain's scattered nodes: what makes a table of a million entries
+     * quick to read. A chain holds its entries newest first too, so the first entry met for a
+     * key is the one Lookup finds.
      */
-    template <typename Visit> void forEachItemInTurn(Visit visit) const
+    template <typename Visit> void forEachItemNewestFirst(Visit visit) const
     {
-        constexpr std::size_t Ahead = 8;
-        std::vector<const THashItem *> cursors(FBuckets.begin(), FBuckets.end());
-        cursors.erase(std::remove(cursors.begin(), cursors.end(), nullptr), cursors.end());
-        while (!cursors.empty()) {
-            for (std::size_t i = 0; i < cursors.size(); ++i) {
-                if (i + Ahead < cursors.size())
-                    prefetchItem(cursors[i + Ahead]);
-                visit(*cursors[i]);
-                cursors[i] = cursors[i]->Next;
-            }
-            cursors.erase(std::remove(cursors.begin(), cursors.end(), nullptr), cursors.end());
+        std::size_t used = FUsedInLastBlock;
+        for (auto block = FBlocks.rbegin(); block != FBlocks.rend(); ++block) {
+            for (std::size_t i = used; i-- > 0;)
+                visit((*block)[i]);
+            used = NodesPerBlock;
         }
+    }
+
+    /** The entries inserted since the table was made or last cleared. */
+    std::size_t entryCount() const
+    {
+        return FBlocks.empty() ? 0 : (FBlocks.size() - 1) * NodesPerBlock + FUsedInLastBlock;
     }
 
     /** Visits every entry: the buckets in index order, each chain newest first. */
@@ -80,13 +79,10 @@ public:
     }
 
 private:
+    /** Nodes per block: 72 bytes each, a block some 290 KB. */
+    static constexpr std::size_t NodesPerBlock = 4096;
+
     std::uint32_t bucketOf(std::string_view Key) const;
-    /** Starts reading a node into the cache: both of the cache lines it may span. */
-    static void prefetchItem(const THashItem *item)
-    {
-        __builtin_prefetch(item);
-        __builtin_prefetch(reinterpret_cast<const char *>(item) + sizeof(THashItem) - 1);
-    }
 
     /** A node ready to be filled, taken from the current block (a new one when it is full). */
     THashItem &freshNode();

@@ -2,6 +2,7 @@
 
 #include "memory/LargeBlock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -9,20 +10,20 @@
 namespace mapvet {
 
 /**
- * A 64-bit key (a colour value, or a colour pair as colourPairKey makes it) to a 32-bit
+ * An unsigned key (a colour value, or a colour pair as colourPairKey makes it) to a 32-bit
  * value, open addressing in one flat array: a probe costs one cache miss and an insert no
  * allocation, which matters when nearly every pixel brings a new key and when a million
  * definitions are read. Keys are only added, or all cleared together.
  */
-class KeyIndex
+template <typename Key> class BasicKeyIndex
 {
 public:
     static constexpr std::uint32_t Missing = UINT32_MAX;
 
-    KeyIndex() { clear(); }
+    BasicKeyIndex() { clear(); }
 
     /** The value of key, or Missing. */
-    std::uint32_t find(std::uint64_t key) const
+    std::uint32_t find(Key key) const
     {
         for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
             const Slot &slot = m_slots[i];
@@ -32,7 +33,7 @@ public:
     }
 
     /** Adds key with value (not Missing) unless key is there already. */
-    void add(std::uint64_t key, std::uint32_t value)
+    void add(Key key, std::uint32_t value)
     {
         if ((m_size + 1) * 2 > m_slots.size())
             grow();
@@ -59,7 +60,7 @@ public:
      * Starts reading key's slot into the cache: a caller that knows its next keys ahead asks
      * for them a few steps early, so that their cache misses overlap.
      */
-    void prefetch(std::uint64_t key) const { __builtin_prefetch(&m_slots[slotOf(key)]); }
+    void prefetch(Key key) const { __builtin_prefetch(&m_slots[slotOf(key)]); }
 
     void clear()
     {
@@ -68,21 +69,31 @@ public:
         m_size = 0;
     }
 
+    /**
+     * Empties the index but keeps its slots, for an index that is about to fill as much again:
+     * no new block to fault in, no growing step by step.
+     */
+    void clearKeepingRoom()
+    {
+        std::fill(m_slots.begin(), m_slots.end(), Slot {});
+        m_size = 0;
+    }
+
     std::size_t size() const { return m_size; }
 
 private:
     struct Slot
     {
-        std::uint64_t key = 0;
+        Key key = 0;
         std::uint32_t value = Missing;
     };
     static constexpr int MinimumSlotsLog2 = 6;
     static constexpr std::size_t MinimumSlots = std::size_t { 1 } << MinimumSlotsLog2;
 
     std::size_t mask() const { return m_slots.size() - 1; }
-    std::size_t slotOf(std::uint64_t key) const
+    std::size_t slotOf(Key key) const
     {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift);
+        return static_cast<std::size_t>((std::uint64_t { key } * 0x9E3779B97F4A7C15ull) >> m_shift);
     }
 
     void grow()
@@ -128,5 +139,8 @@ private:
     int m_shift = 0;
     std::size_t m_size = 0;
 };
+
+/** Keys of 64 bits: colour pairs. */
+using KeyIndex = BasicKeyIndex<std::uint64_t>;
 
 } // namespace mapvet

@@ -103,8 +103,8 @@ RowSuggestions suggestionsFor(const SummaryRow &row, const RunDefinitions &defin
     // The other colours' row stands for many pairs and has no colours of its own.
     if (row.otherColours)
         return {};
-    const IndexedColours terrain { definitions.terrain, &definitions.terrainIndex };
-    const IndexedColours altitude { definitions.altitude, &definitions.altitudeIndex };
+    const IndexedColours terrain { definitions.terrain(), &definitions.terrainIndex() };
+    const IndexedColours altitude { definitions.altitude(), &definitions.altitudeIndex() };
     switch (row.kind) {
     case SummaryKind::WrongZ:
         if (!isPixelColour(row.altitudeColour))

@@ -69,17 +69,40 @@ DefinedColours definedColours(const THashTable *table)
     return definedColours(index, named.terrain);
 }
 
+LazyDefinedColours::LazyDefinedColours(DefinedColours colours)
+    : m_colours(std::move(colours))
+{
+}
+
+LazyDefinedColours::LazyDefinedColours(
+    std::shared_ptr<const DefinitionIndex> index, std::vector<DefinitionIndex::NamedColour> named)
+    : m_names(std::move(index))
+    , m_named(std::move(named))
+{
+}
+
+const DefinedColours &LazyDefinedColours::colours() const
+{
+    std::call_once(m_coloursMade, [this] {
+        if (m_names)
+            m_colours = definedColours(*m_names, m_named);
+        m_names.reset();
+        m_named = {};
+    });
+    return m_colours;
+}
+
+const NearestColourIndex &LazyDefinedColours::nearestIndex() const
+{
+    std::call_once(m_indexMade, [this] { m_index = NearestColourIndex(colours()); });
+    return m_index;
+}
+
 RunDefinitions runDefinitions(const DefinitionTables &tables)
 {
     DefinitionIndex::NamedColours named;
-    const DefinitionIndex index(tables, &named);
-    return runDefinitions(index, named);
-}
-
-RunDefinitions runDefinitions(
-    const DefinitionIndex &index, const DefinitionIndex::NamedColours &named)
-{
-    return { definedColours(index, named.terrain), definedColours(index, named.altitude) };
+    const auto index = std::make_shared<const DefinitionIndex>(tables, &named);
+    return { index, std::move(named) };
 }
 
 const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour)

@@ -4,6 +4,8 @@
 #include "repair/NearestColourIndex.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,37 +28,69 @@ struct DefinedColour
 using DefinedColours = std::vector<DefinedColour>;
 
 /**
+ * One bitmap's defined colours with an index for finding those nearest to another colour,
+ * each made on first use: a run keeps them for suggestions, which most runs never ask for,
+ * and from a million definitions making them takes a sizeable part of a run. Either given
+ * ready, or made from what an index of the definitions was read from. May be asked from
+ * several threads at once.
+ */
+class LazyDefinedColours
+{
+public:
+    LazyDefinedColours() = default;
+    /** colours in ascending colour value, each colour once. */
+    explicit LazyDefinedColours(DefinedColours colours);
+    LazyDefinedColours(std::shared_ptr<const DefinitionIndex> index,
+        std::vector<DefinitionIndex::NamedColour> named);
+
+    const DefinedColours &colours() const;
+    /** The index of colours(); it serves that list only. */
+    const NearestColourIndex &nearestIndex() const;
+
+private:
+    mutable std::once_flag m_coloursMade;
+    mutable std::once_flag m_indexMade;
+    mutable std::shared_ptr<const DefinitionIndex> m_names;
+    mutable std::vector<DefinitionIndex::NamedColour> m_named;
+    mutable DefinedColours m_colours;
+    mutable NearestColourIndex m_index;
+};
+
+/**
  * The defined colours of a run's two tables, kept after the run has released the tables so
  * that what a run reported can still be measured against them, each list with an index for
- * finding its colours nearest to another (made once here, for every search of the run). The
- * lists are not to change after construction: the indexes are of them.
+ * finding its colours nearest to another (made once, for every search of the run).
  */
-struct RunDefinitions
+class RunDefinitions
 {
+public:
     RunDefinitions() = default;
     RunDefinitions(DefinedColours terrainColours, DefinedColours altitudeColours)
-        : terrain(std::move(terrainColours))
-        , altitude(std::move(altitudeColours))
-        , terrainIndex(terrain)
-        , altitudeIndex(altitude)
+        : m_terrain(std::move(terrainColours))
+        , m_altitude(std::move(altitudeColours))
+    {
+    }
+    /** The lists of the colours named has, with their names in index; made on first use. */
+    RunDefinitions(
+        const std::shared_ptr<const DefinitionIndex> &index, DefinitionIndex::NamedColours named)
+        : m_terrain(index, std::move(named.terrain))
+        , m_altitude(index, std::move(named.altitude))
     {
     }
 
-    DefinedColours terrain;
-    DefinedColours altitude;
-    NearestColourIndex terrainIndex;
-    NearestColourIndex altitudeIndex;
+    const DefinedColours &terrain() const { return m_terrain.colours(); }
+    const DefinedColours &altitude() const { return m_altitude.colours(); }
+    const NearestColourIndex &terrainIndex() const { return m_terrain.nearestIndex(); }
+    const NearestColourIndex &altitudeIndex() const { return m_altitude.nearestIndex(); }
+
+private:
+    LazyDefinedColours m_terrain;
+    LazyDefinedColours m_altitude;
 };
 
 /** The colours table defines with a non-empty name, each with the name its lookup gives. */
 DefinedColours definedColours(const THashTable *table);
 RunDefinitions runDefinitions(const DefinitionTables &tables);
-/**
- * The same from what an index of the tables was read from (its named colours), so that a run
- * reads its tables once for both.
- */
-RunDefinitions runDefinitions(
-    const DefinitionIndex &index, const DefinitionIndex::NamedColours &named);
 
 /** The definition of colour in colours, or nullptr when it has none. */
 const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour);

@@ -61,23 +61,30 @@ TEST(THashTableTest, ChainsHoldBucketMatesNewestFirst)
         chainFrom(table.FindLink("\xFB")), (std::vector<std::string> { "\xFB=mate", "abc=first" }));
 }
 
-// Chains of unequal lengths, some empty, and fewer chains than the entries read ahead.
-TEST(THashTableTest, VisitingInTurnKeepsEachChainsOrderAndMissesNoEntry)
+// Chains of unequal lengths, some empty, and entries in more than one block of nodes.
+TEST(THashTableTest, VisitingNewestFirstKeepsEachChainsOrderAndMissesNoEntry)
 {
     for (const std::int32_t buckets : { 1, 3, 7, 64 }) {
         THashTable table(buckets);
-        for (int i = 0; i < 200; ++i)
+        constexpr int Entries = 5000;
+        for (int i = 0; i < Entries; ++i)
             table.Insert(std::to_string(i % 37 * (i % 5)), std::to_string(i));
         table.Insert("", "empty key");
         std::vector<std::vector<std::string>> chains(static_cast<std::size_t>(buckets));
         table.forEachItem([&](const THashItem &item) {
             chains[table.Hash(item.Key) % std::uint32_t(buckets)].push_back(item.Value);
         });
-        std::vector<std::vector<std::string>> inTurn(static_cast<std::size_t>(buckets));
-        table.forEachItemInTurn([&](const THashItem &item) {
-            inTurn[table.Hash(item.Key) % std::uint32_t(buckets)].push_back(item.Value);
+        std::vector<std::vector<std::string>> newestFirst(static_cast<std::size_t>(buckets));
+        std::vector<std::string> values;
+        table.forEachItemNewestFirst([&](const THashItem &item) {
+            newestFirst[table.Hash(item.Key) % std::uint32_t(buckets)].push_back(item.Value);
+            values.push_back(item.Value);
         });
-        EXPECT_EQ(inTurn, chains) << buckets << " buckets";
+        EXPECT_EQ(newestFirst, chains) << buckets << " buckets";
+        ASSERT_EQ(values.size(), std::size_t(Entries + 1));
+        EXPECT_EQ(values.front(), "empty key");
+        EXPECT_EQ(values.back(), "0");
+        EXPECT_EQ(table.entryCount(), std::size_t(Entries + 1));
     }
 }
 
@@ -167,6 +174,7 @@ TEST(THashTableTest, ManyEntriesSurviveAndClearAcrossTheirStorage)
         EXPECT_EQ(visited, Count);
         table.Clear();
         EXPECT_EQ(table.Lookup("1"), "");
+        EXPECT_EQ(table.entryCount(), 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "repair/ColourSuggestions.h"
 #include "check/RunSummary.h"
+#include "definitions/Definitions.h"
 #include "definitions/HashTable.h"
 #include "repair/DefinedColours.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace mapvet {
 namespace {
@@ -45,6 +47,58 @@ TEST(DefinedColoursTest, TakesTheNewestNonEmptyNameOfEachColourKey)
     EXPECT_EQ(findDefined(colours, 300)->name, "land");
     EXPECT_EQ(findDefined(colours, 7), nullptr);
     EXPECT_TRUE(definedColours(nullptr).empty());
+}
+
+/** Each colour's nearest colours by an index made at once, for measuring a lazy one against. */
+std::vector<std::vector<std::uint32_t>> nearestPositions(const DefinedColours &colours,
+    const NearestColourIndex &index, const std::vector<std::int32_t> &asked)
+{
+    std::vector<std::vector<std::uint32_t>> positions;
+    for (const std::int32_t colour : asked) {
+        positions.emplace_back();
+        for (const NearColour &near : index.nearest(colours, colour, 4))
+            positions.back().push_back(near.position);
+    }
+    return positions;
+}
+
+TEST(RunDefinitionsTest, MadeOnFirstUseAsThoseMadeAtOnceAlsoWhenThreadsAskTogether)
+{
+    DefinitionTables tables;
+    tables.TerrainTable = std::make_unique<THashTable>(256);
+    tables.AltitudeTable = std::make_unique<THashTable>(256);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> colourOf(0, 0xFFFFFF);
+    const char *const names[] = { "water", "land", "", "rock" };
+    for (int i = 0; i < 3000; ++i) {
+        // Colours below 1000 come again and again: repeated keys with changing names.
+        const std::int32_t colour = i % 3 == 0 ? colourOf(random) % 1000 : colourOf(random);
+        tables.TerrainTable->Insert(ColourKey(colour), names[i % 4]);
+        tables.AltitudeTable->Insert(ColourKey(colour ^ 0x5A5A5A), names[(i + 1) % 4]);
+    }
+    const DefinedColours terrain = definedColours(tables.TerrainTable.get());
+    const DefinedColours altitude = definedColours(tables.AltitudeTable.get());
+    std::vector<std::int32_t> asked;
+    for (int i = 0; i < 50; ++i)
+        asked.push_back(colourOf(random));
+
+    const RunDefinitions lazy = runDefinitions(tables);
+    tables = {};
+    std::vector<const NearestColourIndex *> terrainIndexes(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < terrainIndexes.size(); ++i)
+        threads.emplace_back([&, i] { terrainIndexes[i] = &lazy.terrainIndex(); });
+    for (std::thread &thread : threads)
+        thread.join();
+
+    EXPECT_EQ(lazy.terrain(), terrain);
+    EXPECT_EQ(lazy.altitude(), altitude);
+    for (const NearestColourIndex *index : terrainIndexes)
+        EXPECT_EQ(index, &lazy.terrainIndex());
+    EXPECT_EQ(nearestPositions(lazy.terrain(), lazy.terrainIndex(), asked),
+        nearestPositions(terrain, NearestColourIndex(terrain), asked));
+    EXPECT_EQ(nearestPositions(lazy.altitude(), lazy.altitudeIndex(), asked),
+        nearestPositions(altitude, NearestColourIndex(altitude), asked));
 }
 
 struct NearestCase
@@ -189,7 +243,7 @@ TEST_P(NearestReplacementTest, ReplacesUndefinedColoursWithinTheDistance)
 {
     const ReplacementCase &c = GetParam();
     const auto replacement
-        = nearestReplacement(c.altitude ? Definitions.altitude : Definitions.terrain, c.colour,
+        = nearestReplacement(c.altitude ? Definitions.altitude() : Definitions.terrain(), c.colour,
             c.maxDistance, c.altitude);
 
     ASSERT_EQ(replacement.has_value(), c.expected.has_value());
