@@ -40,10 +40,9 @@ class RunSummary::DroppedPairs
 {
 public:
     DroppedPairs()
-        : m_block(allocateLargeBlock(WordCount * sizeof(std::uint64_t)))
-        , m_words(static_cast<std::uint64_t *>(m_block.get()))
+        : m_block(WordCount * sizeof(std::uint64_t))
+        , m_words(static_cast<std::uint64_t *>(m_block.data())) // zero: no pair dropped yet
     {
-        std::fill_n(m_words, WordCount, 0);
     }
 
     void add(std::uint64_t key)
@@ -90,7 +89,7 @@ private:
     }
 
     /** In huge pages: each question reads a block at random, which would miss in the TLB. */
-    std::unique_ptr<void, ReleaseLargeBlock> m_block;
+    LargeBlock m_block;
     std::uint64_t *m_words;
 };
 
