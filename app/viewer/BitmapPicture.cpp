@@ -44,7 +44,8 @@ bool BitmapPicture::load(const QString &path, QString &error)
     m_image = QImage();
     m_fileFormat = {};
     try {
-        const BmpImage bitmap = BmpImage::load(path);
+        // The picture takes the rows in order, so they need not be read into memory first.
+        const BmpImage bitmap = BmpImage::load(path, PixelStorage::ReadAsNeeded);
         m_image = pictureOf(bitmap);
         m_fileFormat = bitmap.pixelFormat();
     } catch (const BitmapError &failure) {

@@ -5,7 +5,6 @@
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"
 #include "text/IntegerText.h"
-#include "text/SplitDelimited.h"
 #include "viewer/ErrorsSource.h"
 #include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"
@@ -528,11 +527,10 @@ void TErrorsForm::paintPoints()
     BusyCursor busy;
     const qsizetype count = m_points.count();
     setProgressRange(count);
-    DelimitedFields fields;
+    m_painted.reserve(static_cast<std::size_t>(count));
     qsizetype sincePass = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        SplitDelimited(',', m_points.text(i), fields);
-        paintPoint(fields);
+        paintPoint(m_points.at(i));
         if (sincePass >= i / 10) {
             passThroughEventLoop(i);
             if (m_closed)
@@ -553,19 +551,14 @@ void TErrorsForm::setProgressRange(qsizetype count)
     Ukazatel->setValue(0);
 }
 
-void TErrorsForm::paintPoint(const DelimitedFields &fields)
+// A point is read as it is kept, not through its text "x,y,kind": the list makes only
+// well-formed entries, whose text would read back as the same three numbers.
+void TErrorsForm::paintPoint(const ErrorPoint &point)
 {
-    if (fields.fields.size() < 3)
-        return;
-    const std::optional<std::int32_t> x = StrToInt(fields.fields[0], std::nothrow);
-    const std::optional<std::int32_t> y = StrToInt(fields.fields[1], std::nothrow);
-    if (!x || !y)
-        return;
-    const bool unmatched = fields.fields[2] == "1";
+    const bool unmatched = point.kind == PointKind::Unmatched;
     const std::int32_t colour = unmatched ? m_source.unmatchedColour() : m_source.criticalColour();
-    Obrazek->picture().setPixel(*x, *y, colour);
-    m_painted.push_back(
-        { *x, *y, unmatched ? PointKind::Unmatched : PointKind::Critical, rgbOf(colour) });
+    Obrazek->picture().setPixel(point.x, point.y, colour);
+    m_painted.push_back({ point.x, point.y, point.kind, rgbOf(colour) });
 }
 
 void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)

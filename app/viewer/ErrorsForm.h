@@ -25,7 +25,6 @@ namespace mapvet {
 struct FaultMarker;
 class ErrorsSource;
 class ImageBox;
-struct DelimitedFields;
 
 /** The event an errors window posts to itself to start its painting once it stands on screen. */
 inline constexpr QEvent::Type WM_DRAWERRORS = static_cast<QEvent::Type>(1325);
@@ -135,7 +134,7 @@ private:
     bool loadPicture(QString &error);
     void paintPoints();
     void setProgressRange(qsizetype count);
-    void paintPoint(const DelimitedFields &fields);
+    void paintPoint(const ErrorPoint &point);
     void passThroughEventLoop(qsizetype pointIndex);
     void updateCaption();
     void showZoomTip(int position);

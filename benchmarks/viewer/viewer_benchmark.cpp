@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,16 +45,24 @@ QString writeMap(const QTemporaryDir &dir)
     return map.save(path, "BMP") ? path : QString();
 }
 
-ErrorPointList scatteredPoints(int count)
+/** Points strewn over the map; in scan order (row by row, as a check reports them) if asked. */
+ErrorPointList scatteredPoints(int count, bool inScanOrder)
 {
-    ErrorPointList points;
+    std::vector<ErrorPoint> strewn;
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int i = 0; i < count; ++i) {
         const auto x = static_cast<std::int32_t>(next() % MapSize.width());
         const auto y = static_cast<std::int32_t>(next() % MapSize.height());
-        points.append(x, y, next() % 4 == 0 ? PointKind::Critical : PointKind::Unmatched);
+        strewn.push_back({ x, y, next() % 4 == 0 ? PointKind::Critical : PointKind::Unmatched });
     }
+    if (inScanOrder)
+        std::sort(strewn.begin(), strewn.end(), [](const ErrorPoint &a, const ErrorPoint &b) {
+            return std::pair(a.y, a.x) < std::pair(b.y, b.x);
+        });
+    ErrorPointList points;
+    for (const ErrorPoint &point : strewn)
+        points.append(point.x, point.y, point.kind);
     return points;
 }
 
@@ -113,13 +122,13 @@ Figures printRuns(const char *what, std::vector<double> times)
     return figures;
 }
 
-/** What the check spends on the bitmap: loading it and reading every row. */
+/** What the check spends on the bitmap: loading it and reading every row, as it reads them. */
 Figures measureCoreRead(const QString &path)
 {
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {
         times.push_back(millisecondsOf([&path] {
-            const BmpImage bitmap = BmpImage::load(path);
+            const BmpImage bitmap = BmpImage::load(path, PixelStorage::ReadAsNeeded);
             std::vector<std::int32_t> row(static_cast<std::size_t>(bitmap.width()));
             for (int y = 0; y < bitmap.height(); ++y)
                 bitmap.readRow(y, row);
@@ -197,8 +206,11 @@ int main(int argc, char **argv)
         = measureOpening(source, "open the window (load, announce, first drawing)");
     std::printf("%-58s best %8.2f      median %8.2f    (target at most 2)\n",
         "  opening / core read", opening.best / coreRead.best, opening.median / coreRead.median);
-    source.points = scatteredPoints(PointCount);
-    measureOpening(source, "open the window and paint 1,000,000 points");
+    // Painting targets: under the time of the load (the opening above).
+    source.points = scatteredPoints(PointCount, true);
+    measureOpening(source, "open the window and paint 1,000,000 points in scan order");
+    source.points = scatteredPoints(PointCount, false);
+    measureOpening(source, "open the window and paint 1,000,000 points in random order");
     measureZoomedFrames(source, { 641, 480 });
     measureZoomedFrames(source, { 1920, 1080 });
     return 0;
