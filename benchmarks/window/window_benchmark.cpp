@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -143,13 +144,21 @@ WindowRun runInWindow(
     return result;
 }
 
-/** Clicks "Cancel" after some rows and returns how long the run took to stop after it. */
+/**
+ * Clicks "Cancel" when the run is a fifth done (in the first pass through the event loop after
+ * that) and returns how long the run took to stop after it.
+ */
 double cancelLatencyMs(TForm1 &window, const QString &maps, const QString &definitions)
 {
     QElapsedTimer sinceClick;
-    QTimer::singleShot(500, &window, [&] {
-        sinceClick.start();
-        window.findChild<QPushButton *>(QStringLiteral("TlStorno"))->click();
+    auto *progress = window.findChild<QProgressBar *>(QStringLiteral("PBar"));
+    QObject::connect(progress, &QProgressBar::valueChanged, &window, [&](int value) {
+        if (value != 20)
+            return;
+        QTimer::singleShot(0, &window, [&] {
+            sinceClick.start();
+            window.findChild<QPushButton *>(QStringLiteral("TlStorno"))->click();
+        });
     });
     fillFields(window, maps, definitions);
     window.findChild<QPushButton *>(QStringLiteral("TlZkontrolovat"))->click();
