@@ -35,9 +35,12 @@ make_maps random "$maps/random"
 make_maps many-definitions "$maps/many-definitions"
 
 # timed NAME COMMAND...: runs the command once and appends "wall user sys rssKB" to $out/NAME.
+# What the run before left to write out is written first, untimed: otherwise a run would wait
+# for the gigabyte or so the run before it wrote, and which run that is depends on the order.
 timed() {
   local name=$1
   shift
+  sync
   # Exit status 1 of mapvet-check means "pixels reported", which is the point of one case.
   /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$@" >/dev/null 2>&1 || [ $? -eq 1 ]
   tail -1 "$out/time" >>"$out/$name"
