@@ -116,6 +116,11 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     FormCreate();
 }
 
+TErrorsForm::~TErrorsForm()
+{
+    discardFaultMarkers();
+}
+
 TErrorsForm *TErrorsForm::newestShowingPresentPoints()
 {
     TErrorsForm *newest = nullptr;
@@ -478,6 +483,7 @@ void TErrorsForm::handleDrawErrors()
 
 void TErrorsForm::drawErrors()
 {
+    discardFaultMarkers(); // those of an earlier painting
     takePoints();
     QString error;
     const bool loaded = loadPicture(error);
@@ -571,10 +577,40 @@ void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
     QCoreApplication::processEvents();
 }
 
+// Sorting a million painted points into cells and blocks takes longer than painting them, so
+// it is done on a thread of its own: the window is usable at once, showing the painted pixels,
+// and the markers come when their index is made. Whatever needs them before waits for it.
 void TErrorsForm::markPaintedPoints()
 {
-    Obrazek->setFaultMarkers(FaultMarkerIndex(m_painted, Obrazek->picture().size()));
-    m_painted = {};
+    discardFaultMarkers();
+    m_markerIndexing = std::thread([this, painted = std::exchange(m_painted, {}),
+                                       size = Obrazek->picture().size()] {
+        try {
+            m_indexedMarkers = std::make_unique<FaultMarkerIndex>(painted, size);
+        } catch (const std::bad_alloc &) {
+            // No memory for the index: the painted pixels show without markers.
+        }
+        QMetaObject::invokeMethod(this, &TErrorsForm::installFaultMarkers, Qt::QueuedConnection);
+    });
+}
+
+/** Puts the index being made in place once it is made; nothing when none is being made. */
+void TErrorsForm::installFaultMarkers()
+{
+    if (!m_markerIndexing.joinable())
+        return;
+    m_markerIndexing.join();
+    if (m_indexedMarkers)
+        Obrazek->setFaultMarkers(std::move(*std::exchange(m_indexedMarkers, nullptr)));
+    emit faultMarkersReady();
+}
+
+/** Lets an index being made end, and drops it. */
+void TErrorsForm::discardFaultMarkers()
+{
+    if (m_markerIndexing.joinable())
+        m_markerIndexing.join();
+    m_indexedMarkers.reset();
 }
 
 void TErrorsForm::ShowNewRunClick()
@@ -688,6 +724,7 @@ void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)
 /** The kinds of fault reported at a pixel, as painted by this window: "critical, unmatched". */
 QString TErrorsForm::faultKindsAt(QPoint pixel)
 {
+    installFaultMarkers();
     const std::vector<FaultMarker> markers = Obrazek->faultMarkers().at(pixel.x(), pixel.y());
     const auto critical = std::count_if(markers.begin(), markers.end(),
         [](const FaultMarker &marker) { return marker.kind == PointKind::Critical; });

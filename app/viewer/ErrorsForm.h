@@ -8,7 +8,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -23,6 +25,7 @@ class QStatusBar;
 namespace mapvet {
 
 struct FaultMarker;
+class FaultMarkerIndex;
 class ErrorsSource;
 class ImageBox;
 
@@ -56,6 +59,7 @@ class TErrorsForm : public QWidget
 public:
     /** A new window reading source, centred over centreOver (the screen when null). */
     explicit TErrorsForm(ErrorsSource &source, const QWidget *centreOver = nullptr);
+    ~TErrorsForm() override;
 
     /** Creates one more window, shows it and leaves it to itself. */
     static TErrorsForm *open(ErrorsSource &source, const QWidget *mainWindow);
@@ -116,6 +120,11 @@ signals:
     void paintingPass(qsizetype pointIndex);
     /** The painting has returned, having painted everything, failed or been closed. */
     void paintingFinished();
+    /**
+     * The painted points are marked: their index for the markers, made beside the event loop
+     * after the painting, is in place.
+     */
+    void faultMarkersReady();
 
 protected:
     bool event(QEvent *event) override;
@@ -150,6 +159,8 @@ private:
     int fitZoom() const;
     void prepareFitFrame();
     void markPaintedPoints();
+    void installFaultMarkers();
+    void discardFaultMarkers();
     QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
 
     ErrorsSource &m_source;
@@ -188,6 +199,9 @@ private:
     int m_serial = 0;
     /** The points as painted, in their colours, until they are indexed for the markers. */
     std::vector<FaultMarker> m_painted;
+    /** Indexing the painted points for the markers, beside the event loop, and its index. */
+    std::thread m_markerIndexing;
+    std::unique_ptr<FaultMarkerIndex> m_indexedMarkers;
     /** A reload asked for during the painting waits for its end. */
     bool m_reloadAfterPainting = false;
     /** The picture point at the view's centre to restore after a reload. */

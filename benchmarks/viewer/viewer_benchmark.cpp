@@ -77,24 +77,43 @@ double residentMiB()
     return pages.size() > 1 ? pages[1].toDouble() * PageMiB : -1;
 }
 
+/** From the first pass of the painting (the picture is loaded by then), in milliseconds. */
+struct PaintingTimes
+{
+    double painted = 0; ///< to the painting's return
+    double marked = 0; ///< to the markers' index in place, made beside the event loop
+};
+
 /**
- * Opens a window and returns it once its painting has returned and its picture is drawn.
- * paintingTime receives the time from the first pass (the picture is loaded by then) to the
- * painting's return.
+ * Opens a window and returns it once its painting has returned and its picture is drawn;
+ * times, when asked for, also waits for the markers.
  */
-TErrorsForm *openAndWait(bench::PointsSource &source, double *paintingTime = nullptr)
+TErrorsForm *openAndWait(bench::PointsSource &source, PaintingTimes *times = nullptr)
 {
     TErrorsForm *form = TErrorsForm::open(source, nullptr);
+    QObject scope; // the connections below end with this call
     QElapsedTimer painting;
-    QObject::connect(form, &TErrorsForm::paintingPass, form, [&painting] {
+    QObject::connect(form, &TErrorsForm::paintingPass, &scope, [&painting] {
         if (!painting.isValid())
             painting.start();
+    });
+    const auto elapsed = [&painting] {
+        return painting.isValid() ? static_cast<double>(painting.nsecsElapsed()) / 1e6 : 0;
+    };
+    bool marked = false;
+    QObject::connect(form, &TErrorsForm::faultMarkersReady, &scope, [&] {
+        marked = true;
+        if (times)
+            times->marked = elapsed();
     });
     QEventLoop loop;
     QObject::connect(form, &TErrorsForm::paintingFinished, &loop, &QEventLoop::quit);
     loop.exec();
-    if (paintingTime && painting.isValid())
-        *paintingTime = static_cast<double>(painting.nsecsElapsed()) / 1e6;
+    if (times) {
+        times->painted = elapsed();
+        while (!marked && !source.points.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     form->findChild<ImageBox *>(QStringLiteral("Obrazek"))->viewport()->repaint();
     return form;
 }
@@ -141,15 +160,19 @@ Figures measureOpening(bench::PointsSource &source, const char *what)
 {
     std::vector<double> times;
     std::vector<double> paintingTimes;
+    std::vector<double> markingTimes;
     for (int run = 0; run < Runs; ++run) {
-        double paintingTime = 0;
-        times.push_back(millisecondsOf(
-            [&source, &paintingTime] { delete openAndWait(source, &paintingTime); }));
-        paintingTimes.push_back(paintingTime);
+        PaintingTimes painting;
+        times.push_back(
+            millisecondsOf([&source, &painting] { delete openAndWait(source, &painting); }));
+        paintingTimes.push_back(painting.painted);
+        markingTimes.push_back(painting.marked);
     }
     const Figures figures = printRuns(what, times);
-    if (!source.points.isEmpty())
+    if (!source.points.isEmpty()) {
         printRuns("  of which painting the points, after the load", paintingTimes);
+        printRuns("  markers in place, after the load", markingTimes);
+    }
     return figures;
 }
 

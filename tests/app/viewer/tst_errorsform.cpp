@@ -47,6 +47,7 @@ public:
         : form(TErrorsForm::open(source, nullptr))
         , finished(form.data(), &TErrorsForm::paintingFinished)
         , passes(form.data(), &TErrorsForm::paintingPass)
+        , marked(form.data(), &TErrorsForm::faultMarkersReady)
     {
     }
     ~OpenedWindow() { delete form.data(); }
@@ -54,6 +55,8 @@ public:
     OpenedWindow &operator=(const OpenedWindow &) = delete;
 
     bool waitPainted() { return !finished.isEmpty() || finished.wait(30000); }
+    /** Waits for the painting and then for its markers, which are indexed after it. */
+    bool waitMarked() { return waitPainted() && (!marked.isEmpty() || marked.wait(30000)); }
     bool activate()
     {
         form->activateWindow();
@@ -80,6 +83,7 @@ public:
     QPointer<TErrorsForm> form;
     QSignalSpy finished;
     QSignalSpy passes;
+    QSignalSpy marked;
 };
 
 /** Counts the paint events a widget receives. */
@@ -174,6 +178,8 @@ private slots:
     void pointsFromFullSizeUpAreAsPainted_data();
     void markerShowsOnGroundOfItsOwnColour_data();
     void denseFaultsAreMarkedFromAfar();
+    void markersOfAnEarlierPaintingStayAway();
+    void closingWhileMarkersAreIndexedIsSafe();
     void markerShowsOnGroundOfItsOwnColour();
     void pointsFromFullSizeUpAreAsPainted();
 
@@ -801,7 +807,7 @@ void TestErrorsForm::markersBelowFullSizeShowEveryFault()
         = { { 0, 0, 2 }, { 999, 799, 1 }, { 513, 207, 2 }, { 77, 650, 1 }, { 401, 402, 2 } };
     addPoints(m_source.points, faults);
     OpenedWindow window(m_source);
-    QVERIFY(window.waitPainted());
+    QVERIFY(window.waitMarked());
     window.trackBar()->setValue(8);
     const QImage view = window.box()->viewport()->grab().toImage();
     for (const auto &[x, y, kind] : faults) {
@@ -999,7 +1005,7 @@ void TestErrorsForm::pointsFromFullSizeUpAreAsPainted()
     const QList<std::tuple<int, int, int>> faults = { { 10, 10, 2 }, { 30, 20, 1 } };
     addPoints(m_source.points, faults);
     OpenedWindow window(m_source);
-    QVERIFY(window.waitPainted());
+    QVERIFY(window.waitMarked());
     window.trackBar()->setValue(zoom);
     const QImage view = window.box()->viewport()->grab().toImage();
     if (marked) {
@@ -1050,7 +1056,7 @@ void TestErrorsForm::markerShowsOnGroundOfItsOwnColour()
     m_source.critical = std::int32_t(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16);
     addPoints(m_source.points, { { 500, 400, 2 } });
     OpenedWindow window(m_source);
-    QVERIFY(window.waitPainted());
+    QVERIFY(window.waitMarked());
     window.trackBar()->setValue(8);
     const QImage view = window.box()->viewport()->grab().toImage();
     const QPointF shown = window.box()->mapToView(QPointF(500, 400));
@@ -1079,7 +1085,7 @@ void TestErrorsForm::denseFaultsAreMarkedFromAfar()
     faults += lone;
     addPoints(m_source.points, faults);
     OpenedWindow window(m_source);
-    QVERIFY(window.waitPainted());
+    QVERIFY(window.waitMarked());
     window.trackBar()->setValue(8);
     const QImage view = window.box()->viewport()->grab().toImage();
     const auto shownPixel = [&window](int x, int y) {
@@ -1099,6 +1105,40 @@ void TestErrorsForm::denseFaultsAreMarkedFromAfar()
                 QCOMPARE(view.pixel(at), kind == 1 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
         }
     }
+}
+
+// The markers are indexed beside the event loop after the painting; a new painting asked for
+// meanwhile must end with its own markers only, whenever the earlier index comes.
+void TestErrorsForm::markersOfAnEarlierPaintingStayAway()
+{
+    m_source.path = terrain(colourPicture({ 2000, 1500 }, White), QStringLiteral("map.bmp"));
+    for (int i = 0; i < 200000; ++i)
+        addPoints(m_source.points, { { (i * 7) % 2000, (i * 13) % 1500, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+
+    m_source.points.clear();
+    addPoints(m_source.points, { { 1, 1, 1 } });
+    ++m_source.run;
+    TErrorsForm::noteNewRun();
+    window.finished.clear();
+    window.marked.clear();
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_F5);
+    QVERIFY(window.waitMarked());
+
+    QCOMPARE(window.box()->faultMarkers().at(1, 1).size(), std::size_t(1));
+    QVERIFY(window.box()->faultMarkers().at(7, 13).empty());
+}
+
+void TestErrorsForm::closingWhileMarkersAreIndexedIsSafe()
+{
+    m_source.path = terrain(colourPicture({ 2000, 1500 }, White), QStringLiteral("map.bmp"));
+    for (int i = 0; i < 200000; ++i)
+        addPoints(m_source.points, { { (i * 7) % 2000, (i * 13) % 1500, 1 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.form->close();
+    QTRY_VERIFY(window.form.isNull());
 }
 
 QTEST_MAIN(TestErrorsForm)
