@@ -30,7 +30,7 @@ using namespace mapvet;
 
 constexpr QSize MapSize(7168, 4096);
 constexpr int PointCount = 1000000;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 constexpr int ScrollFrames = 100;
 
 QString writeMap(const QTemporaryDir &dir)
