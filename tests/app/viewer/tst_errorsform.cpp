@@ -188,6 +188,7 @@ private:
     {
         return bitmapFile(m_dir, name, image);
     }
+    void useManyPoints();
 
     QTemporaryDir m_dir;
     FakeErrorsSource m_source;
@@ -1107,13 +1108,19 @@ void TestErrorsForm::denseFaultsAreMarkedFromAfar()
     }
 }
 
-// The markers are indexed beside the event loop after the painting; a new painting asked for
-// meanwhile must end with its own markers only, whenever the earlier index comes.
-void TestErrorsForm::markersOfAnEarlierPaintingStayAway()
+/** A 2000 x 1500 map with enough points that their markers take a while to index. */
+void TestErrorsForm::useManyPoints()
 {
     m_source.path = terrain(colourPicture({ 2000, 1500 }, White), QStringLiteral("map.bmp"));
     for (int i = 0; i < 200000; ++i)
         addPoints(m_source.points, { { (i * 7) % 2000, (i * 13) % 1500, 2 } });
+}
+
+// The markers are indexed beside the event loop after the painting; a new painting asked for
+// meanwhile must end with its own markers only, whenever the earlier index comes.
+void TestErrorsForm::markersOfAnEarlierPaintingStayAway()
+{
+    useManyPoints();
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
 
@@ -1132,9 +1139,7 @@ void TestErrorsForm::markersOfAnEarlierPaintingStayAway()
 
 void TestErrorsForm::closingWhileMarkersAreIndexedIsSafe()
 {
-    m_source.path = terrain(colourPicture({ 2000, 1500 }, White), QStringLiteral("map.bmp"));
-    for (int i = 0; i < 200000; ++i)
-        addPoints(m_source.points, { { (i * 7) % 2000, (i * 13) % 1500, 1 } });
+    useManyPoints();
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     window.form->close();
