@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -583,15 +585,24 @@ void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
 void TErrorsForm::markPaintedPoints()
 {
     discardFaultMarkers();
-    m_markerIndexing = std::thread([this, painted = std::exchange(m_painted, {}),
-                                       size = Obrazek->picture().size()] {
-        try {
-            m_indexedMarkers = std::make_unique<FaultMarkerIndex>(painted, size);
-        } catch (const std::bad_alloc &) {
-            // No memory for the index: the painted pixels show without markers.
-        }
-        QMetaObject::invokeMethod(this, &TErrorsForm::installFaultMarkers, Qt::QueuedConnection);
-    });
+    const auto painted
+        = std::make_shared<const std::vector<FaultMarker>>(std::exchange(m_painted, {}));
+    const QSize size = Obrazek->picture().size();
+    try {
+        m_markerIndexing = std::thread([this, painted, size] {
+            try {
+                m_indexedMarkers = std::make_unique<FaultMarkerIndex>(*painted, size);
+            } catch (const std::bad_alloc &) {
+                // No memory for the index: the painted pixels show without markers.
+            }
+            QMetaObject::invokeMethod(
+                this, &TErrorsForm::installFaultMarkers, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the index is made here.
+        Obrazek->setFaultMarkers(FaultMarkerIndex(*painted, size));
+        emit faultMarkersReady();
+    }
 }
 
 /** Puts the index being made in place once it is made; nothing when none is being made. */
