@@ -63,15 +63,15 @@ private:
     // Rows y to y + count - 1 lie together in the file, from the lowest of them in file order.
     void read(int y)
     {
-        m_first = y;
-        m_count = std::min(m_rowsPerRead, m_layout.height - y);
-        const int lowestFileRow = m_layout.topDown ? y : m_layout.height - y - m_count;
+        const int count = std::min(m_rowsPerRead, m_layout.height - y);
+        const int lowestFileRow = m_layout.topDown ? y : m_layout.height - y - count;
         const qint64 offset = m_layout.pixelOffset + qint64(lowestFileRow) * m_layout.rowStride;
-        const qint64 bytes = qint64(m_count) * m_layout.rowStride;
+        const qint64 bytes = qint64(count) * m_layout.rowStride;
         m_count = 0; // a read that throws leaves no rows behind
         readBmpFileBytes(m_file, offset, std::span(m_buffer).first(std::size_t(bytes)),
             m_layout.pixelOffset + m_layout.pixelBytes);
-        m_count = int(bytes / m_layout.rowStride);
+        m_first = y;
+        m_count = count;
     }
 
     QFile &m_file;

@@ -1,8 +1,10 @@
 #include "bitmap/BmpPicture.h"
 
 #include "bitmap/BmpImage.h"
+#include "memory/LargeBlock.h"
 
-#include <cstdlib>
+#include <memory>
+#include <new>
 #include <span>
 
 #include <sys/mman.h>
@@ -11,31 +13,27 @@ namespace mapvet {
 
 namespace {
 
-constexpr std::size_t HugePageSize = std::size_t(2) << 20;
-
 // The picture of a large map takes over 100 MB; faulting that in page by page costs several
-// times the reading of the bitmap. So a large picture's memory is asked for in huge pages and
-// filled in with one call; both are advice, and without them everything works as before.
+// times the reading of the bitmap. So its memory is a large block, in huge pages, filled in
+// with one call; that is advice, and without it everything works as before.
 QImage blankPicture(int width, int height, QImage::Format format)
 {
     const qsizetype bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 4;
     const qsizetype bytesPerLine = (width * bytesPerPixel + 3) / 4 * 4;
-    const auto size = std::size_t(bytesPerLine) * std::size_t(height);
-    if (size < HugePageSize)
-        return QImage(width, height, format);
-    const std::size_t rounded = (size + HugePageSize - 1) / HugePageSize * HugePageSize;
-    void *buffer = std::aligned_alloc(HugePageSize, rounded);
-    if (buffer == nullptr)
-        return {};
-    ::madvise(buffer, rounded, MADV_HUGEPAGE);
+    std::unique_ptr<LargeBlock> block;
+    try {
+        block = std::make_unique<LargeBlock>(std::size_t(bytesPerLine) * std::size_t(height));
+    } catch (const std::bad_alloc &) {
+        return {}; // the caller says there is no memory for the picture
+    }
 #ifdef MADV_POPULATE_WRITE
-    ::madvise(buffer, rounded, MADV_POPULATE_WRITE);
+    ::madvise(block->data(), block->size(), MADV_POPULATE_WRITE);
 #endif
-    const auto release = [](void *memory) { std::free(memory); };
-    QImage picture(
-        static_cast<uchar *>(buffer), width, height, bytesPerLine, format, release, buffer);
-    if (picture.isNull())
-        std::free(buffer);
+    const auto release = [](void *memory) { delete static_cast<LargeBlock *>(memory); };
+    QImage picture(static_cast<uchar *>(block->data()), width, height, bytesPerLine, format,
+        release, block.get());
+    if (!picture.isNull())
+        block.release(); // the picture owns it now
     return picture;
 }
 
