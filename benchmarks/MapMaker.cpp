@@ -331,6 +331,30 @@ void makeManyDefinitions(const QString &folder, int entries)
         QDir(definitions).filePath(QStringLiteral("Altitude.xml")), altitude + "</Altitudes>\n");
 }
 
+void makeLongNames(const QString &folder, int nameBytes)
+{
+    constexpr int Side = 256;
+    // Distinct colours far from one another in red and green; odd rows' altitude colours are
+    // the undefined neighbours of even rows' defined ones.
+    const auto terrainColour = [](int x) { return rgb(x, 255 - x, 17); };
+    const auto altitudeColour = [](int y) { return rgb(y, 40, 255 - y); };
+    QDir().mkpath(folder);
+    writeBitmap(QDir(folder).filePath(QStringLiteral("terrain.bmp")), Side, Side,
+        [&](int x, int) { return terrainColour(x); });
+    writeBitmap(QDir(folder).filePath(QStringLiteral("altitude.bmp")), Side, Side,
+        [&](int, int y) { return altitudeColour(y); });
+    std::vector<TerrainKind> terrain;
+    for (int x = 0; x < Side; ++x)
+        terrain.push_back({ "Land", "88", terrainColour(x) });
+    std::vector<QByteArray> types;
+    std::vector<AltitudeKind> altitude;
+    for (int y = 0; y < Side; y += 2) {
+        types.push_back(QByteArray::number(y).leftJustified(nameBytes, 'a'));
+        altitude.push_back({ types.back().constData(), y, altitudeColour(y) });
+    }
+    writeDefinitions(QDir(folder).filePath(QStringLiteral("definitions")), terrain, altitude);
+}
+
 void makeLargeMaps(const QString &folder)
 {
     using namespace large;

@@ -41,6 +41,15 @@ void makeStrayMaps(const QString &folder, int count);
 void makeRandomMaps(const QString &folder);
 
 /**
+ * A 256 × 256 map in folder whose every pixel is a colour pair of its own (65,536 pairs), under
+ * altitude types of nameBytes bytes each: terrain colour x (all land) over altitude colour y,
+ * half of the altitude colours defined, each with a long type name of its own (unmatched
+ * lines), the other half undefined (critical lines, nearest to the long-named ones). Gives the
+ * longest summary a map of its size can give.
+ */
+void makeLongNames(const QString &folder, int nameBytes = 1024);
+
+/**
  * A 1024 × 1024 map of random colours in folder and, in definitions/, both files with entries
  * elements each (one colour value in 16 defined).
  */

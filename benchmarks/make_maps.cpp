@@ -6,8 +6,8 @@
 #include <exception>
 
 /**
- * mapvet-make-maps examples|large|random|many-definitions FOLDER: writes the demo pair or
- * the benchmark maps.
+ * mapvet-make-maps examples|large|random|long-names|many-definitions FOLDER: writes the demo pair
+ * or the benchmark maps.
  */
 int main(int argc, char *argv[])
 {
@@ -15,9 +15,11 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const QString kind = arguments.value(1);
     if (arguments.size() != 3
-        || !QStringList { "examples", "large", "random", "many-definitions" }.contains(kind)) {
+        || !QStringList { "examples", "large", "random", "long-names", "many-definitions" }
+                .contains(kind)) {
         std::fputs(
-            "Usage: mapvet-make-maps examples|large|random|many-definitions FOLDER\n", stderr);
+            "Usage: mapvet-make-maps examples|large|random|long-names|many-definitions FOLDER\n",
+            stderr);
         return 2;
     }
     try {
@@ -27,6 +29,8 @@ int main(int argc, char *argv[])
             mapvet::bench::makeLargeMaps(arguments[2]);
         else if (kind == "random")
             mapvet::bench::makeRandomMaps(arguments[2]);
+        else if (kind == "long-names")
+            mapvet::bench::makeLongNames(arguments[2]);
         else
             mapvet::bench::makeManyDefinitions(arguments[2]);
     } catch (const std::exception &error) {

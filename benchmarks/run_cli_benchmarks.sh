@@ -8,6 +8,9 @@
 #                 replacing a file of that size in the same folder, as the check does);
 #   random colours  a map of random colours, every pixel critical with a colour pair of its own,
 #                 beside the same write bound for its log.
+# Then the random-colour map with --summary json alternating with the all-critical check (the
+# ratio of their medians), and a 256 x 256 map of 65,536 pairs under 1,024-byte names with
+# --summary json, whose peak memory must stay within 256 MB of the clean run's.
 # Then a 1024 x 1024 random map under a million definition entries per file, on its own.
 # Prints the median wall, user and system time and peak resident memory of each, the ratio of
 # the medians, and the load average before and after.
@@ -32,6 +35,7 @@ make_maps() {
 }
 make_maps large "$maps"
 make_maps random "$maps/random"
+make_maps long-names "$maps/long-names"
 make_maps many-definitions "$maps/many-definitions"
 
 # timed NAME COMMAND...: runs the command once and appends "wall user sys rssKB" to $out/NAME.
@@ -46,10 +50,13 @@ timed() {
   tail -1 "$out/time" >>"$out/$name"
 }
 
-# check NAME FOLDER DEFINITIONS
+# check NAME FOLDER DEFINITIONS [OPTION...]
 check() {
-  timed "$1" "$build/mapvet-check" --terrain "$2/terrain.bmp" --altitude "$2/altitude.bmp" \
-    --definitions "$2/$3" --check-groups --out "$out/logs"
+  local name=$1 folder=$2 definitions=$3
+  shift 3
+  timed "$name" "$build/mapvet-check" --terrain "$folder/terrain.bmp" \
+    --altitude "$folder/altitude.bmp" --definitions "$folder/$definitions" --check-groups \
+    --out "$out/logs" "$@"
 }
 
 # median NAME COLUMN: the median of one column of the figures of NAME.
@@ -100,6 +107,21 @@ against_write_bound() {
 
 against_write_bound critical "all critical" "$maps" nothing
 against_write_bound random "random colours" "$maps/random" definitions
+
+for ((i = 0; i < runs; i++)); do
+  check random_json "$maps/random" definitions --summary json
+  check critical_beside_json "$maps" nothing
+done
+echo "random colours with --summary json / all critical = $(ratio random_json critical_beside_json)"
+show random_json "random, --summary json"
+show critical_beside_json "all critical"
+
+for ((i = 0; i < runs; i++)); do
+  check long_names "$maps/long-names" definitions --summary json
+done
+echo "256 x 256, 65,536 pairs, 1,024-byte names, --summary json: peak" \
+  "$((($(median long_names 4) - $(median clean 4)) / 1024)) MB above the clean run"
+show long_names "long names, --summary json"
 
 for ((i = 0; i < runs; i++)); do
   check definitions "$maps/many-definitions" definitions

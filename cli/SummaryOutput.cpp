@@ -3,12 +3,8 @@
 
 #include "repair/ColourSuggestions.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <string>
 
 namespace mapvet {
@@ -39,52 +35,20 @@ Cells cellsOf(const SummaryRow &row)
 /** The name the definition lookups give a colour that has none. */
 constexpr std::string_view UndefinedName = "???";
 
-QJsonObject colourObject(std::int32_t colour, const std::string &name)
-{
-    const auto value = static_cast<std::uint32_t>(colour);
-    return QJsonObject { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
-        { "b", int((value >> 16) & 0xFFu) },
-        { "name",
-            name == UndefinedName
-                ? QJsonValue(QJsonValue::Null)
-                : QJsonValue(QString::fromUtf8(name.data(), qsizetype(name.size()))) } };
-}
+/** Bytes of JSON gathered before they are handed to the output. */
+constexpr std::size_t OutputChunk = std::size_t { 1 } << 16;
 
-/** The colour of a row as {r, g, b, name}; null for the other colours' row. */
-QJsonValue rowColour(const SummaryRow &row, std::int32_t colour, const std::string &name)
+/**
+ * A colour's name as the JSON gives it: none for a colour without a definition, otherwise its
+ * bytes read as UTF-8, each invalid sequence as U+FFFD, as QString::fromUtf8 reads them.
+ */
+std::optional<std::string> jsonName(std::string_view name)
 {
-    return row.otherColours ? QJsonValue(QJsonValue::Null) : colourObject(colour, name);
-}
-
-QJsonObject totalsObject(const CheckTotals &totals, const std::vector<SummaryRow> &rows)
-{
-    std::int64_t wrongZLines = 0;
-    for (const SummaryRow &row : rows) {
-        if (row.kind == SummaryKind::WrongZ)
-            wrongZLines += row.pixels;
-    }
-    // JSON numbers are doubles: exact up to 2^53, far beyond the largest map's lines.
-    return { { "pixelsChecked", double(totals.pixelsChecked) },
-        { "criticalLines", double(totals.criticalLines) },
-        { "unmatchedLines", double(totals.unmatchedLines) },
-        { "wrongZ35Lines", double(wrongZLines) } };
-}
-
-QJsonArray suggestionArray(const std::vector<ColourSuggestion> &suggestions)
-{
-    QJsonArray array;
-    for (const ColourSuggestion &suggestion : suggestions) {
-        QJsonObject object = colourObject(suggestion.colour, suggestion.name);
-        object.insert("distance", suggestion.distance);
-        array.append(object);
-    }
-    return array;
-}
-
-QJsonObject suggestionsObject(const RowSuggestions &suggestions)
-{
-    return { { "terrain", suggestionArray(suggestions.terrain) },
-        { "altitude", suggestionArray(suggestions.altitude) } };
+    if (name == UndefinedName)
+        return std::nullopt;
+    if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; }))
+        return std::string(name);
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).toStdString();
 }
 
 } // namespace
@@ -102,23 +66,116 @@ QByteArray summaryTable(const std::vector<SummaryRow> &rows, const RunDefinition
     return textTable(lines, RightAligned);
 }
 
-QByteArray summaryJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
-    const RunDefinitions *definitions)
+SummaryJsonWriter::SummaryJsonWriter(Output output, const RunDefinitions *definitions)
+    : m_output(std::move(output))
+    , m_definitions(definitions)
 {
-    QJsonArray array;
-    for (const SummaryRow &row : rows) {
-        const std::string_view kind = summaryRowKindName(row);
-        QJsonObject object { { "kind", QString::fromLatin1(kind.data(), qsizetype(kind.size())) },
-            { "terrain", rowColour(row, row.terrainColour, row.terrainGroup) },
-            { "altitude", rowColour(row, row.altitudeColour, row.altitudeType) },
-            { "pixels", double(row.pixels) },
-            { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } };
-        if (definitions)
-            object.insert("suggestions", suggestionsObject(suggestionsFor(row, *definitions)));
-        array.append(object);
+    m_json.beginObject();
+    m_json.key("offences");
+    m_json.beginArray();
+}
+
+void SummaryJsonWriter::addOffence(const SummaryRow &row)
+{
+    if (row.kind == SummaryKind::WrongZ)
+        m_wrongZLines += row.pixels;
+    // Members in QJsonObject's order: keys ascending.
+    IndentedJson &json = m_json;
+    json.beginObject();
+    json.key("altitude");
+    writeRowColour(row, row.altitudeColour, row.altitudeType);
+    json.key("first");
+    json.beginObject();
+    json.key("x");
+    json.value(row.first.x);
+    json.key("y");
+    json.value(row.first.y);
+    json.endObject();
+    json.key("kind");
+    json.value(summaryRowKindName(row));
+    json.key("pixels");
+    json.value(double(row.pixels));
+    if (m_definitions) {
+        const RowSuggestions suggestions = suggestionsFor(row, *m_definitions);
+        json.key("suggestions");
+        json.beginObject();
+        json.key("altitude");
+        writeSuggestions(suggestions.altitude);
+        json.key("terrain");
+        writeSuggestions(suggestions.terrain);
+        json.endObject();
     }
-    const QJsonObject summary { { "totals", totalsObject(totals, rows) }, { "offences", array } };
-    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
+    json.key("terrain");
+    writeRowColour(row, row.terrainColour, row.terrainGroup);
+    json.endObject();
+    flushIfFull();
+}
+
+void SummaryJsonWriter::finish(const CheckTotals &totals)
+{
+    IndentedJson &json = m_json;
+    json.endArray();
+    // JSON numbers are doubles: exact up to 2^53, far beyond the largest map's lines.
+    json.key("totals");
+    json.beginObject();
+    json.key("criticalLines");
+    json.value(double(totals.criticalLines));
+    json.key("pixelsChecked");
+    json.value(double(totals.pixelsChecked));
+    json.key("unmatchedLines");
+    json.value(double(totals.unmatchedLines));
+    json.key("wrongZ35Lines");
+    json.value(double(m_wrongZLines));
+    json.endObject();
+    json.endObject();
+    m_output(json.take());
+}
+
+void SummaryJsonWriter::writeColour(
+    std::int32_t colour, std::string_view name, std::optional<double> distance)
+{
+    const auto value = static_cast<std::uint32_t>(colour);
+    IndentedJson &json = m_json;
+    json.beginObject();
+    json.key("b");
+    json.value(int((value >> 16) & 0xFFu));
+    if (distance) {
+        json.key("distance");
+        json.value(*distance);
+    }
+    json.key("g");
+    json.value(int((value >> 8) & 0xFFu));
+    json.key("name");
+    if (const std::optional<std::string> text = jsonName(name))
+        json.value(*text);
+    else
+        json.null();
+    json.key("r");
+    json.value(int(value & 0xFFu));
+    json.endObject();
+}
+
+void SummaryJsonWriter::writeRowColour(
+    const SummaryRow &row, std::int32_t colour, std::string_view name)
+{
+    if (row.otherColours)
+        m_json.null();
+    else
+        writeColour(colour, name);
+}
+
+void SummaryJsonWriter::writeSuggestions(const std::vector<ColourSuggestion> &suggestions)
+{
+    m_json.beginArray();
+    for (const ColourSuggestion &suggestion : suggestions)
+        writeColour(suggestion.colour, suggestion.name, suggestion.distance);
+    m_json.endArray();
+}
+
+void SummaryJsonWriter::flushIfFull()
+{
+    if (m_json.text().size() >= OutputChunk)
+        m_output(m_json.take());
 }
 
 } // namespace mapvet

@@ -27,6 +27,17 @@ void print(std::FILE *stream, const QString &text)
     print(stream, text.toUtf8());
 }
 
+/** The JSON summary to standard output, written as it is made. */
+void printSummaryJson(
+    const CheckTotals &totals, const RunSummary &summary, const RunDefinitions *definitions)
+{
+    SummaryJsonWriter json(
+        [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); },
+        definitions);
+    summary.forEachRow([&json](const SummaryRow &row) { json.addOffence(row); });
+    json.finish(totals);
+}
+
 int check(const CheckRequest &request)
 {
     CliHost host(request);
@@ -46,7 +57,7 @@ int check(const CheckRequest &request)
         host.unmatchedLog().reportCount() };
     const RunDefinitions *definitions = host.summary().definitions().get();
     if (request.summary == SummaryFormat::Json) {
-        print(stdout, summaryJson(totals, host.summary().rows(), definitions));
+        printSummaryJson(totals, host.summary(), definitions);
     } else if (!request.quiet) {
         print(stdout,
             QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")

@@ -10,13 +10,23 @@ namespace mapvet {
 
 namespace {
 
+/** Where a listed row stands among the rows before it is made: its entry and kind. */
+struct RowPlace
+{
+    std::int64_t pixels;
+    ReportPixel first;
+    SummaryKind kind;
+    std::uint32_t entry;
+};
+
 /** Scan order: rows first, then columns, then the kind written first at one pixel. */
-auto occurrence(const SummaryRow &row)
+auto occurrence(const RowPlace &row)
 {
     return std::tuple(row.first.y, row.first.x, row.kind);
 }
 
-bool comesFirst(const SummaryRow &a, const SummaryRow &b)
+/** Most pixels first, ties in the order they first occurred. */
+bool comesFirst(const RowPlace &a, const RowPlace &b)
 {
     if (a.pixels != b.pixels)
         return a.pixels > b.pixels;
@@ -258,25 +268,35 @@ void RunSummary::addCheckedRow(std::int32_t y, std::int32_t left, std::int32_t r
 std::vector<SummaryRow> RunSummary::rows() const
 {
     std::vector<SummaryRow> rows;
-    for (const Entry &entry : m_entries) {
+    forEachRow([&rows](const SummaryRow &row) { rows.push_back(row); });
+    return rows;
+}
+
+void RunSummary::forEachRow(const std::function<void(const SummaryRow &)> &visit) const
+{
+    std::vector<RowPlace> places;
+    for (std::uint32_t entry = 0; entry < m_entries.size(); ++entry) {
         for (std::size_t kind = 0; kind < KindCount; ++kind) {
-            const Counter &counter = entry.counters[kind];
+            const Counter &counter = m_entries[entry].counters[kind];
             if (counter.pixels > 0)
-                rows.push_back({ static_cast<SummaryKind>(kind), entry.pair.terrainColour,
-                    m_nameEncoding.displayUtf8(entry.pair.terrainGroup), entry.pair.altitudeColour,
-                    m_nameEncoding.displayUtf8(entry.pair.altitudeType), counter.pixels,
-                    counter.first });
+                places.push_back(
+                    { counter.pixels, counter.first, static_cast<SummaryKind>(kind), entry });
         }
     }
-    std::sort(rows.begin(), rows.end(), comesFirst);
+    std::sort(places.begin(), places.end(), comesFirst);
+    for (const RowPlace &place : places) {
+        const ListedPair &pair = m_entries[place.entry].pair;
+        visit({ place.kind, pair.terrainColour, m_nameEncoding.displayUtf8(pair.terrainGroup),
+            pair.altitudeColour, m_nameEncoding.displayUtf8(pair.altitudeType), place.pixels,
+            place.first });
+    }
     if (m_other.pixels > 0) {
         SummaryRow other;
         other.pixels = m_other.pixels;
         other.first = m_other.first;
         other.otherColours = true;
-        rows.push_back(std::move(other));
+        visit(other);
     }
-    return rows;
 }
 
 const RunSummary::ListedPair *RunSummary::listedPair(

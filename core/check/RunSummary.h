@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,11 @@ public:
      * in the order they first occurred; then the "other colours" row when there is one.
      */
     std::vector<SummaryRow> rows() const;
+    /**
+     * Calls visit with each of rows() in turn, making one row at a time: a caller that writes
+     * them as they come holds one row's names, not every row's.
+     */
+    void forEachRow(const std::function<void(const SummaryRow &)> &visit) const;
 
     /** A pair the run reported and the summary lists, or nullptr. */
     const ListedPair *listedPair(std::int32_t terrainColour, std::int32_t altitudeColour) const;

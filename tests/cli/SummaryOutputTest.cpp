@@ -1,5 +1,7 @@
 #include "SummaryOutput.h"
 
+#include "repair/ColourSuggestions.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +10,18 @@
 
 namespace mapvet {
 namespace {
+
+/** The JSON summary of rows as the writer streams it, gathered in one text. */
+std::string streamedJson(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
+    const RunDefinitions *definitions = nullptr)
+{
+    std::string text;
+    SummaryJsonWriter json([&text](std::string_view bytes) { text += bytes; }, definitions);
+    for (const SummaryRow &row : rows)
+        json.addOffence(row);
+    json.finish(totals);
+    return text;
+}
 
 /** One listed offence and the rest of a run counted as other colours. */
 std::vector<SummaryRow> rowsWithOtherColours()
@@ -30,8 +44,9 @@ TEST(SummaryOutput, TableShowsOtherColoursAsOneRowWithoutColours)
 
 TEST(SummaryOutput, JsonGivesOtherColoursNullColours)
 {
-    const QJsonArray rows
-        = QJsonDocument::fromJson(summaryJson({}, rowsWithOtherColours()))["offences"].toArray();
+    const QJsonArray rows = QJsonDocument::fromJson(
+        QByteArray::fromStdString(streamedJson({}, rowsWithOtherColours())))["offences"]
+                                .toArray();
 
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].toObject(),
@@ -40,6 +55,163 @@ TEST(SummaryOutput, JsonGivesOtherColoursNullColours)
             { "first", QJsonObject { { "x", 0 }, { "y", 9 } } } }));
     EXPECT_TRUE(rows[0].toObject()["terrain"].toObject()["name"].isNull());
 }
+
+/**
+ * The summary as one QJsonDocument in memory, the way the checker once made it: the streamed
+ * JSON must keep these bytes.
+ */
+namespace document {
+
+QJsonValue name(const std::string &name)
+{
+    return name == "???" ? QJsonValue(QJsonValue::Null)
+                         : QJsonValue(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+QJsonObject colour(std::int32_t colour, const std::string &colourName)
+{
+    const auto value = static_cast<std::uint32_t>(colour);
+    return { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
+        { "b", int((value >> 16) & 0xFFu) }, { "name", name(colourName) } };
+}
+
+QJsonArray suggestions(const std::vector<ColourSuggestion> &suggestions)
+{
+    QJsonArray array;
+    for (const ColourSuggestion &suggestion : suggestions) {
+        QJsonObject object = colour(suggestion.colour, suggestion.name);
+        object.insert("distance", suggestion.distance);
+        array.append(object);
+    }
+    return array;
+}
+
+QByteArray summary(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
+    const RunDefinitions *definitions)
+{
+    QJsonArray offences;
+    std::int64_t wrongZLines = 0;
+    for (const SummaryRow &row : rows) {
+        if (row.kind == SummaryKind::WrongZ)
+            wrongZLines += row.pixels;
+        const auto rowColour = [&row](std::int32_t value, const std::string &colourName) {
+            return row.otherColours ? QJsonValue(QJsonValue::Null) : colour(value, colourName);
+        };
+        QJsonObject object { { "kind",
+                                 QString::fromStdString(std::string(summaryRowKindName(row))) },
+            { "terrain", rowColour(row.terrainColour, row.terrainGroup) },
+            { "altitude", rowColour(row.altitudeColour, row.altitudeType) },
+            { "pixels", double(row.pixels) },
+            { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } };
+        if (definitions) {
+            const RowSuggestions nearest = suggestionsFor(row, *definitions);
+            object.insert("suggestions",
+                QJsonObject { { "terrain", suggestions(nearest.terrain) },
+                    { "altitude", suggestions(nearest.altitude) } });
+        }
+        offences.append(object);
+    }
+    const QJsonObject totalsObject { { "pixelsChecked", double(totals.pixelsChecked) },
+        { "criticalLines", double(totals.criticalLines) },
+        { "unmatchedLines", double(totals.unmatchedLines) },
+        { "wrongZ35Lines", double(wrongZLines) } };
+    return QJsonDocument(QJsonObject { { "totals", totalsObject }, { "offences", offences } })
+        .toJson(QJsonDocument::Indented);
+}
+
+} // namespace document
+
+/** Names with every kind of byte a JSON string must escape or a UTF-8 reader must replace. */
+const std::string Quoted = "say \"hi\" \\ back\\slash";
+const std::string Controls = std::string("tab\there\nline\r\b\f") + '\x01' + '\x1f' + "\x7f end";
+const std::string NonAscii = "sk\xc3\xa1la \xe2\x80\xa8 \xf0\x9f\x97\xbb";
+const std::string InvalidUtf8 = "bad \xe1 lone \xff\xfe surrogate \xed\xa0\x80 cut \xe2\x82";
+const std::string LongName = std::string(1024, 'n') + "\"";
+
+SummaryRow row(SummaryKind kind, std::int32_t terrain, const std::string &group,
+    std::int32_t altitude, const std::string &type, std::int64_t pixels, ReportPixel first)
+{
+    return { kind, terrain, group, altitude, type, pixels, first };
+}
+
+SummaryRow otherColoursRow(std::int64_t pixels, ReportPixel first)
+{
+    SummaryRow other;
+    other.pixels = pixels;
+    other.first = first;
+    other.otherColours = true;
+    return other;
+}
+
+/** Defined colours whose names need escaping, and a map's plain ones. */
+const RunDefinitions Definitions { { { 0x000000, "water" }, { 0x0000FF, Quoted },
+                                       { 0x00A000, "land" }, { 0x808080, Controls },
+                                       { 0xC8C8C8, NonAscii }, { 0xFFFFFF, InvalidUtf8 } },
+    { { 0x000080, "water" }, { 0x009900, "land" }, { 0x408000, LongName }, { 0x4080A0, "land" },
+        { 0x606060, Controls }, { 0xFFFFFF, NonAscii } } };
+
+/** Many rows of every kind, more bytes than one piece of output. */
+std::vector<SummaryRow> manyRows()
+{
+    std::vector<SummaryRow> rows;
+    for (int i = 0; i < 3000; ++i) {
+        const auto kind = static_cast<SummaryKind>(i % 3);
+        rows.push_back(row(kind, i * 977 % 0x1000000, i % 2 ? "land" : "???", i * 7919 % 0x1000000,
+            i % 5 ? "water" : "???", 3000 - i, { i % 100, i / 100 }));
+    }
+    rows.push_back(otherColoursRow(12345, { 0, 0 }));
+    return rows;
+}
+
+struct JsonCase
+{
+    const char *name;
+    CheckTotals totals;
+    std::vector<SummaryRow> rows;
+    const RunDefinitions *definitions;
+};
+
+void PrintTo(const JsonCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StreamedJson : public testing::TestWithParam<JsonCase>
+{
+};
+
+TEST_P(StreamedJson, KeepsTheBytesOfTheDocumentMadeInMemory)
+{
+    const JsonCase &c = GetParam();
+    EXPECT_EQ(streamedJson(c.totals, c.rows, c.definitions),
+        document::summary(c.totals, c.rows, c.definitions).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(SummaryOutput, StreamedJson,
+    testing::Values(JsonCase { "CleanCheck", { 19200, 0, 0 }, {}, nullptr },
+        JsonCase { "CleanCheckWithDefinitions", { 19200, 0, 0 }, {}, &Definitions },
+        JsonCase { "EveryKindWithSuggestions", { 29360128, 10000000, 7 },
+            { row(SummaryKind::Critical, 0x0000FE, "???", 0x408001, "???", 10000000, { 5, 6 }),
+                row(SummaryKind::WrongZ, 0x00A000, "land", 0x009900, "land", 123456789012,
+                    { 7168, 4095 }),
+                row(SummaryKind::Unmatched, 0x808080, Controls, 0x606060, Controls, 7, { 0, 0 }),
+                row(SummaryKind::Unmatched, 0x00A000, "land", 0x000080, "water", 1, { 1, 2 }),
+                row(SummaryKind::Critical, -1, "???", 0xFFFFFF, NonAscii, 2, { -3, 9 }),
+                otherColoursRow(std::int64_t { 1 } << 40, { 0, 9 }) },
+            &Definitions },
+        JsonCase { "NamesThatNeedEscaping", { 4, 4, 0 },
+            { row(SummaryKind::Critical, 0x0000FF, Quoted, 0xFFFFFF, InvalidUtf8, 1, { 0, 0 }),
+                row(SummaryKind::Critical, 0x808080, Controls, 0x408000, LongName, 1, { 1, 0 }),
+                row(SummaryKind::Critical, 0xC8C8C8, NonAscii, 0x123456, "???", 1, { 2, 0 }),
+                row(SummaryKind::Critical, 0xFFFFFE, "???", 0x606061, "???", 1, { 3, 0 }) },
+            &Definitions },
+        JsonCase { "WithoutDefinitions", { 100, 4, 0 },
+            { row(SummaryKind::Critical, 0x0000FF, Quoted, 0xFFFFFF, InvalidUtf8, 4, { 9, 9 }),
+                otherColoursRow(3, { 1, 1 }) },
+            nullptr },
+        JsonCase { "ManyRows", { 29360128, 4000, 3000 }, manyRows(), &Definitions },
+        JsonCase { "ManyRowsWithoutDefinitions", { 29360128, 4000, 3000 }, manyRows(), nullptr }),
+    [](const testing::TestParamInfo<JsonCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mapvet
