@@ -44,6 +44,7 @@ constexpr int ProgressBarWidth = 40;
 CliHost::CliHost(const CheckRequest &request)
     : m_request(request)
     , m_rectangleOption(request.rectangleOption)
+    , m_outputFolder(request.outputFolder)
     , m_unmatched(QDir(request.outputFolder).filePath(QStringLiteral("unmatched_log.txt")), *this)
     , m_critical(QDir(request.outputFolder).filePath(QStringLiteral("critical_log.txt")), *this)
     , m_progressShown(stderrIsTerminal() && !request.quiet)
@@ -58,8 +59,8 @@ void CliHost::commitLogs()
     m_unmatched.finish();
     m_critical.checkReplaceable();
     m_unmatched.checkReplaceable();
-    m_critical.commit();
-    m_unmatched.commit();
+    FileReportSink::commitBoth(m_critical, m_unmatched);
+    m_outputFolder.releaseFolder();
 }
 
 CliHost::RunLog::RunLog(const QString &path, CliHost &host)
@@ -73,6 +74,7 @@ void CliHost::RunLog::clear()
     m_started = true;
     m_host.m_writingLogs = true;
     m_host.m_subject.clear();
+    m_host.m_outputFolder.claimFolder();
     FileReportSink::clear();
 }
 

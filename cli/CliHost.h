@@ -4,6 +4,7 @@
 #include "FileReportSink.h"
 
 #include "check/CheckHost.h"
+#include "check/CheckLogs.h"
 #include "check/RunSummary.h"
 
 #include <array>
@@ -14,10 +15,12 @@ namespace mapvet {
 /**
  * The check host of the command-line checker: inputs from the request, both report lists
  * streamed to new log files that replace the old ones at commitLogs(), messages to standard
- * error, and a progress bar there when it is a terminal. A message starts with "mapvet-check:";
- * until the run turns to the logs it names the input the run asked for last, the one a refusal
- * or a failed load is about, and from then on the errors name their own files. It keeps no
- * error points: nothing here would show them.
+ * error, and a progress bar there when it is a terminal. The output folder is claimed (see
+ * CheckLogs) from the moment the run starts writing its lines until both logs have their names,
+ * so a check that finds another one writing there stops and touches nothing of it. A message starts
+ * with "mapvet-check:"; until the run turns to the logs it names the input the run asked for last,
+ * the one a refusal or a failed load is about, and from then on the errors name their own files. It
+ * keeps no error points: nothing here would show them.
  */
 class CliHost : public CheckHost
 {
@@ -28,9 +31,9 @@ public:
     FileReportSink &criticalLog() { return m_critical; }
     const RunSummary &summary() const { return m_summary; }
     /**
-     * Writes out both logs and gives them their names, critical_log.txt first. Both names are
-     * checked before either is replaced, so a log that cannot take its name leaves the other
-     * as it was too. Throws FileError.
+     * Writes out both logs and gives them their names, as a pair: a log that cannot take its
+     * name leaves the other as it was too. Then the output folder is free for other checks.
+     * Throws FileError.
      */
     void commitLogs();
 
@@ -88,6 +91,8 @@ private:
     /** The input the run asked for last, as "--option value"; empty once it writes the logs. */
     QString m_subject;
     bool m_writingLogs = false;
+    /** The output folder's claim; it goes after the logs' new files, which it covers. */
+    CheckLogs m_outputFolder;
     RunLog m_unmatched;
     RunLog m_critical;
     RunSummary m_summary;

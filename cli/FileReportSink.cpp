@@ -105,6 +105,11 @@ void FileReportSink::commit()
         m_file.commit();
 }
 
+void FileReportSink::commitBoth(FileReportSink &first, FileReportSink &second)
+{
+    ReplacingFile::commitBoth(first.m_file, second.m_file);
+}
+
 void FileReportSink::open()
 {
     m_file.open();

@@ -37,6 +37,11 @@ public:
     void checkReplaceable() const;
     /** Gives the written lines the log's name; throws when that fails. */
     void commit();
+    /**
+     * Gives both logs their names or neither (see ReplacingFile::commitBoth); throws naming
+     * the log that could not take its name.
+     */
+    static void commitBoth(FileReportSink &first, FileReportSink &second);
 
 private:
     void open();

@@ -5,6 +5,7 @@
 
 #include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
+#include "files/SignalCleanup.h"
 
 #include <QCoreApplication>
 
@@ -95,6 +96,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mapvet-check"));
+    // Ctrl+C, a closed terminal or a timeout takes the run's unfinished files with it.
+    SignalCleanup::install();
 
     const ParsedArguments parsed = parseArguments(QCoreApplication::arguments());
     if (parsed.helpWanted) {

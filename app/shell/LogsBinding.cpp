@@ -39,6 +39,7 @@ void LogsBinding::setLogsMerged(bool merged)
 
 void LogsBinding::mergeStep(int spillCount)
 {
+    const auto releaseFolder = qScopeGuard([this] { m_files.releaseFolder(); });
     if (m_windowClosed)
         return;
     const QString joinedLog = m_files.inUserFolder()
@@ -87,6 +88,7 @@ void LogsBinding::saveLogs()
     const BusyCursor busy;
     m_saveLog->setEnabled(false);
     safeCall(m_window, [this] { writeLogs(); });
+    m_files.releaseFolder();
     m_saveLog->setEnabled(true);
 }
 
@@ -97,6 +99,7 @@ void LogsBinding::writeLogs()
         m_files.saveUnmatchedLog(m_unmatched);
     else if (m_joinedBeforeFailure > 0)
         m_files.saveUnmatchedRestLog(m_unmatched);
+    m_files.releaseFolder();
     Dialogs::current().showMessage(m_window,
         m_joinedBeforeFailure > 0 ? partlyMergedMessage()
                                   : tr("Logs saved to %1.").arg(logsFolderName()));

@@ -18,6 +18,10 @@ class ReportList;
  * they need. LogsMerged says that unmatched_log.txt holds the merged temporary logs, so that
  * "Save log" leaves that file alone. Once the window closes, no prompt is shown and no
  * temporary log is joined or deleted: a merge under way stops and leaves them all.
+ *
+ * The folder of the logs is claimed (see CheckLogs) from a run's first spill to the end of its
+ * merge, and for the time "Save log" writes: another program's check meanwhile stops with a
+ * message, and this one's stops with one while another holds the folder.
  */
 class LogsBinding
 {
@@ -44,6 +48,8 @@ public:
     void mergeStep(int spillCount);
     /** "Save log": writes the logs and says so; a failure goes to the error box. */
     void saveLogs();
+    /** The run has ended, its merge included: the folder is free for others. */
+    void runEnded() { m_files.releaseFolder(); }
 
 private:
     void joinTempLogs(int count);

@@ -673,6 +673,7 @@ void TForm1::scanEnded()
 
 void TForm1::runEnded(bool resultsReplaced)
 {
+    m_logs->runEnded();
     showCommands(resultsReplaced ? RunMoment::Finished : RunMoment::Refused);
 }
 

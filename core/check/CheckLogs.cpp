@@ -6,12 +6,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +33,36 @@ std::string failureText(const char *what, const QString &path, const QString &re
 {
     return std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
         + reason.toStdString();
+}
+
+/** The folder as a path of the file system, its name in bytes. */
+std::filesystem::path fileSystemPath(const QString &folder)
+{
+    return std::filesystem::path(QFile::encodeName(folder).toStdString());
+}
+
+/** Whether a file could not be made for a reason that keeps every file out of its folder. */
+bool keepsFilesOut(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/** The value of an environment variable when it is a full path; empty otherwise. */
+QString absolutePathVariable(const char *name)
+{
+    const QByteArray value = qgetenv(name);
+    return value.startsWith('/') ? QFile::decodeName(value) : QString();
 }
 
 /** Lines written to a new log through a large block, each followed by CR LF. */
@@ -185,14 +219,45 @@ CheckLogs::CheckLogs(const QString &folder, bool inUserFolder)
         m_folder += QLatin1Char('/');
 }
 
+CheckLogs::CheckLogs(const CheckLogs &other)
+    : m_folder(other.m_folder)
+    , m_inUserFolder(other.m_inUserFolder)
+    , m_noFolderReason(other.m_noFolderReason)
+    , m_spillThreshold(other.m_spillThreshold)
+{
+}
+
+CheckLogs &CheckLogs::operator=(const CheckLogs &other)
+{
+    if (this != &other) {
+        releaseFolder();
+        m_folder = other.m_folder;
+        m_inUserFolder = other.m_inUserFolder;
+        m_noFolderReason = other.m_noFolderReason;
+        m_spillThreshold = other.m_spillThreshold;
+    }
+    return *this;
+}
+
+CheckLogs::~CheckLogs() = default;
+
 CheckLogs CheckLogs::forProgramIn(const QString &programFolder, const FolderCheck &acceptsFiles)
 {
-    if (acceptsFiles(programFolder))
+    const bool installed = isSystemFolder(programFolder);
+    if (!installed && acceptsFiles(programFolder))
         return CheckLogs(programFolder);
     const QString folder = userFolder();
-    // A folder that cannot be made shows when the first log cannot be created in it.
-    QDir().mkpath(folder);
-    return CheckLogs(folder, true);
+    CheckLogs logs(folder, true);
+    if (folder.isEmpty()) {
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(programFolder));
+        logs.m_noFolderReason = std::string("No folder for the logs: ")
+            + (installed ? "the program is installed in " : "no new file can be made in ")
+            + shown.toStdString() + ", and neither XDG_DATA_HOME nor HOME is set to a full path";
+    } else {
+        // A folder that cannot be made is made again, or its reason told, at the first write.
+        QDir().mkpath(folder);
+    }
+    return logs;
 }
 
 QString CheckLogs::programFolder()
@@ -202,7 +267,34 @@ QString CheckLogs::programFolder()
 
 QString CheckLogs::userFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules ask.
+    QString folder = absolutePathVariable("XDG_DATA_HOME");
+    if (folder.isEmpty()) {
+        const QString home = absolutePathVariable("HOME");
+        if (home.isEmpty())
+            return {};
+        folder = home + QStringLiteral("/.local/share");
+    }
+    for (const QString &part :
+        { QCoreApplication::organizationName(), QCoreApplication::applicationName() }) {
+        if (!part.isEmpty())
+            folder += QLatin1Char('/') + part;
+    }
+    return QDir::cleanPath(folder) + QLatin1Char('/');
+}
+
+bool CheckLogs::isSystemFolder(const QString &folder)
+{
+    static const char *const systemFolders[] = { "/usr/", "/bin/", "/sbin/", "/lib/", "/lib32/",
+        "/lib64/", "/libx32/", "/opt/", "/snap/", "/nix/store/", "/gnu/store/" };
+    // Links count as where they lead: /bin is /usr/bin on many systems.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString path = (canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + '/';
+    for (const char *systemFolder : systemFolders) {
+        if (path.startsWith(QLatin1String(systemFolder)))
+            return true;
+    }
+    return false;
 }
 
 bool CheckLogs::acceptsNewFiles(const QString &folder)
@@ -232,10 +324,61 @@ QString CheckLogs::unmatchedRestLogPath() const
     return m_folder + QStringLiteral("unmatched_log-rest.txt");
 }
 
+void CheckLogs::claimFolder() const
+{
+    if (m_claim)
+        return;
+    if (!m_noFolderReason.empty())
+        throw FileError(m_noFolderReason);
+    if (m_inUserFolder) {
+        std::error_code error;
+        std::filesystem::create_directories(fileSystemPath(m_folder), error);
+        if (error)
+            throwFileError("Cannot create", QDir::cleanPath(m_folder), error.value());
+    }
+    try {
+        m_claim = FolderLock::tryTake(fileSystemPath(m_folder));
+    } catch (const FileError &error) {
+        if (keepsFilesOut(error.systemError()))
+            return; // the first log's own error tells why
+        throw;
+    }
+    if (!m_claim)
+        throw LogsFolderBusy(busyText(m_folder));
+    removeLeftovers();
+}
+
+void CheckLogs::releaseFolder() const
+{
+    m_claim.reset();
+}
+
+std::string CheckLogs::busyText(const QString &folder)
+{
+    return "Another check is writing logs in "
+        + QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+              .toStdString()
+        + "; try again when it has finished.";
+}
+
+void CheckLogs::removeLeftovers() const
+{
+    static const QRegularExpression leftover(QStringLiteral(
+        R"(^\.(critical_log|unmatched_log|unmatched_log-rest|temp_log[0-9]+)\.txt\.[0-9a-z]+\.(new|old)$)"));
+    const QDir folder(m_folder);
+    DeferredRemoval removal;
+    for (const QString &name :
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (leftover.match(name).hasMatch())
+            removal.remove(folder.filePath(name));
+    }
+}
+
 bool CheckLogs::spill(ReportList &unmatched, int &spillCount) const
 {
     if (unmatched.lineCount() < m_spillThreshold)
         return false;
+    claimFolder();
     const int number = spillCount + 1;
     saveReportList(unmatched, tempLogPath(number));
     spillCount = number;
@@ -246,6 +389,7 @@ bool CheckLogs::spill(ReportList &unmatched, int &spillCount) const
 bool CheckLogs::merge(
     int count, const ReportList &trailing, const MergeProgress &afterEachLog) const
 {
+    claimFolder();
     LineWriter out(unmatchedLogPath());
     for (int number = 1; number <= count; ++number) {
         QFile log(tempLogPath(number));
@@ -272,6 +416,7 @@ bool CheckLogs::merge(
 
 void CheckLogs::deleteTempLogs(int count) const
 {
+    claimFolder();
     DeferredRemoval removal;
     for (int number = 1; number <= count; ++number)
         removal.remove(tempLogPath(number));
@@ -279,16 +424,19 @@ void CheckLogs::deleteTempLogs(int count) const
 
 void CheckLogs::saveCriticalLog(const ReportList &critical) const
 {
+    claimFolder();
     saveReportList(critical, criticalLogPath());
 }
 
 void CheckLogs::saveUnmatchedLog(const ReportList &unmatched) const
 {
+    claimFolder();
     saveReportList(unmatched, unmatchedLogPath());
 }
 
 void CheckLogs::saveUnmatchedRestLog(const ReportList &unmatched) const
 {
+    claimFolder();
     saveReportList(unmatched, unmatchedRestLogPath());
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "files/FolderLock.h"
 #include "files/ReplacingFile.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace mapvet {
@@ -28,6 +30,13 @@ private:
     int m_joined;
 };
 
+/** Another check holds the folder's logs: nothing of them was touched. */
+class LogsFolderBusy : public FileError
+{
+public:
+    using FileError::FileError;
+};
+
 /**
  * The check logs of one folder: the temporary logs a run spills a long unmatched list into,
  * their merge into unmatched_log.txt, and critical_log.txt and unmatched_log.txt saved from
@@ -35,6 +44,11 @@ private:
  * to a new file and renamed into place, so a file or link of the same name is replaced, never
  * written through, and keeps what it held when the writing fails. Every failing file
  * operation throws FileError with a text that names the file and the system's reason.
+ *
+ * The folder is claimed before the first file is written there: a lock that the checks of
+ * every program of this project take, so that two of them never write, join or delete each
+ * other's logs. The claim lasts until releaseFolder() (or until this object goes); a copy
+ * claims nothing. Taking the claim removes the new files that a check ended by force left.
  */
 class CheckLogs
 {
@@ -51,19 +65,36 @@ public:
      */
     explicit CheckLogs(const QString &folder, bool inUserFolder = false);
 
+    CheckLogs(const CheckLogs &other);
+    CheckLogs &operator=(const CheckLogs &other);
+    CheckLogs(CheckLogs &&other) noexcept = default;
+    CheckLogs &operator=(CheckLogs &&other) noexcept = default;
+    ~CheckLogs();
+
     /**
      * The logs of a program in programFolder: kept there when new files can be made there (a
-     * build tree, a portable copy), otherwise in userFolder(), which is created then.
+     * build tree, a portable copy) and it is no system folder, otherwise in userFolder(),
+     * which is created then. Without a user's folder, every write throws a FileError that
+     * says why.
      */
     static CheckLogs forProgramIn(const QString &programFolder = CheckLogs::programFolder(),
         const FolderCheck &acceptsFiles = acceptsNewFiles);
 
     /** The folder of the executable, with a trailing separator. */
     static QString programFolder();
-    /** The user's own data folder of the application, with a trailing separator. */
+    /**
+     * The user's own data folder of the application, with a trailing separator: in
+     * XDG_DATA_HOME, or ~/.local/share when that is not set to a full path; empty when
+     * neither names a folder.
+     */
     static QString userFolder();
     /** Whether a new file can be made in folder: one is made there and removed again. */
     static bool acceptsNewFiles(const QString &folder);
+    /**
+     * Whether folder is one of the system's, where installed programs live (/usr/bin,
+     * /usr/local/bin, /opt/...): no log goes there, whoever may write there.
+     */
+    static bool isSystemFolder(const QString &folder);
 
     const QString &folder() const { return m_folder; }
     /** Whether the logs lie in the user's folder because the program's takes no files. */
@@ -74,6 +105,17 @@ public:
     QString criticalLogPath() const;
     /** Where "Save log" puts the unmatched list when a stopped merge left unmatched_log.txt. */
     QString unmatchedRestLogPath() const;
+
+    /**
+     * Claims the folder for this check's writing, unless it has the claim already. Throws
+     * LogsFolderBusy while another check has it. Where no lock file can be made, the folder
+     * takes no log either: the first log's own error tells why.
+     */
+    void claimFolder() const;
+    /** Gives the claim up; the logs may be another check's from then on. */
+    void releaseFolder() const;
+    /** The text of LogsFolderBusy for folder. */
+    static std::string busyText(const QString &folder);
 
     qsizetype spillThreshold() const { return m_spillThreshold; }
     /** Lets tests spill small lists. */
@@ -111,9 +153,18 @@ public:
     void saveUnmatchedRestLog(const ReportList &unmatched) const;
 
 private:
+    /** Removes what checks ended by force left here; the claim says none is writing now. */
+    void removeLeftovers() const;
+
     QString m_folder;
     bool m_inUserFolder = false;
+    /** Why there is no folder for the logs; empty when there is one. */
+    std::string m_noFolderReason;
     qsizetype m_spillThreshold = SpillThreshold;
+    /** The claim: held by writes, which are const for those who only write the logs. */
+    mutable std::optional<FolderLock> m_claim;
+    /** The folder is claimed, with a lock or (where no lock file can be made) without one. */
+    mutable bool m_claimed = false;
 };
 
 /** Writes the list to a new file renamed to path once all is written. */

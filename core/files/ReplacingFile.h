@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace mapvet {
@@ -12,7 +13,16 @@ namespace mapvet {
 class FileError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FileError(const std::string &what, int systemError = 0)
+        : std::runtime_error(what)
+        , m_systemError(systemError)
+    {
+    }
+    /** The errno value behind the failure, or 0 when the text alone tells it. */
+    int systemError() const { return m_systemError; }
+
+private:
+    int m_systemError = 0;
 };
 
 /**
@@ -43,14 +53,30 @@ public:
     /** Removes the new file; the final name is untouched. */
     void discard();
 
+    /**
+     * Commits both files or neither: what lies at first's name is kept under a second name
+     * until second has taken its name too, and put back when second cannot. A file without a
+     * new file (never opened, or committed already) is left out. Termination signals wait
+     * until the names are settled. Throws FileError naming the file that could not take its
+     * name; both new files are removed then.
+     */
+    static void commitBoth(ReplacingFile &first, ReplacingFile &second);
+
     const QString &path() const { return m_path; }
 
 private:
+    bool hasNewFile() const { return !m_newPath.isEmpty(); }
+    /** Closes the new file, which keeps its name until rename(). */
+    void close();
+    /** Gives the closed new file the final name. */
+    void rename();
     [[noreturn]] void fail(const char *what, int error) const;
 
     QString m_path;
     QString m_newPath;
     int m_fd = -1;
+    /** The new file's entry in the files a termination signal removes. */
+    int m_cleanupEntry = -1;
 };
 
 /** Throws FileError("<what> <path>: <reason of errno value error>"). */

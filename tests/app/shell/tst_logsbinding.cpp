@@ -5,6 +5,7 @@
 
 #include "FakeDialogs.h"
 #include "FullDiskFolder.h"
+#include "LockHolder.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
 
@@ -123,6 +124,8 @@ private slots:
     void checkBitmapsIsIgnoredDuringTheMerge();
     void closingLeavesEveryTempLogAsItWas_data();
     void closingLeavesEveryTempLogAsItWas();
+    void theFolderIsHeldFromTheFirstSpillToTheEndOfTheMerge();
+    void anotherCheckWritingTheFolderStopsThisOne();
 
 private:
     /** Points the window at a map of width × height whose every pixel is an unmatched group. */
@@ -657,6 +660,52 @@ void TestLogsBinding::closingLeavesEveryTempLogAsItWas()
     QCOMPARE(m_window->errorPoints(), nullptr);
     QVERIFY(m_dialogs->errors.isEmpty());
     QVERIFY(!hourglassShown());
+}
+
+void TestLogsBinding::theFolderIsHeldFromTheFirstSpillToTheEndOfTheMerge()
+{
+    bool heldByOthersAtThePrompt = true;
+    atTheNextBox(
+        *m_dialogs, [&] { heldByOthersAtThePrompt = test::LockHolder(m_folder->path()).held(); });
+
+    runWithThreeSpills(Answer::Yes);
+
+    QVERIFY2(!heldByOthersAtThePrompt, "another process took the folder during the prompt");
+    QVERIFY2(test::LockHolder(m_folder->path()).held(), "the folder stayed held after the run");
+    clickSaveLog();
+    QCOMPARE(m_dialogs->messages, QStringList { Saved });
+    QVERIFY2(test::LockHolder(m_folder->path()).held(), "the folder stayed held after Save log");
+}
+
+void TestLogsBinding::anotherCheckWritingTheFolderStopsThisOne()
+{
+    CheckLogs &files = m_window->logs().files();
+    writeBytes(files.unmatchedLogPath(), "the other check's\r\n");
+    useUnmatchedMap(3, 6);
+    files.setSpillThreshold(5);
+    test::LockHolder other(m_folder->path());
+    QVERIFY(other.held());
+    const QString busy
+        = QStringLiteral("Another check is writing logs in %1; try again when it has finished.")
+              .arg(QDir::toNativeSeparators(m_folder->path()));
+
+    clickCheck();
+    QCOMPARE(m_dialogs->errors, QStringList { busy });
+    QCOMPARE(m_dialogs->confirmations, QStringList {});
+    QCOMPARE(tempLogs(), QStringList {});
+    QCOMPARE(commandStates(*m_window), EndOfRun);
+
+    clickSaveLog();
+    QCOMPARE(m_dialogs->errors, (QStringList { busy, busy }));
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(fileBytes(files.unmatchedLogPath()), QByteArray("the other check's\r\n"));
+    QVERIFY(!QFile::exists(files.criticalLogPath()));
+    QVERIFY(!hourglassShown());
+
+    other.release();
+    clickSaveLog();
+    QCOMPARE(m_dialogs->messages, QStringList { Saved });
+    QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
 }
 
 QTEST_MAIN(TestLogsBinding)

@@ -1,4 +1,6 @@
 #include "FullDiskFolder.h"
+#include "ImmutableFile.h"
+#include "LockHolder.h"
 #include "TestFiles.h"
 
 #include "check/CheckLogs.h"
@@ -320,6 +322,7 @@ TEST_F(CheckLogsTest, MergeStoppedByItsCallerWritesAndDeletesNothing)
     for (int number = 1; number <= 3; ++number)
         EXPECT_EQ(fileBytes(logs.tempLogPath(number)), before[std::size_t(number - 1)]);
     EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "old\r\n");
+    logs.releaseFolder(); // its lock file goes with it
     EXPECT_EQ(folder.entryList(QDir::Hidden | QDir::Files).size(), 4) << "a stray file is left";
 }
 
@@ -466,7 +469,7 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
 }
 
 /** How the folder of a program takes new files. */
-enum class ProgramFolder { Writable, ReadOnly, RefusedByTheCheck };
+enum class ProgramFolder { Writable, ReadOnly, RefusedByTheCheck, InstalledAndWritable };
 
 struct LogFolderCase
 {
@@ -500,6 +503,9 @@ protected:
     {
         if (folder == ProgramFolder::RefusedByTheCheck)
             return CheckLogs::forProgramIn(program.path(), [](const QString &) { return false; });
+        if (folder == ProgramFolder::InstalledAndWritable) // as root may write into /usr/bin
+            return CheckLogs::forProgramIn(
+                QStringLiteral("/usr/bin"), [](const QString &) { return true; });
         if (folder == ProgramFolder::ReadOnly)
             QFile(program.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         return CheckLogs::forProgramIn(program.path());
@@ -535,7 +541,208 @@ TEST_P(LogFolderTest, KeepsTheLogsWhereTheUserCanWriteThem)
 INSTANTIATE_TEST_SUITE_P(CheckLogs, LogFolderTest,
     ::testing::Values(LogFolderCase { "WritableProgramFolder", ProgramFolder::Writable, false },
         LogFolderCase { "ReadOnlyProgramFolder", ProgramFolder::ReadOnly, true },
-        LogFolderCase { "ProgramFolderRefusedByTheCheck", ProgramFolder::RefusedByTheCheck, true }),
+        LogFolderCase { "ProgramFolderRefusedByTheCheck", ProgramFolder::RefusedByTheCheck, true },
+        LogFolderCase {
+            "InstalledProgramWhoeverMayWriteThere", ProgramFolder::InstalledAndWritable, true }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CheckLogsFolders, SystemFoldersAreTheInstalledPrograms)
+{
+    for (const char *folder :
+        { "/usr/bin", "/usr/local/bin/", "/bin", "/usr/games", "/opt/mapvet", "/usr/lib/mapvet" })
+        EXPECT_TRUE(CheckLogs::isSystemFolder(QString::fromLatin1(folder))) << folder;
+    const QTemporaryDir build;
+    for (const QString &folder : { build.path(), QStringLiteral("/home/someone/mapvet"),
+             QStringLiteral("/usr-local-copy/bin"), QStringLiteral("/optional") })
+        EXPECT_FALSE(CheckLogs::isSystemFolder(folder)) << folder.toStdString();
+}
+
+/** The environment that names the user's data folder, and where the logs go then. */
+struct UserFolderCase
+{
+    const char *name;
+    /** XDG_DATA_HOME: nullptr unset, "<DATA>" a usable folder, "<BLOCKED>/..." one below a
+        folder that takes no new entries, anything else as it is. */
+    const char *dataHome;
+    bool homeSet; ///< HOME is a usable folder, else unset
+    const char *folder; ///< where the logs go, with the stand-ins <DATA>, <HOME>, <BLOCKED>
+    const char *error; ///< the error of the first write, with the same stand-ins, or ""
+};
+
+/** An installed program, so the logs go to the user's folder, named by the environment. */
+class UserFolderTest : public ::testing::TestWithParam<UserFolderCase>
+{
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("logs-test"));
+        for (const char *name : { "XDG_DATA_HOME", "HOME" })
+            saved.emplace_back(name, qgetenv(name));
+    }
+
+    void TearDown() override
+    {
+        setImmutable(blocked.path(), false);
+        QFile(blocked.path())
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const auto &[name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+    /** Makes blocked take no new entries; false where this test cannot. */
+    bool blockTheFolder() const
+    {
+        if (::geteuid() == 0)
+            return setImmutable(blocked.path(), true);
+        return QFile(blocked.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    QString withFolders(const char *text) const
+    {
+        QString result = QString::fromLatin1(text);
+        result.replace(QStringLiteral("<BLOCKED>"), blocked.path());
+        result.replace(QStringLiteral("<DATA>"), data.path());
+        result.replace(QStringLiteral("<HOME>"), home.path());
+        return result;
+    }
+
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    QTemporaryDir data;
+    QTemporaryDir home;
+    QTemporaryDir blocked;
+};
+
+TEST_P(UserFolderTest, FollowsTheXdgRulesAndTellsTheRealReason)
+{
+    const UserFolderCase &c = GetParam();
+    if (QByteArray(c.dataHome).startsWith("<BLOCKED>") && !blockTheFolder())
+        GTEST_SKIP() << "no way here to make a folder that takes no new entries";
+    if (c.dataHome)
+        qputenv("XDG_DATA_HOME", QFile::encodeName(withFolders(c.dataHome)));
+    else
+        qunsetenv("XDG_DATA_HOME");
+    if (c.homeSet)
+        qputenv("HOME", QFile::encodeName(home.path()));
+    else
+        qunsetenv("HOME");
+
+    const CheckLogs logs = CheckLogs::forProgramIn(QStringLiteral("/usr/bin"));
+    ReportList critical;
+    critical.appendText("a line");
+
+    EXPECT_TRUE(logs.inUserFolder());
+    EXPECT_EQ(logs.folder().toStdString(), withFolders(c.folder).toStdString());
+    if (*c.error == '\0') {
+        EXPECT_NO_THROW(logs.saveCriticalLog(critical));
+        EXPECT_EQ(fileBytes(logs.criticalLogPath()), "a line\r\n");
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative"))) << "a relative folder was used";
+        return;
+    }
+    try {
+        logs.saveCriticalLog(critical);
+        FAIL() << "a log was saved in " << logs.folder().toStdString();
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.what(), withFolders(c.error).toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/.local/share/logs-test")))
+        << "the root folder was taken for the user's";
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckLogs, UserFolderTest,
+    ::testing::Values(UserFolderCase { "DataHome", "<DATA>", true, "<DATA>/logs-test/", "" },
+        UserFolderCase {
+            "HomeWithoutDataHome", nullptr, true, "<HOME>/.local/share/logs-test/", "" },
+        UserFolderCase { "RelativeDataHomeIsIgnored", "relative/data", true,
+            "<HOME>/.local/share/logs-test/", "" },
+        UserFolderCase { "NeitherHomeNorDataHome", nullptr, false, "",
+            "No folder for the logs: the program is installed in /usr/bin, and neither "
+            "XDG_DATA_HOME nor HOME is set to a full path" },
+        UserFolderCase { "OnlyARelativeDataHome", "relative/data", false, "",
+            "No folder for the logs: the program is installed in /usr/bin, and neither "
+            "XDG_DATA_HOME nor HOME is set to a full path" },
+        UserFolderCase { "DataHomeThatTakesNoFolder", "<BLOCKED>/data", true,
+            "<BLOCKED>/data/logs-test/",
+            ::geteuid() == 0 ? "Cannot create <BLOCKED>/data/logs-test: Operation not permitted"
+                             : "Cannot create <BLOCKED>/data/logs-test: Permission denied" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+/** The logs' folder while another process's check holds it, and what ended checks left. */
+class LogsClaimTest : public CheckLogsTest
+{
+protected:
+    QString pathOf(const char *name) const
+    {
+        return QDir(dir.path()).filePath(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
+{
+    spillThree();
+    writeBytes(logs.unmatchedLogPath(), "the other check's\r\n");
+    logs.releaseFolder();
+    CheckLogs second(dir.path());
+    second.setSpillThreshold(1);
+    LockHolder other(dir.path());
+    ASSERT_TRUE(other.held());
+    const std::string busy = "Another check is writing logs in "
+        + QDir::toNativeSeparators(dir.path()).toStdString() + "; try again when it has finished.";
+    const auto expectBusy = [&](const std::function<void()> &write) {
+        try {
+            write();
+            ADD_FAILURE() << "wrote in a folder that another check holds";
+        } catch (const LogsFolderBusy &error) {
+            EXPECT_EQ(error.what(), busy);
+        }
+    };
+
+    int count = spillCount;
+    expectBusy([&] { second.spill(list, count); });
+    expectBusy([&] { second.merge(3, list, [](int) { return true; }); });
+    expectBusy([&] { second.deleteTempLogs(3); });
+    expectBusy([&] { second.saveCriticalLog(list); });
+    expectBusy([&] { second.saveUnmatchedLog(list); });
+
+    EXPECT_EQ(count, spillCount);
+    EXPECT_EQ(list.lineCount(), 2);
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_TRUE(QFile::exists(logs.tempLogPath(number)));
+    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "the other check's\r\n");
+    EXPECT_FALSE(QFile::exists(logs.criticalLogPath()));
+
+    other.release();
+    EXPECT_NO_THROW(second.saveCriticalLog(list));
+}
+
+TEST_F(LogsClaimTest, TakingTheFolderRemovesWhatEndedChecksLeft)
+{
+    const QStringList left { ".critical_log.txt.1x2y3z.new", ".unmatched_log.txt.abc.new",
+        ".temp_log12.txt.q9.new", ".unmatched_log-rest.txt.0.new", ".critical_log.txt.k.old" };
+    const QStringList others { ".notes.txt.abc.new", ".critical_log.txt.new", "temp_log1.txt",
+        "critical_log.txt.abc.new", ".temp_logs.txt.abc.new" };
+    for (const QString &name : left + others)
+        writeBytes(QDir(dir.path()).filePath(name), "x");
+    QTemporaryDir elsewhere;
+    writeBytes(elsewhere.filePath(QStringLiteral("target")), "kept");
+    ASSERT_TRUE(QFile::link(
+        elsewhere.filePath(QStringLiteral("target")), pathOf(".unmatched_log.txt.link.new")));
+
+    logs.saveCriticalLog(list);
+    logs.releaseFolder();
+
+    QStringList expected
+        = others + QStringList { "critical_log.txt", ".unmatched_log.txt.link.new" };
+    expected.sort();
+    QStringList found
+        = QDir(dir.path())
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    EXPECT_EQ(found, expected) << "the links and the other files stay, nothing else";
+    EXPECT_EQ(fileBytes(elsewhere.filePath(QStringLiteral("target"))), "kept");
+}
 
 } // namespace

@@ -100,6 +100,77 @@ TEST_F(ReplacingFileTest, AMissingFolderIsAnErrorAtOpen)
     EXPECT_THROW(file.open(), FileError);
 }
 
+/** What lies at the first name of a pair before both are replaced. */
+struct PairCase
+{
+    const char *name;
+    const char *firstHolds; ///< "file", "link" or "nothing"
+    bool secondCanBeReplaced;
+};
+
+class ReplacingPairTest : public ReplacingFileTest, public ::testing::WithParamInterface<PairCase>
+{
+};
+
+// Two files are replaced together or not at all; what the first name held is never lost.
+TEST_P(ReplacingPairTest, ReplacesBothOrNeither)
+{
+    const PairCase &c = GetParam();
+    const QString first = pathOf(QStringLiteral("critical_log.txt"));
+    const QString second = pathOf(QStringLiteral("unmatched_log.txt"));
+    const QString target = pathOf(QStringLiteral("target.txt"));
+    const std::string firstHolds(c.firstHolds);
+    if (firstHolds == "file") {
+        writeBytes(first, "old first\r\n");
+    } else if (firstHolds == "link") {
+        writeBytes(target, "old first\r\n");
+        ASSERT_TRUE(QFile::link(target, first));
+    }
+    if (c.secondCanBeReplaced) {
+        writeBytes(second, "old second\r\n");
+    } else { // a folder that is not empty cannot be replaced by a file
+        ASSERT_TRUE(QDir().mkpath(second + QStringLiteral("/inside")));
+    }
+    const QStringList before = names();
+    ReplacingFile firstFile(first);
+    ReplacingFile secondFile(second);
+    firstFile.open();
+    firstFile.write("new first\r\n");
+    secondFile.open();
+    secondFile.write("new second\r\n");
+
+    if (c.secondCanBeReplaced) {
+        ReplacingFile::commitBoth(firstFile, secondFile);
+        EXPECT_EQ(fileBytes(first), "new first\r\n");
+        EXPECT_EQ(fileBytes(second), "new second\r\n");
+        EXPECT_FALSE(QFileInfo(first).isSymLink());
+        EXPECT_EQ(names(), before) << "a kept copy or a new file was left";
+    } else {
+        try {
+            ReplacingFile::commitBoth(firstFile, secondFile);
+            FAIL() << "a folder was replaced";
+        } catch (const FileError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                "Cannot write " + QDir::toNativeSeparators(second).toStdString()
+                    + ": Is a directory");
+        }
+        EXPECT_EQ(names(), before) << "the first name was not put back as it was";
+        EXPECT_EQ(QFileInfo(first).isSymLink(), firstHolds == "link");
+        EXPECT_EQ(fileBytes(first), firstHolds == "nothing" ? "<missing>" : "old first\r\n");
+    }
+    if (firstHolds == "link") {
+        EXPECT_EQ(fileBytes(target), "old first\r\n") << "the link's target was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplacingFile, ReplacingPairTest,
+    ::testing::Values(PairCase { "BothReplaced", "file", true },
+        PairCase { "LinkReplacedWithTheOther", "link", true },
+        PairCase { "FileKeptWhenTheSecondFails", "file", false },
+        PairCase { "LinkKeptWhenTheSecondFails", "link", false },
+        PairCase { "NothingAgainWhenTheSecondFails", "nothing", false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
 {
     FullDiskFolder disk;
