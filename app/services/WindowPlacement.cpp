@@ -35,6 +35,14 @@ QPoint keptInside(QRect outer, const QRect &area)
 
 } // namespace
 
+QSize fittedToScreen(QSize size, const QWidget *anchor)
+{
+    const QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return size;
+    return size.boundedTo(screen->availableGeometry().size() - frameExtent(anchor));
+}
+
 QSize frameExtent(const QWidget *window)
 {
     const QMargins frame = frameOf(window);

@@ -17,6 +17,12 @@ namespace mapvet {
  */
 QPoint placeBeside(QSize size, const QWidget *anchor, int cascade = 0);
 
+/**
+ * A window size (without frame) no larger than the available area of the anchor's screen (the
+ * primary screen without an anchor) leaves room for, the frame counted as the anchor's.
+ */
+QSize fittedToScreen(QSize size, const QWidget *anchor);
+
 /** The room the window system's frame takes around a window's client area; none when unknown. */
 QSize frameExtent(const QWidget *window);
 

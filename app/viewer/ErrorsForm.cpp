@@ -115,7 +115,8 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *mainWindow)
     setWindowTitle(tr(Caption));
     createControls();
     m_probe.setLabels({ tr("terrain"), tr("altitude") });
-    resize(ClientSize + QSize(0, statusBarHeight()));
+    // The designed size, unless the screen is smaller (a large scale on a small screen).
+    resize(fittedToScreen(ClientSize + QSize(0, statusBarHeight()), mainWindow));
     const QList<TErrorsForm *> forms = openForms();
     const auto shown = std::count_if(
         forms.begin(), forms.end(), [](const TErrorsForm *form) { return form->isVisible(); });
