@@ -31,11 +31,13 @@ echo "$version"
 [[ $version =~ ^mapvet-check\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "mapvet-check --version printed '$version'"
 
 # The demo map is 320 x 240 (examples/README.md) and has a fault of every kind: status 1.
+# The package ships it where the manual page's example checks it.
+demo="$root/unpacked/usr/share/doc/mapvet/examples"
 mkdir "$root/logs"
 status=0
-"$bin/mapvet-check" --terrain examples/terrain.bmp --altitude examples/altitude.bmp \
-  --definitions examples --rect 0,0,319,239 --check-groups --out "$root/logs" || status=$?
-[ "$status" -eq 1 ] || fail "mapvet-check on examples/ ended with status $status, not 1"
+"$bin/mapvet-check" --terrain "$demo/terrain.bmp" --altitude "$demo/altitude.bmp" \
+  --definitions "$demo" --rect 0,0,319,239 --check-groups --out "$root/logs" || status=$?
+[ "$status" -eq 1 ] || fail "mapvet-check on the packaged demo ended with status $status, not 1"
 [ -s "$root/logs/critical_log.txt" ] || fail "mapvet-check wrote no critical_log.txt"
 
 version=$(QT_QPA_PLATFORM=offscreen "$bin/mapvet" --version)

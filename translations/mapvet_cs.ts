@@ -125,6 +125,14 @@
         <source> Not joined, still in the folder: %1.</source>
         <translation> Nepřipojené, stále ve složce: %1.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 a %n další</numerusform>
+            <numerusform>%1 a %n další</numerusform>
+            <numerusform>%1 a %n dalších</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>mapvet::ReplaceColourDialog</name>
@@ -190,6 +198,14 @@
     <message>
         <source>Too many lines selected to copy (%1); at most %2 can be copied. Save the logs instead.</source>
         <translation>Ke kopírování je vybráno příliš mnoho řádků (%1); zkopírovat lze nejvýše %2. Uložte raději logy.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopírovat</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Vybrat vše</translation>
     </message>
 </context>
 <context>
@@ -279,9 +295,17 @@
         <source>Confirm</source>
         <translation>Potvrzení</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 pixels of %2 replaced by %3 in %4.</source>
-        <translation>Počet pixelů barvy %2 nahrazených barvou %3 v %4: %1.</translation>
+        <translation>
+            <numerusform>%1 pixel barvy %2 nahrazen barvou %3 v %4.</numerusform>
+            <numerusform>%1 pixely barvy %2 nahrazeny barvou %3 v %4.</numerusform>
+            <numerusform>%1 pixelů barvy %2 nahrazeno barvou %3 v %4.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Vybrat vše</translation>
     </message>
 </context>
 <context>
@@ -369,6 +393,18 @@
     <message>
         <source>unmatched</source>
         <translation>neshoda skupin</translation>
+    </message>
+    <message>
+        <source>terrain</source>
+        <translation>terén</translation>
+    </message>
+    <message>
+        <source>altitude</source>
+        <translation>výška</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 <context>
@@ -533,17 +569,41 @@
         <source>no faults</source>
         <translation>bez chyb</translation>
     </message>
-    <message>
-        <source>%1 critical lines, %2 unmatched lines</source>
-        <translation>%1 kritických řádků, %2 řádků neshod</translation>
-    </message>
-    <message>
+    <message numerus="yes">
         <source>Cancelled after %1 pixels in %2 s: %3</source>
-        <translation>Přerušeno po %1 bodech za %2 s: %3</translation>
+        <translation>
+            <numerusform>Přerušeno po %1 bodu za %2 s: %3</numerusform>
+            <numerusform>Přerušeno po %1 bodech za %2 s: %3</numerusform>
+            <numerusform>Přerušeno po %1 bodech za %2 s: %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pixels checked in %2 s: %3</source>
+        <translation>
+            <numerusform>Zkontrolován %1 bod za %2 s: %3</numerusform>
+            <numerusform>Zkontrolovány %1 body za %2 s: %3</numerusform>
+            <numerusform>Zkontrolováno %1 bodů za %2 s: %3</numerusform>
+        </translation>
     </message>
     <message>
-        <source>%1 pixels checked in %2 s: %3</source>
-        <translation>Zkontrolováno %1 bodů za %2 s: %3</translation>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 critical lines</source>
+        <translation>
+            <numerusform>%1 kritický řádek</numerusform>
+            <numerusform>%1 kritické řádky</numerusform>
+            <numerusform>%1 kritických řádků</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unmatched lines</source>
+        <translation>
+            <numerusform>%1 řádek neshod</numerusform>
+            <numerusform>%1 řádky neshod</numerusform>
+            <numerusform>%1 řádků neshod</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace mapvet {
@@ -47,6 +48,45 @@ private:
     bool m_closedByTitleBar = false;
 };
 
+/** What a message box shows of a text at most: about half a screen of wrapped lines. */
+constexpr int MaxShownLines = 15;
+constexpr qsizetype MaxShownCharacters = 700;
+
+/** The beginning of text that a box shows, at most MaxShownLines lines and MaxShownCharacters. */
+QString shownPart(const QString &text)
+{
+    qsizetype end = -1;
+    for (int line = 0; line < MaxShownLines; ++line) {
+        end = text.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end < 0)
+        end = text.size();
+    end = std::min(end, MaxShownCharacters);
+    if (end == text.size())
+        return text;
+    // Cut between words where there is a space not far back.
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '), end);
+    if (space > end * 3 / 4)
+        end = space;
+    return text.left(end) + QStringLiteral(" …");
+}
+
+/** A box with an OK button; a text too long for the screen goes whole into the details. */
+void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &details)
+{
+    QMessageBox box(icon, QString::fromUtf8(ApplicationTitle), QString(), QMessageBox::Ok, parent);
+    const QString shown = shownPart(text);
+    box.setText(shown);
+    QString hidden = details;
+    if (shown != text)
+        hidden = details.isEmpty() ? text : text + QStringLiteral("\n\n") + details;
+    if (!hidden.isEmpty())
+        box.setDetailedText(hidden);
+    box.exec();
+}
+
 QString firstSelectedFile(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -69,12 +109,17 @@ Dialogs *Dialogs::install(Dialogs *service)
 
 void QtDialogs::showMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, QString::fromUtf8(ApplicationTitle), text);
+    showBox(parent, QMessageBox::Information, text, QString());
+}
+
+void QtDialogs::showDetailedMessage(QWidget *parent, const QString &text, const QString &details)
+{
+    showBox(parent, QMessageBox::Information, text, details);
 }
 
 void QtDialogs::showError(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QString::fromUtf8(ApplicationTitle), text);
+    showBox(parent, QMessageBox::Critical, text, QString());
 }
 
 Dialogs::Answer QtDialogs::confirm(QWidget *parent, const QString &caption, const QString &text)

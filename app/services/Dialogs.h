@@ -24,6 +24,15 @@ public:
 
     /** A modal box with an OK button, captioned with the application's title. */
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    /**
+     * The same box with details behind its button for them: a long list goes there, so that
+     * the box fits the screen. A service without details shows the text alone.
+     */
+    virtual void showDetailedMessage(QWidget *parent, const QString &text, const QString &details)
+    {
+        (void)details;
+        showMessage(parent, text);
+    }
     /** The application's error box for a failure that ended a handler. */
     virtual void showError(QWidget *parent, const QString &text) = 0;
     /** Yes and No, Yes the default, Escape answers No, the title bar's close box gives Closed. */
@@ -46,11 +55,15 @@ public:
     static Dialogs *install(Dialogs *service);
 };
 
-/** The real dialogs: Qt's message boxes and file dialogs. */
+/**
+ * The real dialogs: Qt's message boxes and file dialogs. A message box never grows beyond the
+ * screen: a text too long for it shows its beginning, and the whole text goes to the details.
+ */
 class QtDialogs final : public Dialogs
 {
 public:
     void showMessage(QWidget *parent, const QString &text) override;
+    void showDetailedMessage(QWidget *parent, const QString &text, const QString &details) override;
     void showError(QWidget *parent, const QString &text) override;
     Answer confirm(QWidget *parent, const QString &caption, const QString &text) override;
     QString openFile(QWidget *parent, const QString &title, const QString &filter,

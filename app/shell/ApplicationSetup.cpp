@@ -38,18 +38,29 @@ void setUpApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mapvet.Checker"));
     // The program ends with its main window, also while errors windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
+    installEnglishPluralForms();
+}
+
+bool installEnglishPluralForms()
+{
+    return installTranslator(
+        QLocale(QLocale::English), QStringLiteral("mapvet"), QString::fromUtf8(TranslationsFolder));
 }
 
 bool installTranslation(const QLocale &locale)
 {
     for (const QString &language : locale.uiLanguages()) {
         const QLocale preferred(language);
-        if (preferred.language() == QLocale::English)
+        if (preferred.language() == QLocale::English) {
+            QLocale::setDefault(preferred);
             return false;
+        }
         if (installTranslator(
                 preferred, QStringLiteral("mapvet"), QString::fromUtf8(TranslationsFolder))) {
             installTranslator(preferred, QStringLiteral("qtbase"),
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            // Numbers are written as the texts' language writes them.
+            QLocale::setDefault(preferred);
             return true;
         }
     }

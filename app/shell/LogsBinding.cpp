@@ -15,6 +15,13 @@
 
 namespace mapvet {
 
+namespace {
+
+/** The temporary logs a message names; it counts the rest. */
+constexpr qsizetype NamedTempLogs = 3;
+
+} // namespace
+
 LogsBinding::LogsBinding(QWidget *window, ReportList &unmatched, ReportList &critical,
     QProgressBar *progress, QPushButton *saveLog)
     : m_window(window)
@@ -100,9 +107,12 @@ void LogsBinding::writeLogs()
     else if (m_joinedBeforeFailure > 0)
         m_files.saveUnmatchedRestLog(m_unmatched);
     m_files.releaseFolder();
-    Dialogs::current().showMessage(m_window,
-        m_joinedBeforeFailure > 0 ? partlyMergedMessage()
-                                  : tr("Logs saved to %1.").arg(logsFolderName()));
+    if (m_joinedBeforeFailure > 0) {
+        const auto [message, details] = partlyMergedMessage();
+        Dialogs::current().showDetailedMessage(m_window, message, details);
+    } else {
+        Dialogs::current().showMessage(m_window, tr("Logs saved to %1.").arg(logsFolderName()));
+    }
 }
 
 QString LogsBinding::logsFolderName() const
@@ -112,8 +122,9 @@ QString LogsBinding::logsFolderName() const
 }
 
 // The list's lines after the last temporary log go beside the joined log, which keeps what the
-// stopped merge committed; the temporary logs it did not reach stay where they are.
-QString LogsBinding::partlyMergedMessage() const
+// stopped merge committed; the temporary logs it did not reach stay where they are. Hundreds
+// of them would make a box taller than the screen: it names a few, the details all.
+std::pair<QString, QString> LogsBinding::partlyMergedMessage() const
 {
     const QString joined = m_joinedBeforeFailure == 1
         ? QStringLiteral("temp_log1.txt")
@@ -127,9 +138,14 @@ QString LogsBinding::partlyMergedMessage() const
         if (QFileInfo::exists(m_files.tempLogPath(number)))
             left << QFileInfo(m_files.tempLogPath(number)).fileName();
     }
-    if (!left.isEmpty())
-        message += tr(" Not joined, still in the folder: %1.").arg(left.join(QStringLiteral(", ")));
-    return message;
+    if (left.isEmpty())
+        return { message, QString() };
+    const QStringList named = left.mid(0, NamedTempLogs);
+    QString listed = named.join(QStringLiteral(", "));
+    if (left.size() > named.size())
+        listed = tr("%1 and %n more", nullptr, int(left.size() - named.size())).arg(listed);
+    message += tr(" Not joined, still in the folder: %1.").arg(listed);
+    return { message, left.size() > named.size() ? left.join(QLatin1Char('\n')) : QString() };
 }
 
 } // namespace mapvet

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -55,7 +57,8 @@ private:
     void joinTempLogs(int count);
     bool tempLogJoined(int number);
     void writeLogs();
-    QString partlyMergedMessage() const;
+    /** The message after a merge that stopped, and the details that list every log left. */
+    std::pair<QString, QString> partlyMergedMessage() const;
     /** "program directory", or the full path of the user's folder the logs went to. */
     QString logsFolderName() const;
 

@@ -8,8 +8,10 @@
 #include "check/MapPresets.h"
 #include "definitions/Definitions.h"
 #include "services/BusyCursor.h"
+#include "services/Counts.h"
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"
+#include "services/TimedDialogs.h"
 #include "shell/ColorListBox.h"
 #include "shell/LogsBinding.h"
 #include "shell/PaintPacer.h"
@@ -33,12 +35,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -549,9 +553,15 @@ void TForm1::TlZkontrolovatClick()
     QElapsedTimer clock;
     clock.start();
     CheckRun run(*this);
-    safeCall(this, [&run] { run.run(); });
+    qint64 checkTime = 0;
+    {
+        // The merge prompt waits for the user; that time is not the check's.
+        const TimedDialogs prompts;
+        safeCall(this, [&run] { run.run(); });
+        checkTime = clock.elapsed() - prompts.waitedMilliseconds();
+    }
     m_running = false;
-    showRunResult(run, clock.elapsed());
+    showRunResult(run, checkTime);
     if (RecheckOnSave->isChecked())
         TErrorsForm::followNewRun();
 }
@@ -805,14 +815,32 @@ bool TForm1::isBusy() const
         || QApplication::activePopupWidget() || !isEnabled();
 }
 
+// A menu's status tips borrow the status bar: an empty one, as the pointer leaves a command
+// without a tip or the menu closes, gives it back to the run's result.
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip
+        && static_cast<QStatusTipEvent *>(event)->tip().isEmpty()) {
+        statusBar()->showMessage(m_runResult);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm1::showRunResultLine(const QString &line)
+{
+    m_runResult = line;
+    statusBar()->showMessage(line);
+}
+
 void TForm1::showRunResult(const CheckRun &run, qint64 milliseconds)
 {
     if (run.outcome() == CheckRun::Outcome::ValidationFailed) {
-        statusBar()->showMessage(tr("The check did not start."));
+        showRunResultLine(tr("The check did not start."));
         return;
     }
     if (run.outcome() == CheckRun::Outcome::Stopped) {
-        statusBar()->showMessage(tr("The check stopped on an error."));
+        showRunResultLine(tr("The check stopped on an error."));
         return;
     }
     qsizetype critical = 0;
@@ -821,14 +849,17 @@ void TForm1::showRunResult(const CheckRun &run, qint64 milliseconds)
         for (qsizetype i = 0; i < points->count(); ++i)
             ++(points->at(i).kind == PointKind::Unmatched ? unmatched : critical);
     }
-    const QString seconds = QString::number(double(milliseconds) / 1000.0, 'f', 2);
+    const QString seconds = QLocale().toString(double(milliseconds) / 1000.0, 'f', 2);
     const QString faults = critical + unmatched == 0
         ? tr("no faults")
-        : tr("%1 critical lines, %2 unmatched lines").arg(critical).arg(unmatched);
+        : tr("%1, %2").arg(
+            tr("%1 critical lines", nullptr, pluralCount(critical)).arg(countText(critical)),
+            tr("%1 unmatched lines", nullptr, pluralCount(unmatched)).arg(countText(unmatched)));
+    const qint64 pixels = run.pixelsChecked();
     const QString line = run.outcome() == CheckRun::Outcome::Cancelled
-        ? tr("Cancelled after %1 pixels in %2 s: %3")
-        : tr("%1 pixels checked in %2 s: %3");
-    statusBar()->showMessage(line.arg(run.pixelsChecked()).arg(seconds, faults));
+        ? tr("Cancelled after %1 pixels in %2 s: %3", nullptr, pluralCount(pixels))
+        : tr("%1 pixels checked in %2 s: %3", nullptr, pluralCount(pixels));
+    showRunResultLine(line.arg(countText(pixels), seconds, faults));
 }
 
 } // namespace mapvet

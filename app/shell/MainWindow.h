@@ -110,6 +110,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -206,6 +207,7 @@ private:
     void recheckWhenIdle();
     bool isBusy() const;
     void showRunResult(const CheckRun &run, qint64 milliseconds);
+    void showRunResultLine(const QString &line);
     void showCommands(RunMoment moment);
 
     std::unique_ptr<ErrorsSource> m_errorsSource;
@@ -217,6 +219,8 @@ private:
     std::unique_ptr<LogsBinding> m_logs;
     std::unique_ptr<ErrorPointList> ErrorPoints;
     RunSummary m_runSummary;
+    /** The status bar's line about the last run; it stays until the next run. */
+    QString m_runResult;
     bool CancelRequested = false;
     bool m_running = false;
     int m_runNumber = 0;

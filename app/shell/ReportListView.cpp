@@ -1,5 +1,6 @@
 #include "shell/ReportListView.h"
 
+#include "services/Counts.h"
 #include "services/Dialogs.h"
 
 #include "check/ReportCatalog.h"
@@ -71,6 +72,26 @@ void ReportListView::createContextMenu()
     QAction *summary = m_contextMenu->addAction(tr("Summary…"));
     summary->setObjectName(QStringLiteral("Summary"));
     connect(summary, &QAction::triggered, this, &ReportListView::summaryRequested);
+    m_contextMenu->addSeparator();
+    // The keys work in the list itself (keyPressEvent); the menu shows them beside the commands.
+    m_copy = m_contextMenu->addAction(tr("Copy"));
+    m_copy->setObjectName(QStringLiteral("Copy"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_copy, &QAction::triggered, this, &ReportListView::copySelection);
+    m_selectAll = m_contextMenu->addAction(tr("Select all"));
+    m_selectAll->setObjectName(QStringLiteral("SelectAll"));
+    m_selectAll->setShortcut(QKeySequence::SelectAll);
+    m_selectAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_selectAll, &QAction::triggered, this, &ReportListView::selectAll);
+}
+
+void ReportListView::selectAll()
+{
+    if (rowCount() == 0)
+        return;
+    m_anchor = 0;
+    selectRange(0, rowCount() - 1);
 }
 
 void ReportListView::setModel(QAbstractListModel *model)
@@ -133,8 +154,7 @@ void ReportListView::copySelection()
         Dialogs::current().showMessage(this,
             tr("Too many lines selected to copy (%1); at most %2 can be copied. "
                "Save the logs instead.")
-                .arg(count)
-                .arg(MaxCopiedLines));
+                .arg(countText(count), countText(MaxCopiedLines)));
         return;
     }
     QApplication::clipboard()->setText(selectedText());
@@ -178,6 +198,8 @@ void ReportListView::contextMenuEvent(QContextMenuEvent *event)
     if (byMouse && m_menuRow >= 0 && !isSelected(m_menuRow))
         pickRow(m_menuRow, Qt::NoModifier);
     m_showOnMap->setEnabled(pixelOfRow(m_menuRow).has_value());
+    m_copy->setEnabled(m_selection->hasSelection());
+    m_selectAll->setEnabled(rowCount() > 0);
     m_contextMenu->popup(event->globalPos());
 }
 
@@ -245,9 +267,8 @@ void ReportListView::keyPressEvent(QKeyEvent *event)
         copySelection();
         return;
     }
-    if (event->matches(QKeySequence::SelectAll) && rowCount() > 0) {
-        m_anchor = 0;
-        selectRange(0, rowCount() - 1);
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
         return;
     }
     const int target = keyTargetRow(event->key());

@@ -34,7 +34,7 @@ VisibleLinePart visibleLinePart(
  * the main window), that stays fast at tens of millions of rows: rows share
  * one height, only the visible ones are laid out and painted, and the selection is held as
  * row ranges. Rows are picked by mouse and keyboard with the usual extended selection
- * (Shift for a range, Ctrl to toggle) and copied with Ctrl+C as newline-joined text.
+ * (Shift for a range, Ctrl to toggle) and copied with Ctrl+C or "Copy" as newline-joined text.
  * A double-click on a pixel's line, or "Show on map" in the context menu, asks for that pixel
  * to be shown; "Summary…" asks for the run's summary.
  */
@@ -62,8 +62,10 @@ public:
     void scrollToBottom();
     /** The selected lines in row order, joined by newlines. */
     QString selectedText() const;
-    /** Puts the selected lines on the clipboard (Ctrl+C). */
+    /** Puts the selected lines on the clipboard (Ctrl+C, "Copy"). */
     void copySelection();
+    /** Selects every line (Ctrl+A, "Select all"). */
+    void selectAll();
     /** The pixel that a row reports, or nothing for a header or count line. */
     std::optional<QPoint> pixelOfRow(int row) const;
 
@@ -126,6 +128,8 @@ private:
     RowRange m_measuredRows;
     QMenu *m_contextMenu = nullptr;
     QAction *m_showOnMap = nullptr;
+    QAction *m_copy = nullptr;
+    QAction *m_selectAll = nullptr;
     /** The row the context menu was opened on. */
     int m_menuRow = -1;
 };

@@ -1,10 +1,13 @@
 #include "shell/ReportNavigation.h"
 
 #include "check/RunSummary.h"
+#include "services/WindowPlacement.h"
 #include "shell/ReportListView.h"
 #include "shell/SummaryWindow.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
+
+#include <algorithm>
 
 namespace mapvet {
 
@@ -36,6 +39,10 @@ SummaryWindow *ReportNavigation::openSummary()
     auto *window = summary ? new SummaryWindow(*summary, &m_window)
                            : new SummaryWindow(std::vector<SummaryRow>(), &m_window);
     connect(window, &SummaryWindow::pixelRequested, this, &ReportNavigation::showOnMap);
+    const QList<SummaryWindow *> shown = m_window.findChildren<SummaryWindow *>();
+    const auto before = std::count_if(shown.begin(), shown.end(),
+        [](const SummaryWindow *summary) { return summary->isVisible(); });
+    window->move(placeBeside(window->size(), &m_window, int(before)));
     window->show();
     return window;
 }

@@ -1,7 +1,9 @@
 #include "shell/SummaryWindow.h"
 
+#include "services/Counts.h"
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"
+#include "services/WindowPlacement.h"
 #include "shell/ReplaceColourDialog.h"
 
 #include "repair/ColourReplacement.h"
@@ -12,10 +14,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace mapvet {
@@ -156,7 +161,7 @@ QString SummaryModel::text(int rowIndex, int column) const
     case AltitudeType:
         return fromBytes(row.altitudeType);
     case Pixels:
-        return QString::number(row.pixels);
+        return countText(row.pixels);
     case First:
         return QStringLiteral("%1, %2").arg(row.first.x).arg(row.first.y);
     case Suggestion:
@@ -234,14 +239,19 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows,
     showOnMap->setObjectName(QStringLiteral("ShowOnMap"));
     connect(showOnMap, &QAction::triggered, this, &SummaryWindow::showCurrentRowOnMap);
     auto *copy = new QAction(tr("Copy"), m_table);
-    copy->setObjectName(tr("Copy"));
+    copy->setObjectName(QStringLiteral("Copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &SummaryWindow::copySelectedRows);
     m_replaceColour = new QAction(tr("Replace colour…"), m_table);
     m_replaceColour->setObjectName(QStringLiteral("ReplaceColour"));
     connect(m_replaceColour, &QAction::triggered, this, &SummaryWindow::replaceColourOfCurrentRow);
-    m_table->addActions({ showOnMap, copy, m_replaceColour });
+    auto *selectAll = new QAction(tr("Select all"), m_table);
+    selectAll->setObjectName(QStringLiteral("SelectAll"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    selectAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(selectAll, &QAction::triggered, m_table, &QTableView::selectAll);
+    m_table->addActions({ showOnMap, copy, selectAll, m_replaceColour });
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &SummaryWindow::updateReplaceAction);
@@ -250,7 +260,22 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
-    resize(640, 320);
+    resize(widthOfColumns(), DefaultHeight);
+}
+
+// Wide enough for every column, as far as the screen allows: the last column names the
+// nearest defined colours, the reason to open the summary.
+int SummaryWindow::widthOfColumns() const
+{
+    int width = 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < SummaryModel::ColumnCount; ++column)
+        width += m_table->columnWidth(column);
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return width;
+    // A window not yet shown has no frame; its main window's tells how wide one is.
+    const int frame = parentWidget() ? frameExtent(parentWidget()->window()).width() : 0;
+    return std::min(width, shownOn->availableGeometry().width() - frame);
 }
 
 QString SummaryWindow::selectedRowsText() const
@@ -258,8 +283,12 @@ QString SummaryWindow::selectedRowsText() const
     std::map<int, QString> lines;
     for (const QModelIndex &index : m_table->selectionModel()->selectedRows()) {
         QStringList cells;
+        // Counts go without digit grouping, as a spreadsheet reads numbers.
         for (int column = 0; column < SummaryModel::CopiedColumnCount; ++column)
-            cells << m_sorted->index(index.row(), column).data().toString();
+            cells << m_sorted->index(index.row(), column)
+                         .data(column == SummaryModel::Pixels ? SummaryModel::SortRole
+                                                              : Qt::DisplayRole)
+                         .toString();
         lines[index.row()] = cells.join(QLatin1Char('\t'));
     }
     QStringList text;
@@ -330,9 +359,8 @@ void SummaryWindow::replaceColour(int row)
     }
     const std::int64_t pixels = replaced.empty() ? 0 : replaced.front().pixels;
     dialogs.showMessage(this,
-        tr("%1 pixels of %2 replaced by %3 in %4.")
-            .arg(pixels)
-            .arg(colourText(request.from), colourText(request.to), target));
+        tr("%1 pixels of %2 replaced by %3 in %4.", nullptr, pluralCount(pixels))
+            .arg(countText(pixels), colourText(request.from), colourText(request.to), target));
 }
 
 } // namespace mapvet

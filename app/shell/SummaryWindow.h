@@ -104,6 +104,9 @@ private:
     void replaceColourOfCurrentRow();
     void replaceColour(int row);
     void updateReplaceAction();
+    int widthOfColumns() const;
+
+    static constexpr int DefaultHeight = 320;
 
     SummaryModel *m_model = nullptr;
     QString m_terrainPath;

@@ -2,8 +2,10 @@
 
 #include "check/ErrorPointList.h"
 #include "services/BusyCursor.h"
+#include "services/Counts.h"
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"
+#include "services/WindowPlacement.h"
 #include "text/IntegerText.h"
 #include "viewer/ErrorsSource.h"
 #include "viewer/FaultMarkers.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
@@ -51,7 +54,7 @@ constexpr int ZoomPageStep = 2;
 /** Each notch of Ctrl+wheel zooms by this factor; the smallest zoom it reaches is 1. */
 constexpr double WheelZoomFactor = 1.25;
 constexpr int MinimumWheelZoom = 1;
-/** The status bar added below the track bar and progress bar; the window grows by it. */
+/** The status bar added below the track bar and progress bar, at least; the window grows by it. */
 constexpr int StatusBarHeight = 22;
 constexpr int StatusTextIndent = 4;
 /** The altitude colour reported as "Wrong Z 35". */
@@ -103,7 +106,7 @@ const char *const EarlierRunSuffixSource
 // The source text; captions carry its translation.
 const QString TErrorsForm::EarlierRunSuffix = QString::fromUtf8(EarlierRunSuffixSource);
 
-TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
+TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_source(source)
     , m_serial(++windowsOpened)
@@ -111,9 +114,13 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *centreOver)
     setObjectName(QStringLiteral("ErrorsForm"));
     setWindowTitle(tr(Caption));
     createControls();
-    resize(ClientSize + QSize(0, StatusBarHeight));
-    const QRect over = centreOver ? centreOver->frameGeometry() : screen()->availableGeometry();
-    move(over.center() - rect().center());
+    m_probe.setLabels({ tr("terrain"), tr("altitude") });
+    // The designed size, unless the screen is smaller (a large scale on a small screen).
+    resize(fittedToScreen(ClientSize + QSize(0, statusBarHeight()), mainWindow));
+    const QList<TErrorsForm *> forms = openForms();
+    const auto shown = std::count_if(
+        forms.begin(), forms.end(), [](const TErrorsForm *form) { return form->isVisible(); });
+    move(placeBeside(size(), mainWindow, int(shown)));
     TrackBar->setFocus();
     FormCreate();
 }
@@ -260,6 +267,13 @@ void TErrorsForm::createStatusBar()
     connect(m_newRunButton, &QPushButton::clicked, this, &TErrorsForm::ShowNewRunClick);
     m_statusBar->addPermanentWidget(m_newRunButton);
     Obrazek->viewport()->setMouseTracking(true);
+    for (const QScrollBar *bar : { Obrazek->horizontalScrollBar(), Obrazek->verticalScrollBar() })
+        connect(bar, &QScrollBar::valueChanged, this, &TErrorsForm::refreshPointerStatus);
+}
+
+int TErrorsForm::statusBarHeight() const
+{
+    return std::max(StatusBarHeight, m_statusBar->sizeHint().height());
 }
 
 /** A context menu command whose key works anywhere in the window. */
@@ -314,10 +328,14 @@ bool TErrorsForm::eventFilter(QObject *watched, QEvent *event)
         showPixelTip(help->pos(), help->globalPos());
         return true;
     }
-    if (event->type() == QEvent::MouseMove)
-        showPointerStatus(static_cast<QMouseEvent *>(event)->position().toPoint());
-    if (event->type() == QEvent::Leave)
+    if (event->type() == QEvent::MouseMove) {
+        m_pointerPosition = static_cast<QMouseEvent *>(event)->position().toPoint();
+        showPointerStatus(*m_pointerPosition);
+    }
+    if (event->type() == QEvent::Leave) {
+        m_pointerPosition.reset();
         m_probe.release();
+    }
     return false;
 }
 
@@ -333,11 +351,11 @@ void TErrorsForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The specified controls keep their places above the status bar.
-    const int bottom = height() - StatusBarHeight;
+    const int bottom = height() - statusBarHeight();
     Obrazek->setGeometry(0, 0, width(), bottom - FreeBelowPicture);
     TrackBar->setGeometry(0, bottom - TrackBarFromBottom, width(), TrackBarHeight);
     Ukazatel->setGeometry(0, bottom - ProgressHeight, width(), ProgressHeight);
-    m_statusBar->setGeometry(0, bottom, width(), StatusBarHeight);
+    m_statusBar->setGeometry(0, bottom, width(), statusBarHeight());
     prepareFitFrame();
 }
 
@@ -347,6 +365,7 @@ void TErrorsForm::TrackBarChange()
     Obrazek->setZoom(position);
     m_captionZoom = position;
     updateCaption();
+    refreshPointerStatus();
 }
 
 void TErrorsForm::updateCaption()
@@ -371,6 +390,7 @@ void TErrorsForm::showPixel(QPoint pixel)
     else
         TrackBar->setValue(PixelZoom);
     centreOnPixel(pixel);
+    stepFromPixel(pixel);
 }
 
 void TErrorsForm::NextErrorClick()
@@ -411,8 +431,33 @@ void TErrorsForm::stepToPoint(int direction)
             break;
     }
     m_pointIndex = index;
-    m_stepText->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(count));
+    showStep();
     centreOnPixel(pixelOf(index));
+}
+
+void TErrorsForm::showStep()
+{
+    if (m_pointIndex < 0) {
+        m_stepText->clear();
+        return;
+    }
+    m_stepText->setText(
+        tr("%1 / %2").arg(countText(m_pointIndex + 1), countText(m_points.count())));
+}
+
+// A pixel shown by "Go to" or from a report line is where stepping goes on from; the counter
+// says which point it is, or nothing for a pixel without one.
+void TErrorsForm::stepFromPixel(QPoint pixel)
+{
+    m_pointIndex = -1;
+    for (qsizetype i = 0; i < m_points.count(); ++i) {
+        const ErrorPoint &point = m_points.at(i);
+        if (point.x == pixel.x() && point.y == pixel.y()) {
+            m_pointIndex = i;
+            break;
+        }
+    }
+    showStep();
 }
 
 /** Ctrl+wheel: the track bar moves by a factor, and the picture point under the pointer stays. */
@@ -485,6 +530,8 @@ void TErrorsForm::handleDrawErrors()
 
 void TErrorsForm::drawErrors()
 {
+    // Said before anything else: copying the points of a large run takes a moment.
+    showLoading();
     discardFaultMarkers(); // those of an earlier painting
     takePoints();
     QString error;
@@ -517,8 +564,6 @@ void TErrorsForm::takePoints()
 bool TErrorsForm::loadPicture(QString &error)
 {
     BusyCursor busy;
-    Obrazek->setPlaceholderText(tr(LoadingText));
-    repaint();
     emit pictureLoading();
     // The box draws during the load, so the picture loads apart and moves in when whole.
     BitmapPicture picture;
@@ -528,6 +573,12 @@ bool TErrorsForm::loadPicture(QString &error)
     Obrazek->announcePicture();
     prepareFitFrame();
     return loaded;
+}
+
+void TErrorsForm::showLoading()
+{
+    Obrazek->setPlaceholderText(tr(LoadingText));
+    repaint();
 }
 
 void TErrorsForm::paintPoints()
@@ -636,7 +687,7 @@ void TErrorsForm::ShowNewRunClick()
         m_restoreCentre = Obrazek->mapToImage(QRectF(Obrazek->viewport()->rect()).center());
     m_run.reset();
     m_pointIndex = -1;
-    m_stepText->clear();
+    showStep();
     m_pictureLoaded = false;
     m_loadFailed = false;
     updateCaption();
@@ -717,6 +768,14 @@ void TErrorsForm::GoToClick()
         return;
     }
     centreOnPixel(QPoint(*x, *y));
+    stepFromPixel(QPoint(*x, *y));
+}
+
+// A zoom or scroll by key moves the picture under a pointer that stays where it is.
+void TErrorsForm::refreshPointerStatus()
+{
+    if (m_pointerPosition)
+        showPointerStatus(*m_pointerPosition);
 }
 
 void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)

@@ -57,8 +57,12 @@ class TErrorsForm : public QWidget
     Q_OBJECT
 
 public:
-    /** A new window reading source, centred over centreOver (the screen when null). */
-    explicit TErrorsForm(ErrorsSource &source, const QWidget *centreOver = nullptr);
+    /**
+     * A new window reading source, placed on the screen beside the main window, or cascaded
+     * from it (and from the errors windows already shown) where there is no room beside it;
+     * centred on the screen without a main window.
+     */
+    explicit TErrorsForm(ErrorsSource &source, const QWidget *mainWindow = nullptr);
     ~TErrorsForm() override;
 
     /** Creates one more window, shows it and leaves it to itself. */
@@ -153,6 +157,11 @@ private:
     void zoomAtPoint(int notches, QPointF viewPoint);
     void showPixelTip(const QPoint &viewportPosition, const QPoint &globalPosition);
     void showPointerStatus(const QPoint &viewportPosition);
+    void refreshPointerStatus();
+    void showStep();
+    void stepFromPixel(QPoint pixel);
+    void showLoading();
+    int statusBarHeight() const;
     QString faultKindsAt(QPoint pixel);
     void createStatusBar();
     void restoreView();
@@ -207,6 +216,8 @@ private:
     /** The picture point at the view's centre to restore after a reload. */
     std::optional<QPointF> m_restoreCentre;
     PixelProbe m_probe;
+    /** Where the pointer stands over the picture box's viewport, while it does. */
+    std::optional<QPoint> m_pointerPosition;
 };
 
 } // namespace mapvet

@@ -9,19 +9,19 @@ namespace mapvet {
 namespace {
 
 QString colourLine(
-    const char *label, std::int32_t colour, const std::string *name, const TextEncoding &names)
+    const QString &label, std::int32_t colour, const std::string *name, const TextEncoding &names)
 {
-    std::string line = label;
-    line += ' ';
-    appendColourComponents(line, colour);
-    QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
+    std::string components;
+    appendColourComponents(components, colour);
+    QString text = label + QLatin1Char(' ')
+        + QString::fromLatin1(components.data(), qsizetype(components.size()));
     if (name)
         text += QLatin1Char(' ') + names.displayText(*name);
     return text;
 }
 
 /** "label R,G,B" and, when colours define it, its name. */
-QString definedColourText(const char *label, std::int32_t colour, const DefinedColours *colours,
+QString definedColourText(const QString &label, std::int32_t colour, const DefinedColours *colours,
     const TextEncoding &names)
 {
     const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr;
@@ -46,11 +46,11 @@ QString PixelProbe::statusLine(const RunSummary *summary, int x, int y)
     const RunDefinitions *definitions = summary->definitions().get();
     const TextEncoding &names = summary->nameEncoding();
     text += QStringLiteral("    ")
-        + definedColourText(
-            "terrain", found->terrain, definitions ? &definitions->terrain() : nullptr, names);
+        + definedColourText(m_labels.terrain, found->terrain,
+            definitions ? &definitions->terrain() : nullptr, names);
     text += QStringLiteral("    ")
-        + definedColourText(
-            "altitude", found->altitude, definitions ? &definitions->altitude() : nullptr, names);
+        + definedColourText(m_labels.altitude, found->altitude,
+            definitions ? &definitions->altitude() : nullptr, names);
     return text;
 }
 
@@ -67,9 +67,10 @@ QString PixelProbe::describe(const RunSummary *summary, int x, int y)
     const std::int32_t altitude = m_altitude->pixel(x, y);
     const RunSummary::ListedPair *pair = summary->listedPair(terrain, altitude);
     const TextEncoding &names = summary->nameEncoding();
-    text += '\n' + colourLine("terrain", terrain, pair ? &pair->terrainGroup : nullptr, names);
+    text += '\n'
+        + colourLine(m_labels.terrain, terrain, pair ? &pair->terrainGroup : nullptr, names);
     if (pair)
-        text += '\n' + colourLine("altitude", altitude, &pair->altitudeType, names);
+        text += '\n' + colourLine(m_labels.altitude, altitude, &pair->altitudeType, names);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace mapvet {
 
@@ -45,6 +46,14 @@ public:
     /** Lets go of the bitmaps. */
     void release();
 
+    /** The words that name the two bitmaps in the texts, in the language the texts are read in. */
+    struct Labels
+    {
+        QString terrain = QStringLiteral("terrain");
+        QString altitude = QStringLiteral("altitude");
+    };
+    void setLabels(Labels labels) { m_labels = std::move(labels); }
+
 private:
     bool open(const RunSummary &summary);
 
@@ -53,6 +62,7 @@ private:
     std::optional<BmpImage> m_terrain;
     std::optional<BmpImage> m_altitude;
     bool m_tried = false;
+    Labels m_labels;
 };
 
 } // namespace mapvet

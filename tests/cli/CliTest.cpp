@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -336,6 +337,45 @@ TEST_F(CliTest, HelpNamesEveryOption)
              "--check-groups", "--rock-as-mountain", "--out", "--summary", "--quiet", "--version",
              "--fix-nearest", "--fixed-out", "Exit status", "map4.mul - Tokuno - 1448x1448" })
         EXPECT_TRUE(result.out.contains(option)) << option;
+}
+
+/** The long options a text names: "--name" where an option's name begins. */
+QStringList longOptionsIn(const QString &text)
+{
+    QStringList options;
+    const QRegularExpression option(QStringLiteral("(?:^|[\\s\\[,|(])(--[a-z][a-z-]*)"));
+    for (QRegularExpressionMatchIterator it = option.globalMatch(text); it.hasNext();)
+        options << it.next().captured(1);
+    options.removeDuplicates();
+    options.sort();
+    return options;
+}
+
+// The manual page documents exactly the options the program offers, no more, no fewer.
+TEST_F(CliTest, ManualPageListsTheOptionsOfHelp)
+{
+    QFile page(QStringLiteral(MAPVET_MANUAL_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << MAPVET_MANUAL_PAGE;
+    const QString manual = QString::fromUtf8(page.readAll());
+    const qsizetype begin = manual.indexOf(QStringLiteral(".SH OPTIONS"));
+    const qsizetype end = manual.indexOf(QStringLiteral(".SH"), begin + 1);
+    ASSERT_GE(begin, 0);
+    // An option's entry starts on the line after .TP; troff writes each '-' as '\-'.
+    QString entries;
+    const QStringList lines = manual.mid(begin, end - begin).split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i - 1] == QStringLiteral(".TP"))
+            entries += QString(lines[i]).replace(QStringLiteral("\\-"), QStringLiteral("-"))
+                + QLatin1Char('\n');
+    }
+    QString help = QString::fromUtf8(check({ "--help" }).out);
+    // Only the option lines: Qt's list starts at "Options:", before the presets.
+    help = help.mid(help.indexOf(QStringLiteral("Options:")));
+    help = help.left(help.indexOf(QStringLiteral("Map-size presets")));
+
+    EXPECT_EQ(longOptionsIn(entries).join(QLatin1Char(' ')).toStdString(),
+        longOptionsIn(help).join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(longOptionsIn(help).contains(QStringLiteral("--fixed-out")));
 }
 
 TEST_F(CliTest, SummaryTableFollowsTheCountLineAndTheLogsStayTheSame)

@@ -1,12 +1,13 @@
 # Fails when a translation file is out of step with the code: run lupdate over the sources
 # into a copy of it and look for texts without a translation (new or unfinished) and
 # translations of texts the code no longer has.
-#   cmake -DLUPDATE=... -DSOURCES=<folder> -DTS_FILE=<file.ts> -DWORK_DIR=<folder> -P CheckTranslation.cmake
+#   cmake -DLUPDATE=... -DSOURCES=<folder> -DTS_FILE=<file.ts> -DWORK_DIR=<folder>
+#         [-DLUPDATE_OPTIONS=<options>] -P CheckTranslation.cmake
 file(MAKE_DIRECTORY "${WORK_DIR}")
 get_filename_component(name "${TS_FILE}" NAME)
 set(copy "${WORK_DIR}/${name}")
 file(COPY_FILE "${TS_FILE}" "${copy}")
-execute_process(COMMAND "${LUPDATE}" -silent -locations none "${SOURCES}" -ts "${copy}"
+execute_process(COMMAND "${LUPDATE}" -silent -locations none ${LUPDATE_OPTIONS} "${SOURCES}" -ts "${copy}"
   RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lupdate failed (${result}): ${errors}")

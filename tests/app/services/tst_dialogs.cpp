@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ private slots:
     void confirmAnswers_data();
     void confirmAnswers();
     void confirmUnderAPendingQuitAnswersNothing();
+    void messageBoxFitsTheScreen_data();
+    void messageBoxFitsTheScreen();
     void busyCursorSwitchesOnce();
     void safeCallShowsTheFailure();
 };
@@ -77,6 +80,56 @@ void TestDialogs::confirmUnderAPendingQuitAnswersNothing()
     QCoreApplication::exec();
 
     QCOMPARE(answer, Dialogs::Answer::Closed);
+}
+
+void TestDialogs::messageBoxFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<bool>("shortened");
+
+    QStringList names;
+    for (int number = 1; number <= 583; ++number)
+        names << QStringLiteral("temp_log%1.txt").arg(number);
+    QTest::newRow("short text with details")
+        << QStringLiteral("Not joined: temp_log1.txt and 582 more.")
+        << names.join(QLatin1Char('\n')) << false;
+    QTest::newRow("one long paragraph") << names.join(QStringLiteral(", ")) << QString() << true;
+    QTest::newRow("many lines") << names.join(QLatin1Char('\n')) << QString() << true;
+}
+
+// A box taller than the screen hides its OK button below the screen's edge.
+void TestDialogs::messageBoxFitsTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    QFETCH(bool, shortened);
+
+    QRect shownAt;
+    QRect screenArea;
+    QString shownText;
+    QString shownDetails;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownAt = box->frameGeometry();
+        screenArea = box->screen()->availableGeometry();
+        shownText = box->text();
+        shownDetails = box->detailedText();
+        box->accept();
+    });
+    QtDialogs().showDetailedMessage(nullptr, text, details);
+
+    QVERIFY2(shownAt.height() <= screenArea.height(),
+        qPrintable(QStringLiteral("%1 pixels high").arg(shownAt.height())));
+    if (shortened) {
+        QVERIFY(shownText.size() < text.size());
+        QVERIFY(text.startsWith(shownText.chopped(2)));
+        QCOMPARE(shownDetails, text);
+    } else {
+        QCOMPARE(shownText, text);
+        QCOMPARE(shownDetails, details);
+    }
 }
 
 void TestDialogs::busyCursorSwitchesOnce()

@@ -31,6 +31,8 @@ public:
     FakeDialogs &operator=(const FakeDialogs &) = delete;
 
     QStringList messages;
+    /** The details of each message, empty where it had none. */
+    QStringList messageDetails;
     QStringList errors;
     QStringList confirmations;
     QList<Request> requests;
@@ -41,9 +43,14 @@ public:
     QString nextName;
     std::function<void()> onBox;
 
-    void showMessage(QWidget *, const QString &text) override
+    void showMessage(QWidget *parent, const QString &text) override
+    {
+        showDetailedMessage(parent, text, QString());
+    }
+    void showDetailedMessage(QWidget *, const QString &text, const QString &details) override
     {
         messages << text;
+        messageDetails << details;
         runBoxHook();
     }
     void showError(QWidget *, const QString &text) override

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -121,6 +123,8 @@ private slots:
     void logsInTheUsersFolderNameIt();
     void fileFaultLeavesTheWindowUsable_data();
     void fileFaultLeavesTheWindowUsable();
+    void manyLogsLeftAreNamedInPart();
+    void reportedTimeLeavesOutThePrompt();
     void checkBitmapsIsIgnoredDuringTheMerge();
     void closingLeavesEveryTempLogAsItWas_data();
     void closingLeavesEveryTempLogAsItWas();
@@ -591,6 +595,44 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
         QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
     QCOMPARE(fileBytes(files.unmatchedRestLogPath()),
         saved == Saved ? QByteArray("<missing>") : logBytes(m_window->unmatchedReports()));
+}
+
+// Hundreds of logs left by a stopped merge would make a box taller than the screen.
+void TestLogsBinding::manyLogsLeftAreNamedInPart()
+{
+    useUnmatchedMap(3, 40);
+    m_window->logs().files().setSpillThreshold(5);
+    const CheckLogs files = m_window->logs().files();
+    atTheNextBox(*m_dialogs, [files] { QFile::remove(files.tempLogPath(2)); });
+    clickCheck();
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    const QStringList left = tempLogs();
+    QCOMPARE(left.size(), 18);
+    QCOMPARE(left.first(), QStringLiteral("temp_log10.txt")); // sorted by name
+    clickSaveLog();
+
+    QCOMPARE(m_dialogs->messages.last(),
+        partlySaved.arg(QStringLiteral("temp_log1.txt"))
+            + QStringLiteral(" Not joined, still in the folder: temp_log3.txt, temp_log4.txt, "
+                             "temp_log5.txt and 15 more."));
+    QStringList inOrder;
+    for (int number = 3; number <= 20; ++number)
+        inOrder << QStringLiteral("temp_log%1.txt").arg(number);
+    QCOMPARE(m_dialogs->messageDetails.last(), inOrder.join(QLatin1Char('\n')));
+}
+
+// A prompt left open for a while is the user's time, not the check's.
+void TestLogsBinding::reportedTimeLeavesOutThePrompt()
+{
+    constexpr int PromptMilliseconds = 1500;
+    atTheNextBox(*m_dialogs, [] { QTest::qSleep(PromptMilliseconds); });
+    runWithThreeSpills(Answer::Yes);
+
+    const QRegularExpression seconds(QStringLiteral(" in (\\d+\\.\\d\\d) s: "));
+    const QRegularExpressionMatch match = seconds.match(m_window->statusBar()->currentMessage());
+    QVERIFY2(match.hasMatch(), qPrintable(m_window->statusBar()->currentMessage()));
+    QVERIFY2(
+        match.captured(1).toDouble() * 1000 < PromptMilliseconds, qPrintable(match.captured(0)));
 }
 
 void TestLogsBinding::checkBitmapsIsIgnoredDuringTheMerge()

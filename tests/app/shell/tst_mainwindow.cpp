@@ -19,6 +19,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -157,6 +159,7 @@ private slots:
     void recheckWaitsForTheRunAndThePrompt_data();
     void recheckWaitsForTheRunAndThePrompt();
     void statusBarSaysWhatTheRunFound();
+    void runResultStaysThroughMenus();
 
 private:
     /** Makes a map of width × height with the fixture and points the window at it. */
@@ -676,7 +679,7 @@ void TestMainWindow::hugeSelectionIsNotCopied()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages[0].startsWith(
-        QStringLiteral("Too many lines selected to copy (1000001)")));
+        QStringLiteral("Too many lines selected to copy (%1)").arg(QLocale().toString(1000001))));
 }
 
 void TestMainWindow::longLinesAreLaidOutOnlyWhereTheyShow()
@@ -1124,4 +1127,25 @@ void TestMainWindow::statusBarSaysWhatTheRunFound()
     // The status bar stands below the client area, which keeps its place and size.
     QCOMPARE(m_window->centralWidget()->geometry(), designed);
     QVERIFY(m_window->statusBar()->geometry().top() >= designed.bottom());
+}
+
+// Commands without a status tip clear a temporary message as the pointer passes over them.
+void TestMainWindow::runResultStaysThroughMenus()
+{
+    pointAtMaps(4, 3);
+    clickCheck();
+    const QString result = m_window->statusBar()->currentMessage();
+    QVERIFY(!result.isEmpty());
+    QMenuBar *bar = m_window->menuBar();
+    auto *tools = m_window->findChild<QMenu *>(QStringLiteral("ToolsMenu"));
+    auto *recheck = m_window->findChild<QAction *>(QStringLiteral("RecheckOnSave"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
+    QTRY_VERIFY(tools->isVisible());
+    QTest::mouseMove(tools, tools->actionGeometry(recheck).center());
+    QTRY_COMPARE(tools->activeAction(), recheck);
+    QTest::keyClick(tools, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!tools->isVisible());
+
+    QCOMPARE(m_window->statusBar()->currentMessage(), result);
 }

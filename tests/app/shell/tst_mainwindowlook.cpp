@@ -5,6 +5,7 @@
 
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
+#include "MapFixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -17,6 +18,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -93,6 +96,8 @@ private slots:
     void pathColoursOnPalette_data();
     void pathColoursOnPalette();
     void paletteChangeRecolours();
+    void runResultCountsInTheLanguage_data();
+    void runResultCountsInTheLanguage();
 
 private:
     void useLanguage(const QLocale &locale);
@@ -103,6 +108,8 @@ private:
 void TestMainWindowLook::useLanguage(const QLocale &locale)
 {
     const auto before = QCoreApplication::instance()->findChildren<QTranslator *>();
+    // As the program starts: the English forms first, any other language over them.
+    installEnglishPluralForms();
     installTranslation(locale);
     for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
         if (!before.contains(translator))
@@ -117,6 +124,7 @@ void TestMainWindowLook::cleanup()
         delete translator;
     }
     m_installed.clear();
+    QLocale::setDefault(QLocale::system());
     QApplication::setPalette(QPalette());
 }
 
@@ -267,6 +275,68 @@ void TestMainWindowLook::paletteChangeRecolours()
 
     QApplication::setPalette(QPalette());
     QTRY_COMPARE(controls(window).Edit2->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+void TestMainWindowLook::runResultCountsInTheLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("expected");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const QString english1 = QStringLiteral(
+        "^1 pixel checked in \\d+\\.\\d\\d s: 1 critical line, 0 unmatched lines$");
+    // The rectangle leaves out the first row and column: X2 and Y2 cannot be 0.
+    QTest::newRow("English, one") << english << 2 << 2 << english1;
+    QTest::newRow("English, thousands")
+        << english << 41 << 31
+        << QStringLiteral("^1,200 pixels checked in \\d+\\.\\d\\d s: "
+                          "1,200 critical lines, 0 unmatched lines$");
+    QTest::newRow("Czech, one") << czech << 2 << 2
+                                << QStringLiteral("^Zkontrolován 1 bod za \\d+,\\d\\d s: "
+                                                  "1 kritický řádek, 0 řádků neshod$");
+    QTest::newRow("Czech, two to four")
+        << czech << 4 << 2
+        << QStringLiteral(
+               "^Zkontrolovány 3 body za \\d+,\\d\\d s: 3 kritické řádky, 0 řádků neshod$");
+    QTest::newRow("Czech, thousands")
+        << czech << 41 << 31
+        << QStringLiteral("^Zkontrolováno 1\u00a0200 bodů za \\d+,\\d\\d s: "
+                          "1\u00a0200 kritických řádků, 0 řádků neshod$");
+}
+
+// Counts with grouped digits and the form that fits the number; seconds with the language's
+// decimal separator.
+void TestMainWindowLook::runResultCountsInTheLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, expected);
+    useLanguage(locale);
+    testing::FakeDialogs dialogs;
+    const test::MapFixture maps;
+    maps.writeTerrain(test::MapPixels(width, height, test::Undefined));
+    maps.writeAltitude(test::MapPixels(width, height, test::AltitudeLand));
+    maps.writeAltitudeDefinitions();
+    maps.writeTerrainDefinitions();
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const MainWindowControls ui(window);
+    ui.Edit1->setText(maps.terrainPath());
+    ui.Edit2->setText(maps.altitudePath());
+    ui.Edit3->setText(maps.dir());
+    ui.HodnotaX1->setText(QStringLiteral("1"));
+    ui.HodnotaY1->setText(QStringLiteral("1"));
+    ui.HodnotaX2->setText(QString::number(width - 1));
+    ui.HodnotaY2->setText(QString::number(height - 1));
+    QTest::mouseClick(ui.TlZkontrolovat, Qt::LeftButton);
+
+    const QString result = window.statusBar()->currentMessage();
+    QVERIFY2(QRegularExpression(expected).match(result).hasMatch(), qPrintable(result));
 }
 
 QTEST_MAIN(TestMainWindowLook)

@@ -5,10 +5,13 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -74,8 +77,11 @@ private slots:
     void scrollsThroughManyRows_data();
     void scrollsThroughManyRows();
     void drawsOnlyTheRowsShown();
+    void contextMenuCopiesAndSelectsAll();
 
 private:
+    /** Opens the context menu on shown row and clicks its command objectName. */
+    void clickInContextMenu(int shownRow, const QString &objectName);
     void useModel(int rows);
     void take(const QString &step);
     QStringList selectedRows() const;
@@ -253,6 +259,49 @@ void TestReportListView::drawsOnlyTheRowsShown()
         QVERIFY2(m_model->linesRead > 0 && m_model->linesRead <= m_view->visibleRows() + 1,
             qPrintable(QStringLiteral("%1: %2 lines read").arg(key).arg(m_model->linesRead)));
     }
+}
+
+void TestReportListView::clickInContextMenu(int shownRow, const QString &objectName)
+{
+    const QPoint point(10, shownRow * m_view->rowHeight() + m_view->rowHeight() / 2);
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, point, m_view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(m_view->viewport(), &event);
+    QMenu *menu = m_view->contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    const QList<QAction *> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+        [&](const QAction *action) { return action->objectName() == objectName; });
+    QVERIFY2(found != actions.end(), qPrintable(objectName));
+    QVERIFY((*found)->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*found).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+// The keys work in the list; the menu offers the same commands, as lists on a desktop do.
+void TestReportListView::contextMenuCopiesAndSelectsAll()
+{
+    useModel(4);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    clickInContextMenu(1, QStringLiteral("Copy"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 1"));
+
+    clickInContextMenu(2, QStringLiteral("SelectAll"));
+    QCOMPARE(selectedRows(), QStringList { QStringLiteral("0-3") });
+    clickInContextMenu(0, QStringLiteral("Copy"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 0\nline 1\nline 2\nline 3"));
+
+    // Nothing to copy or select in an empty list.
+    useModel(0);
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(10, 5), m_view->viewport()->mapToGlobal(QPoint(10, 5)));
+    QApplication::sendEvent(m_view->viewport(), &event);
+    for (QAction *action : m_view->contextMenu()->actions()) {
+        if (action->objectName() == QLatin1String("Copy")
+            || action->objectName() == QLatin1String("SelectAll"))
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    }
+    m_view->contextMenu()->hide();
 }
 
 QTEST_MAIN(TestReportListView)

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
@@ -102,6 +103,7 @@ private slots:
     void cleanup();
 
     void summaryTableCountsTheExampleRun();
+    void summaryShowsEveryColumnOnTheScreen();
     void summaryTableSortsByColumn_data();
     void summaryTableSortsByColumn();
     void summaryRowIsShownAtItsFirstPixel();
@@ -201,6 +203,34 @@ void TestReportNavigation::summaryTableCountsTheExampleRun()
     QTest::keyClick(summary->table(), Qt::Key_C, Qt::ControlModifier);
 
     QCOMPARE(QApplication::clipboard()->text(), ExampleRows.join(QLatin1Char('\n')));
+}
+
+// The last column, the nearest defined colours, is the reason to open the summary.
+void TestReportNavigation::summaryShowsEveryColumnOnTheScreen()
+{
+    SummaryWindow *summary = openSummary();
+    QVERIFY(summary);
+    QVERIFY(QTest::qWaitForWindowExposed(summary));
+    const QRect screen = summary->screen()->availableGeometry();
+    QVERIFY2(screen.contains(summary->frameGeometry()),
+        qPrintable(QStringLiteral("%1, %2, %3 x %4 on %5 x %6")
+                       .arg(summary->x())
+                       .arg(summary->y())
+                       .arg(summary->frameGeometry().width())
+                       .arg(summary->frameGeometry().height())
+                       .arg(screen.width())
+                       .arg(screen.height())));
+    QVERIFY(summary->pos() != m_window->pos());
+
+    const QTableView *table = summary->table();
+    int columns = 0;
+    for (int column = 0; column < SummaryModel::ColumnCount; ++column)
+        columns += table->columnWidth(column);
+    QVERIFY(columns > 640); // wider than the window used to open
+    if (summary->frameGeometry().width() < screen.width())
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    else
+        QCOMPARE(summary->frameGeometry().width(), screen.width());
 }
 
 void TestReportNavigation::summaryTableSortsByColumn_data()

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -15,8 +16,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +27,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace mapvet;
@@ -36,15 +40,18 @@ constexpr std::int32_t RedValue = 0x0000FF;
 constexpr std::int32_t BlueValue = 0xFF0000;
 constexpr std::int32_t LimeValue = 0x00FF00;
 const QString Caption = QStringLiteral("Mapvet Checker - Errors");
-/** The status bar the window adds below its designed client area. */
-constexpr int StatusBarHeight = 22;
+/** The height of the status bar the window adds below its designed client area. */
+int statusBarHeight(const QWidget *form)
+{
+    return form->findChild<QStatusBar *>(QStringLiteral("ErrorsStatusBar"))->height();
+}
 
 /** An errors window opened on a source, with spies on its painting; deleted with the helper. */
 class OpenedWindow
 {
 public:
-    explicit OpenedWindow(ErrorsSource &source)
-        : form(TErrorsForm::open(source, nullptr))
+    explicit OpenedWindow(ErrorsSource &source, const QWidget *mainWindow = nullptr)
+        : form(TErrorsForm::open(source, mainWindow))
         , finished(form.data(), &TErrorsForm::paintingFinished)
         , passes(form.data(), &TErrorsForm::paintingPass)
         , marked(form.data(), &TErrorsForm::faultMarkersReady)
@@ -120,6 +127,33 @@ private:
     QTimer m_timer;
 };
 
+/** A source that tells each time the window reads its points. */
+class WatchedSource final : public ErrorsSource
+{
+public:
+    explicit WatchedSource(const ErrorsSource &source)
+        : m_source(source)
+    {
+    }
+
+    std::function<void()> onPointsRead;
+
+    QString terrainPath() const override { return m_source.terrainPath(); }
+    std::int32_t unmatchedColour() const override { return m_source.unmatchedColour(); }
+    std::int32_t criticalColour() const override { return m_source.criticalColour(); }
+    const ErrorPointList *errorPoints() const override
+    {
+        if (onPointsRead)
+            onPointsRead();
+        return m_source.errorPoints();
+    }
+    int runNumber() const override { return m_source.runNumber(); }
+    const RunSummary *runSummary() const override { return m_source.runSummary(); }
+
+private:
+    const ErrorsSource &m_source;
+};
+
 void addPoints(ErrorPointList &points, const QList<std::tuple<int, int, int>> &entries)
 {
     for (const auto &[x, y, kind] : entries)
@@ -136,6 +170,10 @@ class TestErrorsForm : public QObject
 private slots:
     void init();
     void opensEmptyWithTrackBarFocused();
+    void opensOnTheScreenBesideTheMainWindow();
+    void saysLoadingBeforeTakingThePoints();
+    void keyboardZoomAndScrollUpdateThePointerStatus();
+    void goToMovesTheStepCounter();
     void controlsFollowResize_data();
     void controlsFollowResize();
     void paintsPointsInColourOfKind_data();
@@ -205,17 +243,20 @@ void TestErrorsForm::init()
 
 void TestErrorsForm::opensEmptyWithTrackBarFocused()
 {
-    QWidget mainWindow;
-    mainWindow.setGeometry(200, 150, 900, 700);
-    const QPointer<TErrorsForm> form = TErrorsForm::open(m_source, &mainWindow);
+    const QPointer<TErrorsForm> form = TErrorsForm::open(m_source, nullptr);
     QSignalSpy finished(form.data(), &TErrorsForm::paintingFinished);
-    const QPoint offCentre = form->frameGeometry().center() - mainWindow.frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 4, "centred but for the window frame");
+    const QPoint offCentre
+        = form->frameGeometry().center() - form->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 4, "centred on the screen but for the window frame");
     QCOMPARE(form->objectName(), QStringLiteral("ErrorsForm"));
     QVERIFY(form->isWindow());
     QCOMPARE(form->parentWidget(), nullptr);
     QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(form->size(), QSize(641, 480 + StatusBarHeight));
+    QCOMPARE(form->size(), QSize(641, 480 + statusBarHeight(form)));
+    // The status bar shows whole, not cut off along the window's bottom edge.
+    const auto *statusBar = form->findChild<QStatusBar *>(QStringLiteral("ErrorsStatusBar"));
+    QVERIFY(statusBar->height() >= statusBar->sizeHint().height());
+    QCOMPARE(statusBar->geometry().bottom(), form->rect().bottom());
     QCOMPARE(form->windowTitle(), Caption);
     QCOMPARE(form->focusWidget(), form->findChild<QSlider *>(QStringLiteral("TrackBar")));
     QVERIFY(form->findChild<ImageBox *>(QStringLiteral("Obrazek"))->picture().isNull());
@@ -224,6 +265,109 @@ void TestErrorsForm::opensEmptyWithTrackBarFocused()
     QCOMPARE(form->windowTitle(), Caption);
     form->close();
     QTRY_VERIFY(form.isNull());
+}
+
+// Centred over the main window, an errors window hides it, and stands partly off the screen
+// when the main window is near the screen's edge.
+void TestErrorsForm::opensOnTheScreenBesideTheMainWindow()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget mainWindow;
+    mainWindow.setGeometry(QRect(screen.topLeft(), QSize(100, 100)));
+    {
+        const OpenedWindow beside(m_source, &mainWindow);
+        QCOMPARE(beside.form->pos(), screen.topLeft() + QPoint(100, 0));
+    }
+    // No room beside it: cascaded from its corner, one step more for each window shown.
+    mainWindow.setGeometry(
+        QRect(screen.topLeft() + QPoint(10, 10), screen.size() - QSize(100, 100)));
+    const OpenedWindow first(m_source, &mainWindow);
+    QCOMPARE(first.form->pos(), mainWindow.pos() + QPoint(28, 28));
+    const OpenedWindow second(m_source, &mainWindow);
+    QCOMPARE(second.form->pos(), mainWindow.pos() + QPoint(56, 56));
+    // Near the screen's left edge: the window stays whole on the screen.
+    mainWindow.move(screen.topLeft() - QPoint(300, 0));
+    const OpenedWindow onEdge(m_source, &mainWindow);
+    QVERIFY2(screen.contains(onEdge.form->frameGeometry()),
+        qPrintable(QStringLiteral("at %1, %2").arg(onEdge.form->x()).arg(onEdge.form->y())));
+}
+
+// Copying the points of a large run takes a moment, which the window must not spend blank.
+void TestErrorsForm::saysLoadingBeforeTakingThePoints()
+{
+    addPoints(m_source.points, { { 1, 1, 2 } });
+    WatchedSource watched(m_source);
+    QString shownWhenRead;
+    bool drawnWhenRead = false;
+    QPointer<TErrorsForm> form;
+    PaintCounter *viewPaints = nullptr;
+    watched.onPointsRead = [&] {
+        if (!form || !viewPaints || !form->isPainting())
+            return;
+        shownWhenRead = form->findChild<ImageBox *>()->placeholderText();
+        drawnWhenRead = viewPaints->count > 0;
+    };
+    OpenedWindow window(watched);
+    form = window.form;
+    PaintCounter counter(window.box()->viewport());
+    viewPaints = &counter;
+    QVERIFY(window.waitPainted());
+    QCOMPARE(shownWhenRead, QStringLiteral("Loading…"));
+    QVERIFY(drawnWhenRead);
+}
+
+// The pointer stays where it is while the picture moves beneath it.
+void TestErrorsForm::keyboardZoomAndScrollUpdateThePointerStatus()
+{
+    m_source.path = terrain(colourPicture({ 1000, 800 }, White), QStringLiteral("wide.bmp"));
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    const auto *status = window.form->findChild<QLabel *>(QStringLiteral("PointerText"));
+    const QPoint at(100, 80);
+    const auto pointAt = [&] {
+        QMouseEvent move(QEvent::MouseMove, at, window.box()->viewport()->mapToGlobal(at),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window.box()->viewport(), &move);
+        return status->text();
+    };
+    const QString atFullSize = pointAt();
+    QTest::keySequence(window.form->windowHandle(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    const QString zoomed = status->text();
+    QVERIFY(zoomed != atFullSize);
+    QCOMPARE(zoomed, pointAt());
+
+    window.box()->setFocus();
+    QTest::keyClick(window.box(), Qt::Key_Down);
+    const QString scrolled = status->text();
+    QVERIFY(scrolled != zoomed);
+    QCOMPARE(scrolled, pointAt());
+}
+
+void TestErrorsForm::goToMovesTheStepCounter()
+{
+    m_source.path = terrain(colourPicture({ 1000, 800 }, White), QStringLiteral("wide.bmp"));
+    addPoints(m_source.points, { { 10, 10, 2 }, { 500, 300, 1 }, { 20, 700, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QVERIFY(window.activate());
+    const auto *counter = window.form->findChild<QLabel *>(QStringLiteral("StepText"));
+    const auto goTo = [&](const QString &answer) {
+        const GoToAnswerer answerer(answer);
+        QTest::keyClick(window.form->windowHandle(), Qt::Key_G, Qt::ControlModifier);
+    };
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_F3);
+    QCOMPARE(counter->text(), QStringLiteral("1 / 3"));
+
+    goTo(QStringLiteral("500, 300"));
+    QCOMPARE(counter->text(), QStringLiteral("2 / 3"));
+    QVERIFY(window.activate());
+    QTest::keyClick(window.form->windowHandle(), Qt::Key_F3);
+    QCOMPARE(counter->text(), QStringLiteral("3 / 3"));
+    QCOMPARE(window.box()->marker(), std::optional<QPoint>(QPoint(20, 700)));
+
+    goTo(QStringLiteral("5, 5"));
+    QCOMPARE(counter->text(), QString());
 }
 
 void TestErrorsForm::controlsFollowResize_data()
@@ -238,7 +382,7 @@ void TestErrorsForm::controlsFollowResize()
 {
     QFETCH(QSize, size);
     OpenedWindow window(m_source);
-    window.form->resize(size + QSize(0, StatusBarHeight));
+    window.form->resize(size + QSize(0, statusBarHeight(window.form)));
     QCOMPARE(window.box()->geometry(), QRect(0, 0, size.width(), size.height() - 62));
     QCOMPARE(window.trackBar()->geometry(), QRect(0, size.height() - 56, size.width(), 34));
     QCOMPARE(window.progress()->geometry(), QRect(0, size.height() - 16, size.width(), 16));
