@@ -49,17 +49,29 @@ QSize frameExtent(const QWidget *window)
     return { frame.left() + frame.right(), frame.top() + frame.bottom() };
 }
 
-QPoint placeBeside(QSize size, const QWidget *anchor, int cascade)
+QPoint placeCentredOver(QSize size, const QWidget *anchor, int cascade)
 {
     const QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return {};
     const QRect area = screen->availableGeometry();
     const QSize outer = size.grownBy(frameOf(anchor));
+    const QPoint centre = anchor ? anchor->frameGeometry().center() : area.center();
     const QPoint step(CascadeStep * cascade, CascadeStep * cascade);
+    return keptInside(
+        QRect(centre - QPoint(outer.width(), outer.height()) / 2 + step, outer), area);
+}
+
+QPoint placeBeside(QSize size, const QWidget *anchor, int cascade)
+{
     if (!anchor)
-        return keptInside(
-            QRect(area.center() - QPoint(outer.width(), outer.height()) / 2 + step, outer), area);
+        return placeCentredOver(size, anchor, cascade);
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    const QSize outer = size.grownBy(frameOf(anchor));
+    const QPoint step(CascadeStep * cascade, CascadeStep * cascade);
     const QRect besides = anchor->frameGeometry();
     const QRect right(QPoint(besides.right() + 1, besides.top()) + step, outer);
     const QRect left(QPoint(besides.left() - outer.width(), besides.top()) + step, outer);

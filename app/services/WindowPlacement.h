@@ -18,6 +18,14 @@ namespace mapvet {
 QPoint placeBeside(QSize size, const QWidget *anchor, int cascade = 0);
 
 /**
+ * Where a new window of the given size (without its frame) goes, as the position of its
+ * frame: centred over the anchor window, each earlier window (cascade) moving it one step down
+ * and right so that windows opened together do not hide one another, and on the screen's
+ * available area as far as it fits. Without an anchor it is centred on the primary screen.
+ */
+QPoint placeCentredOver(QSize size, const QWidget *anchor, int cascade = 0);
+
+/**
  * A window size (without frame) no larger than the available area of the anchor's screen (the
  * primary screen without an anchor) leaves room for, the frame counted as the anchor's.
  */

@@ -120,7 +120,7 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *mainWindow)
     const QList<TErrorsForm *> forms = openForms();
     const auto shown = std::count_if(
         forms.begin(), forms.end(), [](const TErrorsForm *form) { return form->isVisible(); });
-    move(placeBeside(size(), mainWindow, int(shown)));
+    move(placeCentredOver(size(), mainWindow, int(shown)));
     TrackBar->setFocus();
     FormCreate();
 }

@@ -170,7 +170,7 @@ class TestErrorsForm : public QObject
 private slots:
     void init();
     void opensEmptyWithTrackBarFocused();
-    void opensOnTheScreenBesideTheMainWindow();
+    void opensOnTheScreenOverTheMainWindow();
     void saysLoadingBeforeTakingThePoints();
     void keyboardZoomAndScrollUpdateThePointerStatus();
     void goToMovesTheStepCounter();
@@ -269,24 +269,21 @@ void TestErrorsForm::opensEmptyWithTrackBarFocused()
 
 // Centred over the main window, an errors window hides it, and stands partly off the screen
 // when the main window is near the screen's edge.
-void TestErrorsForm::opensOnTheScreenBesideTheMainWindow()
+void TestErrorsForm::opensOnTheScreenOverTheMainWindow()
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget mainWindow;
-    mainWindow.setGeometry(QRect(screen.topLeft(), QSize(100, 100)));
-    {
-        const OpenedWindow beside(m_source, &mainWindow);
-        QCOMPARE(beside.form->pos(), screen.topLeft() + QPoint(100, 0));
-    }
-    // No room beside it: cascaded from its corner, one step more for each window shown.
-    mainWindow.setGeometry(
-        QRect(screen.topLeft() + QPoint(10, 10), screen.size() - QSize(100, 100)));
+    mainWindow.setGeometry(QRect(screen.topLeft() + QPoint(50, 20), QSize(700, 560)));
+    // Centred over the main window, one step down and right for each window already shown.
     const OpenedWindow first(m_source, &mainWindow);
-    QCOMPARE(first.form->pos(), mainWindow.pos() + QPoint(28, 28));
+    const QPoint offCentre
+        = first.form->frameGeometry().center() - mainWindow.frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, // the halves of odd sizes round
+        qPrintable(QStringLiteral("%1, %2 off the centre").arg(offCentre.x()).arg(offCentre.y())));
     const OpenedWindow second(m_source, &mainWindow);
-    QCOMPARE(second.form->pos(), mainWindow.pos() + QPoint(56, 56));
+    QCOMPARE(second.form->pos(), first.form->pos() + QPoint(28, 28));
     // Near the screen's left edge: the window stays whole on the screen.
-    mainWindow.move(screen.topLeft() - QPoint(300, 0));
+    mainWindow.setGeometry(QRect(screen.topLeft() - QPoint(300, 0), QSize(100, 100)));
     const OpenedWindow onEdge(m_source, &mainWindow);
     QVERIFY2(screen.contains(onEdge.form->frameGeometry()),
         qPrintable(QStringLiteral("at %1, %2").arg(onEdge.form->x()).arg(onEdge.form->y())));
