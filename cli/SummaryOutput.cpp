@@ -1,6 +1,7 @@
 #include "SummaryOutput.h"
 #include "TextTable.h"
 
+#include "colour/ColourValue.h"
 #include "repair/ColourSuggestions.h"
 
 #include <QJsonArray>
@@ -36,16 +37,13 @@ Cells cellsOf(const SummaryRow &row)
         std::to_string(row.first.x) + ", " + std::to_string(row.first.y) };
 }
 
-/** The name the definition lookups give a colour that has none. */
-constexpr std::string_view UndefinedName = "???";
-
 QJsonObject colourObject(std::int32_t colour, const std::string &name)
 {
-    const auto value = static_cast<std::uint32_t>(colour);
-    return QJsonObject { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
-        { "b", int((value >> 16) & 0xFFu) },
+    const ColourComponents components = colourComponents(colour);
+    return QJsonObject { { "r", components.red }, { "g", components.green },
+        { "b", components.blue },
         { "name",
-            name == UndefinedName
+            name == UnknownColourName
                 ? QJsonValue(QJsonValue::Null)
                 : QJsonValue(QString::fromUtf8(name.data(), qsizetype(name.size()))) } };
 }
