@@ -14,7 +14,6 @@ namespace mapvet {
 namespace {
 
 constexpr std::size_t BufferSize = 4 << 20;
-constexpr std::string_view LineBreak = "\r\n";
 
 /** Runs shorter than this are written line by line: the shared part would not pay for itself. */
 constexpr std::int32_t SharedRestFrom = 4;
@@ -24,37 +23,38 @@ std::string lineRest(std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
     std::string rest = reportLine(0, y, pair, wrongZ);
     rest.erase(0, 1); // column 0's digit
-    rest += LineBreak;
+    rest += LogWriter::LineBreak;
     return rest;
 }
 
 } // namespace
 
 FileReportSink::FileReportSink(const QString &path)
-    : m_file(path)
-    , m_buffer(std::make_unique_for_overwrite<char[]>(BufferSize))
+    : m_log(path, BufferSize)
 {
 }
 
 void FileReportSink::clear()
 {
-    m_used = 0;
     m_lines = 0;
     m_reports = 0;
-    open();
+    m_log.open();
 }
 
 void FileReportSink::appendText(std::string_view line)
 {
-    char *out = reserve(line.size() + LineBreak.size());
-    endLine(std::copy(line.begin(), line.end(), out));
+    if (!m_log.isOpen())
+        m_log.open();
+    m_log.writeLine(line);
+    ++m_lines;
 }
 
 void FileReportSink::appendReport(
     std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
-    char *out = reserve(maxReportLineSize(pair) + LineBreak.size());
-    endLine(writeReportLine(out, x, y, pair, wrongZ));
+    char *out = reserve(maxReportLineSize(pair) + LogWriter::LineBreak.size());
+    m_log.endLine(writeReportLine(out, x, y, pair, wrongZ));
+    ++m_lines;
     ++m_reports;
 }
 
@@ -79,64 +79,34 @@ void FileReportSink::appendColumnLine(std::int32_t x, std::string_view rest)
 {
     char *out = reserve(11 + rest.size());
     out = std::to_chars(out, out + 11, x).ptr;
-    out = std::copy(rest.begin(), rest.end(), out);
-    m_used = std::size_t(out - m_buffer.get());
+    m_log.advance(std::copy(rest.begin(), rest.end(), out));
     ++m_lines;
     ++m_reports;
 }
 
 void FileReportSink::finish()
 {
-    if (m_file.isOpen())
-        flush();
+    if (m_log.isOpen())
+        m_log.flush();
 }
 
 void FileReportSink::checkReplaceable() const
 {
     // A link is replaced, whatever it points to; a real folder would make the rename fail.
-    const QFileInfo existing(m_file.path());
+    const QFileInfo existing(m_log.path());
     if (existing.isDir() && !existing.isSymLink())
-        throwFileError("Cannot write", m_file.path(), EISDIR);
+        throwFileError("Cannot write", m_log.path(), EISDIR);
 }
 
 void FileReportSink::commit()
 {
-    if (m_file.isOpen())
-        m_file.commit();
+    if (m_log.isOpen())
+        m_log.commit();
 }
 
 void FileReportSink::commitBoth(FileReportSink &first, FileReportSink &second)
 {
-    ReplacingFile::commitBoth(first.m_file, second.m_file);
-}
-
-void FileReportSink::open()
-{
-    m_file.open();
-}
-
-char *FileReportSink::reserve(std::size_t size)
-{
-    if (!m_file.isOpen())
-        open();
-    if (m_used + size > BufferSize)
-        flush();
-    if (size > BufferSize)
-        throw std::length_error("A report line is longer than the log buffer of 4 MB");
-    return m_buffer.get() + m_used;
-}
-
-void FileReportSink::endLine(char *end)
-{
-    end = std::copy(LineBreak.begin(), LineBreak.end(), end);
-    m_used = std::size_t(end - m_buffer.get());
-    ++m_lines;
-}
-
-void FileReportSink::flush()
-{
-    m_file.write(std::string_view(m_buffer.get(), m_used));
-    m_used = 0;
+    ReplacingFile::commitBoth(first.m_log.flushedFile(), second.m_log.flushedFile());
 }
 
 } // namespace mapvet

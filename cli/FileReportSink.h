@@ -1,11 +1,9 @@
 #pragma once
 
+#include "check/LogWriter.h"
 #include "check/ReportSink.h"
-#include "files/ReplacingFile.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace mapvet {
 
@@ -44,17 +42,17 @@ public:
     static void commitBoth(FileReportSink &first, FileReportSink &second);
 
 private:
-    void open();
-    /** Room for size more bytes in the buffer, written out first when it is full. */
-    char *reserve(std::size_t size);
-    void endLine(char *end);
+    /** Room for size more bytes in the log, which is started on the first line. */
+    char *reserve(std::size_t size)
+    {
+        if (!m_log.isOpen())
+            m_log.open();
+        return m_log.reserve(size);
+    }
     /** The line of column x whose text after the column is rest, line break included. */
     void appendColumnLine(std::int32_t x, std::string_view rest);
-    void flush();
 
-    ReplacingFile m_file;
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_used = 0;
+    LogWriter m_log;
     qsizetype m_lines = 0;
     qint64 m_reports = 0;
 };

@@ -1,6 +1,7 @@
 #include "SummaryOutput.h"
 #include "TextTable.h"
 
+#include "colour/ColourValue.h"
 #include "repair/ColourSuggestions.h"
 
 #include <algorithm>
@@ -32,9 +33,6 @@ Cells cellsOf(const SummaryRow &row)
         std::to_string(row.first.x) + ", " + std::to_string(row.first.y) };
 }
 
-/** The name the definition lookups give a colour that has none. */
-constexpr std::string_view UndefinedName = "???";
-
 /** Bytes of JSON gathered before they are handed to the output. */
 constexpr std::size_t OutputChunk = std::size_t { 1 } << 16;
 
@@ -44,7 +42,7 @@ constexpr std::size_t OutputChunk = std::size_t { 1 } << 16;
  */
 std::optional<std::string> jsonName(std::string_view name)
 {
-    if (name == UndefinedName)
+    if (name == UnknownColourName)
         return std::nullopt;
     if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; }))
         return std::string(name);
@@ -134,24 +132,24 @@ void SummaryJsonWriter::finish(const CheckTotals &totals)
 void SummaryJsonWriter::writeColour(
     std::int32_t colour, std::string_view name, std::optional<double> distance)
 {
-    const auto value = static_cast<std::uint32_t>(colour);
+    const ColourComponents components = colourComponents(colour);
     IndentedJson &json = m_json;
     json.beginObject();
     json.key("b");
-    json.value(int((value >> 16) & 0xFFu));
+    json.value(components.blue);
     if (distance) {
         json.key("distance");
         json.value(*distance);
     }
     json.key("g");
-    json.value(int((value >> 8) & 0xFFu));
+    json.value(components.green);
     json.key("name");
     if (const std::optional<std::string> text = jsonName(name))
         json.value(*text);
     else
         json.null();
     json.key("r");
-    json.value(int(value & 0xFFu));
+    json.value(components.red);
     json.endObject();
 }
 

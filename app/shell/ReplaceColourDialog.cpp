@@ -103,7 +103,7 @@ void ReplaceColourDialog::showBitmap(int index)
         m_to->addItem(fromBytes(suggestionText(suggestion)), suggestion.colour);
     for (const DefinedColour &defined :
         altitude ? m_definitions.altitude() : m_definitions.terrain()) {
-        if (!altitude || defined.colour != ReservedAltitudeGreen)
+        if (!altitude || defined.colour != ReservedAltitudeColour)
             m_to->addItem(colourText(defined.colour, defined.name), defined.colour);
     }
     m_ok->setEnabled(m_to->count() > 0);

@@ -6,6 +6,7 @@
 #include "services/WindowPlacement.h"
 #include "shell/ReplaceColourDialog.h"
 
+#include "colour/ColourValue.h"
 #include "repair/ColourReplacement.h"
 
 #include <QAction>
@@ -42,9 +43,8 @@ QString colourText(std::int32_t colour)
 /** Red, then green, then blue, as one number. */
 qint64 colourOrder(std::int32_t colour)
 {
-    const auto value = static_cast<std::uint32_t>(colour);
-    return qint64(value & 0xFFu) << 16 | qint64((value >> 8) & 0xFFu) << 8
-        | ((value >> 16) & 0xFFu);
+    const ColourComponents components = colourComponents(colour);
+    return qint64(components.red) << 16 | qint64(components.green) << 8 | components.blue;
 }
 
 /** Rows first, then columns, as the run scans. */

@@ -3,6 +3,7 @@
 #include "bitmap/BmpImage.h"
 #include "bitmap/BmpPicture.h"
 #include "bitmap/BmpWriter.h"
+#include "colour/ColourValue.h"
 #include "files/ReplacingFile.h"
 
 #include <QDir>
@@ -14,12 +15,9 @@ namespace mapvet {
 
 namespace {
 
-int squaredDistance(QRgb a, QRgb b)
+ColourComponents componentsOf(QRgb colour)
 {
-    const int red = qRed(a) - qRed(b);
-    const int green = qGreen(a) - qGreen(b);
-    const int blue = qBlue(a) - qBlue(b);
-    return red * red + green * green + blue * blue;
+    return { qRed(colour), qGreen(colour), qBlue(colour) };
 }
 
 int nearestPaletteIndex(const QImage &image, QRgb colour)
@@ -27,7 +25,8 @@ int nearestPaletteIndex(const QImage &image, QRgb colour)
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int i = 0; i < image.colorCount(); ++i) {
-        const int distance = squaredDistance(image.color(i), colour);
+        const int distance
+            = squaredColourDistance(componentsOf(image.color(i)), componentsOf(colour));
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;

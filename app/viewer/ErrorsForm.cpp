@@ -1,6 +1,8 @@
 #include "viewer/ErrorsForm.h"
 
+#include "bitmap/BmpPicture.h"
 #include "check/ErrorPointList.h"
+#include "colour/ColourValue.h"
 #include "services/BusyCursor.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
@@ -57,13 +59,6 @@ constexpr int MinimumWheelZoom = 1;
 /** The status bar added below the track bar and progress bar, at least; the window grows by it. */
 constexpr int StatusBarHeight = 22;
 constexpr int StatusTextIndent = 4;
-/** The altitude colour reported as "Wrong Z 35". */
-constexpr std::int32_t WrongZColour = 0x009900;
-
-QRgb rgbOf(std::int32_t colour)
-{
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 const char *const LoadingText = QT_TRANSLATE_NOOP("mapvet::TErrorsForm", "Loading…");
 
@@ -617,7 +612,7 @@ void TErrorsForm::paintPoint(const ErrorPoint &point)
     const bool unmatched = point.kind == PointKind::Unmatched;
     const std::int32_t colour = unmatched ? m_source.unmatchedColour() : m_source.criticalColour();
     Obrazek->picture().setPixel(point.x, point.y, colour);
-    m_painted.push_back({ point.x, point.y, point.kind, rgbOf(colour) });
+    m_painted.push_back({ point.x, point.y, point.kind, rgbOfColourValue(colour) });
 }
 
 void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
@@ -803,7 +798,7 @@ QString TErrorsForm::faultKindsAt(QPoint pixel)
         ? m_probe.colours(m_source.runSummary(), pixel.x(), pixel.y())
         : std::nullopt;
     // A "Wrong Z 35" pixel has its own line beside the line of its colour pair.
-    const bool wrongZ = colours && colours->altitude == WrongZColour;
+    const bool wrongZ = colours && colours->altitude == ReservedAltitudeColour;
     QStringList kinds;
     if (critical > (wrongZ ? 1 : 0))
         kinds << tr("critical");

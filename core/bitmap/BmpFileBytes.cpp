@@ -2,7 +2,7 @@
 
 #include "BmpLayout.h"
 
-#include <QIODevice>
+#include <QFile>
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +15,8 @@ namespace {
 
 /** Large enough that the system's read-ahead streams the file, small enough to stay a read. */
 constexpr qint64 ReadPiece = qint64(64) << 20;
+/** Files larger than any bitmap the checker reads are refused before they are read. */
+constexpr qint64 MaxWholeFileSize = qint64(4) << 30;
 
 } // namespace
 
@@ -24,6 +26,18 @@ BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
     readBmpFileBytes(
         device, 0, std::span(static_cast<uchar *>(bytes.data()), std::size_t(size)), size);
     return bytes;
+}
+
+BmpFileBytes readWholeBmpFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BmpFormatError(file.errorString());
+    if (file.isSequential())
+        throw BmpFormatError(QStringLiteral("not a regular file"));
+    if (file.size() > MaxWholeFileSize)
+        throw BmpFormatError(QStringLiteral("the file is larger than 4 GB"));
+    return readBmpFileBytes(file, file.size());
 }
 
 void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize)

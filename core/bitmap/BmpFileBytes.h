@@ -7,6 +7,7 @@
 #include <span>
 
 class QIODevice;
+class QString;
 
 namespace mapvet {
 
@@ -25,5 +26,12 @@ BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size);
  * file should have at least, for the reason given when it ends sooner.
  */
 void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize);
+
+/**
+ * The bytes of the whole file at path, to change in memory. Throws BmpFormatError with the
+ * system's reason, or for anything but a regular file or a file larger than any bitmap the
+ * checker reads (4 GB).
+ */
+BmpFileBytes readWholeBmpFile(const QString &path);
 
 } // namespace mapvet

@@ -1,5 +1,7 @@
 #include "BmpLayout.h"
 
+#include "LittleEndian.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -9,8 +11,7 @@ namespace mapvet {
 
 namespace {
 
-constexpr qint64 fileHeaderSize = 14;
-constexpr qint64 maskOffset = fileHeaderSize + 40;
+constexpr qint64 maskOffset = BmpFileHeaderSize + 40;
 constexpr qint64 coreHeaderSize = 12;
 constexpr qint64 maxPixelsPerMetre = 1'000'000;
 
@@ -57,8 +58,8 @@ public:
     }
 
     qint64 size() const { return qint64(m_bytes.size()); }
-    std::uint32_t u16(qint64 at) const { return byte(at) | byte(at + 1) << 8; }
-    std::uint32_t u32(qint64 at) const { return u16(at) | u16(at + 2) << 16; }
+    std::uint32_t u16(qint64 at) const { return readU16(pointer(at)); }
+    std::uint32_t u32(qint64 at) const { return readU32(pointer(at)); }
     qint64 i32(qint64 at) const { return static_cast<std::int32_t>(u32(at)); }
 
     void require(qint64 bytes, const char *what) const
@@ -71,7 +72,7 @@ public:
     }
 
 private:
-    std::uint32_t byte(qint64 at) const { return m_bytes[std::size_t(at)]; }
+    const uchar *pointer(qint64 offset) const { return m_bytes.data() + offset; }
     std::span<const uchar> m_bytes;
 };
 
@@ -83,13 +84,13 @@ bool isKnownHeaderSize(qint64 size)
 
 HeaderFields readHeaderFields(const ByteReader &file)
 {
-    if (file.size() < fileHeaderSize + 4 || file.u16(0) != 0x4D42)
+    if (file.size() < BmpFileHeaderSize + 4 || file.u16(0) != 0x4D42)
         refuse(QStringLiteral("not a BMP file"));
     HeaderFields h;
-    h.headerSize = file.u32(fileHeaderSize);
+    h.headerSize = file.u32(BmpFileHeaderSize);
     if (!isKnownHeaderSize(h.headerSize))
         refuse(QStringLiteral("unsupported header size of %1 bytes").arg(h.headerSize));
-    file.require(fileHeaderSize + h.headerSize, "the headers");
+    file.require(BmpFileHeaderSize + h.headerSize, "the headers");
     h.declaredFileSize = file.u32(2);
     h.pixelOffset = file.u32(10);
     h.os2 = h.headerSize == 12 || h.headerSize == 16 || h.headerSize == 64;
@@ -109,7 +110,7 @@ HeaderFields readHeaderFields(const ByteReader &file)
         h.imageSize = file.u32(34);
         h.xPixelsPerMetre = file.i32(38);
         h.yPixelsPerMetre = file.i32(42);
-        h.coloursUsed = file.u32(46);
+        h.coloursUsed = file.u32(BmpColoursUsedOffset);
     }
     return h;
 }
@@ -330,9 +331,9 @@ BmpLayout readBmpLayout(std::span<const uchar> head, qint64 fileSize)
     layout.bitsPerPixel = h.bitsPerPixel;
     layout.encoding = readEncoding(h);
     layout.masks = readMasks(file, h);
-    layout.rowStride = (h.width * h.bitsPerPixel + 31) / 32 * 4;
+    layout.rowStride = bmpRowStride(h.width, h.bitsPerPixel);
     layout.paletteEntrySize = h.headerSize == coreHeaderSize ? 3 : 4;
-    layout.paletteOffset = fileHeaderSize + h.headerSize + trailingMaskBytes(h);
+    layout.paletteOffset = BmpFileHeaderSize + h.headerSize + trailingMaskBytes(h);
     checkPixelOffset(h, layout.paletteOffset, fileSize);
     layout.pixelOffset = h.pixelOffset;
     readPalette(h, layout);

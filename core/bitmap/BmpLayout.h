@@ -9,7 +9,10 @@
 
 namespace mapvet {
 
-/** The file's contents cannot be read exactly; what() is the reason, without the path. */
+/**
+ * The file's contents cannot be read exactly, or cannot take a change asked of them; what() is
+ * the reason, without the path.
+ */
 class BmpFormatError : public std::runtime_error
 {
 public:
@@ -50,6 +53,17 @@ struct BmpLayout
     /** Bytes of one uncompressed row, padded to 4 bytes. */
     qint64 rowStride = 0;
 };
+
+/** The file header that every BMP file starts with. */
+inline constexpr qint64 BmpFileHeaderSize = 14;
+/** Where the colour count lies in every header of 40 bytes or more. */
+inline constexpr qint64 BmpColoursUsedOffset = BmpFileHeaderSize + 32;
+
+/** Bytes of one uncompressed row of width pixels, padded to 4 bytes. */
+constexpr qint64 bmpRowStride(qint64 width, int bitsPerPixel)
+{
+    return (width * bitsPerPixel + 31) / 32 * 4;
+}
 
 /** Bitmaps larger than this on a side are refused as corrupt. */
 inline constexpr qint64 maxBmpSide = 65536;

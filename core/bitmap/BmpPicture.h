@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/ColourValue.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -19,8 +21,8 @@ QImage pictureOf(const BmpImage &bitmap);
 /** The opaque colour of a colour value 0x00BBGGRR. */
 constexpr QRgb rgbOfColourValue(std::int32_t colourValue)
 {
-    const auto value = static_cast<std::uint32_t>(colourValue);
-    return 0xFF000000u | (value & 0xFFu) << 16 | (value & 0xFF00u) | (value >> 16 & 0xFFu);
+    const ColourComponents components = colourComponents(colourValue);
+    return qRgb(components.red, components.green, components.blue);
 }
 
 } // namespace mapvet

@@ -1,5 +1,8 @@
 #include "BmpRowDecoder.h"
 
+#include "LittleEndian.h"
+#include "colour/ColourValue.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -11,7 +14,7 @@ constexpr ColourMasks standardMasks32 { 0xFF0000, 0x00FF00, 0x0000FF };
 
 constexpr std::int32_t colourValue(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 {
-    return std::int32_t(red | green << 8 | blue << 16);
+    return colourValueOf({ int(red), int(green), int(blue) });
 }
 
 /** The palette index of column x in a row of Bits-bit indices, leftmost pixel in the high bits. */
@@ -54,16 +57,6 @@ void convertBgr(const uchar *row, int firstX, std::span<std::int32_t> out)
     row += qsizetype(firstX) * BytesPerPixel;
     for (std::size_t i = 0; i < out.size(); ++i, row += BytesPerPixel)
         out[i] = colourValue(row[2], row[1], row[0]);
-}
-
-std::uint32_t readU16(const uchar *p)
-{
-    return p[0] | std::uint32_t(p[1]) << 8;
-}
-
-std::uint32_t readU32(const uchar *p)
-{
-    return readU16(p) | readU16(p + 2) << 16;
 }
 
 RowFormat rowFormatOf(const BmpLayout &layout)

@@ -13,6 +13,13 @@ namespace mapvet {
 /** How the bytes of one pixel row are laid out. */
 enum class RowFormat { Indexed1, Indexed2, Indexed4, Indexed8, Bgr24, Bgrx32, Masked16, Masked32 };
 
+/** Whether pixels of format are palette indices. */
+inline bool isIndexed(RowFormat format)
+{
+    return format == RowFormat::Indexed1 || format == RowFormat::Indexed2
+        || format == RowFormat::Indexed4 || format == RowFormat::Indexed8;
+}
+
 /**
  * One colour channel of a masked pixel. A channel of n bits widens to 0..255 by rounding
  * v × 255 / (2^n − 1) to the nearest integer, so the ends of the range map to 0 and 255 and

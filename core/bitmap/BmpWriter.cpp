@@ -1,5 +1,7 @@
 #include "bitmap/BmpWriter.h"
 
+#include "bitmap/BmpLayout.h"
+#include "bitmap/LittleEndian.h"
 #include "files/ReplacingFile.h"
 
 #include <QByteArray>
@@ -13,7 +15,6 @@ namespace mapvet {
 
 namespace {
 
-constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 constexpr std::uint32_t PixelsPerMetre = 2835; // 72 dpi
 constexpr std::uint32_t NoCompression = 0;
@@ -25,13 +26,14 @@ constexpr std::size_t ChunkBytes = 1 << 20;
 
 void appendLittleEndian(QByteArray &out, std::uint32_t value, int size)
 {
-    for (int i = 0; i < size; ++i)
-        out.append(static_cast<char>((value >> (8 * i)) & 0xFFu));
+    uchar bytes[4];
+    writeU32(bytes, value);
+    out.append(reinterpret_cast<const char *>(bytes), size);
 }
 
 int rowBytes(int width, int bitsPerPixel)
 {
-    return static_cast<int>((static_cast<qint64>(width) * bitsPerPixel + 31) / 32 * 4);
+    return static_cast<int>(bmpRowStride(width, bitsPerPixel));
 }
 
 int indexedBitsFor(const QImage &image, int bitsPerPixel)
@@ -59,7 +61,7 @@ QByteArray headers(const QImage &image, BmpPixelFormat format, int paletteSize)
 {
     const int bitsPerPixel = format.bitsPerPixel;
     const int masksSize = format.green6 ? MaskBytes : 0;
-    const int dataOffset = FileHeaderSize + InfoHeaderSize + masksSize + 4 * paletteSize;
+    const int dataOffset = int(BmpFileHeaderSize) + InfoHeaderSize + masksSize + 4 * paletteSize;
     const qint64 imageSize
         = static_cast<qint64>(rowBytes(image.width(), bitsPerPixel)) * image.height();
     QByteArray out;

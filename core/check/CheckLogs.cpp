@@ -1,5 +1,6 @@
 #include "check/CheckLogs.h"
 
+#include "check/LogWriter.h"
 #include "check/ReportList.h"
 #include "files/DeferredRemoval.h"
 
@@ -26,7 +27,6 @@ namespace mapvet {
 namespace {
 
 constexpr std::size_t BufferSize = 1 << 20;
-constexpr std::string_view LineBreak = "\r\n";
 
 /** "<what> <path>: <reason>", the text of every failure of the logs. */
 std::string failureText(const char *what, const QString &path, const QString &reason)
@@ -65,73 +65,6 @@ QString absolutePathVariable(const char *name)
     return value.startsWith('/') ? QFile::decodeName(value) : QString();
 }
 
-/** Lines written to a new log through a large block, each followed by CR LF. */
-class LineWriter
-{
-public:
-    explicit LineWriter(const QString &path)
-        : m_file(path)
-        , m_block(std::make_unique_for_overwrite<char[]>(BufferSize))
-        , m_end(m_block.get())
-    {
-        m_file.open();
-    }
-
-    void writeLine(std::string_view line)
-    {
-        if (room() < line.size() + LineBreak.size())
-            flush();
-        if (room() < line.size() + LineBreak.size()) {
-            // Longer than the block: written as it is.
-            m_file.write(line);
-            m_file.write(LineBreak);
-            return;
-        }
-        m_end = std::copy(line.begin(), line.end(), m_end);
-        m_end = std::copy(LineBreak.begin(), LineBreak.end(), m_end);
-    }
-
-    /** Writes the bytes, which are whole lines ending in CR LF. */
-    void writeLines(std::string_view lines)
-    {
-        flush();
-        m_file.write(lines);
-    }
-
-    void writeList(const ReportList &list)
-    {
-        for (qsizetype i = 0; i < list.lineCount();) {
-            const qsizetype next = list.writeLines(i, m_end, m_block.get() + BufferSize, LineBreak);
-            if (next == i && m_end == m_block.get())
-                writeLine(list.line(i++)); // a line longer than the block
-            else
-                i = next;
-            if (i < list.lineCount())
-                flush();
-        }
-    }
-
-    /** Writes out what is buffered and gives the log its name. */
-    void commit()
-    {
-        flush();
-        m_file.commit();
-    }
-
-private:
-    std::size_t room() const { return BufferSize - std::size_t(m_end - m_block.get()); }
-
-    void flush()
-    {
-        m_file.write(std::string_view(m_block.get(), std::size_t(m_end - m_block.get())));
-        m_end = m_block.get();
-    }
-
-    ReplacingFile m_file;
-    std::unique_ptr<char[]> m_block;
-    char *m_end;
-};
-
 /** Whether every line break of the whole lines in bytes is CR LF, as a log writes them. */
 bool breaksAreCrLf(std::string_view lines)
 {
@@ -159,7 +92,7 @@ bool breaksAreCrLf(std::string_view lines)
 }
 
 /** Writes each of the whole lines to out; a line break is LF, with or without CR. */
-void writeEachLine(std::string_view lines, LineWriter &out)
+void writeEachLine(std::string_view lines, LogWriter &out)
 {
     for (std::size_t end; (end = lines.find('\n')) != std::string_view::npos;
          lines.remove_prefix(end + 1)) {
@@ -174,7 +107,7 @@ void writeEachLine(std::string_view lines, LineWriter &out)
  * Copies the lines of the open file to out; a line break is LF, with or without CR. The
  * lines of a piece whose breaks are all CR LF already are written as they are, in one go.
  */
-void copyLines(QFile &file, LineWriter &out)
+void copyLines(QFile &file, LogWriter &out)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
     std::string partial;
@@ -390,7 +323,8 @@ bool CheckLogs::merge(
     int count, const ReportList &trailing, const MergeProgress &afterEachLog) const
 {
     claimFolder();
-    LineWriter out(unmatchedLogPath());
+    LogWriter out(unmatchedLogPath(), BufferSize);
+    out.open();
     for (int number = 1; number <= count; ++number) {
         QFile log(tempLogPath(number));
         if (!log.open(QIODevice::ReadOnly)) {
@@ -442,7 +376,8 @@ void CheckLogs::saveUnmatchedRestLog(const ReportList &unmatched) const
 
 void saveReportList(const ReportList &list, const QString &path)
 {
-    LineWriter out(path);
+    LogWriter out(path, BufferSize);
+    out.open();
     out.writeList(list);
     out.commit();
 }

@@ -27,9 +27,6 @@ class ReportSink;
 class CheckRun
 {
 public:
-    /** The reserved altitude colour 0x009900, always reported as "Wrong Z 35". */
-    static constexpr std::int32_t ReservedAltitudeColour = 0x009900;
-
     /** The most pixels a rectangle may hold: as many as the largest bitmap that loads. */
     static constexpr std::int64_t MaxRectanglePixels = std::int64_t { 1 } << 28;
     /** Within a longer row, pending events pass after this many pixels. */

@@ -1,6 +1,6 @@
 #include "check/PixelClassifier.h"
 
-#include "check/CheckRun.h"
+#include "colour/ColourValue.h"
 #include "definitions/Definitions.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitud
 std::uint8_t PixelClassifier::verdict(std::uint32_t pair, PixelOptions options) const
 {
     const Pair &p = m_pairs[pair];
-    const std::uint8_t wrongZ = p.altitude == CheckRun::ReservedAltitudeColour ? VerdictWrongZ : 0;
+    const std::uint8_t wrongZ = p.altitude == ReservedAltitudeColour ? VerdictWrongZ : 0;
     if (options.rockAsMountain && p.terrainName == m_rockName && p.altitudeName == m_mountainName)
         return wrongZ;
     if (p.terrainName == DefinitionIndex::UnknownName

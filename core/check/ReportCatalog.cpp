@@ -1,5 +1,6 @@
 #include "check/ReportCatalog.h"
 
+#include "colour/ColourValue.h"
 #include "definitions/DefinitionIndex.h"
 
 #include <algorithm>
@@ -47,12 +48,12 @@ void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view t
 
 void appendColourComponents(std::string &out, std::int32_t colour)
 {
-    const auto value = static_cast<std::uint32_t>(colour);
-    appendDecimal(out, static_cast<std::int32_t>(value & 0xFFu));
+    const ColourComponents components = colourComponents(colour);
+    appendDecimal(out, components.red);
     out += ',';
-    appendDecimal(out, static_cast<std::int32_t>((value >> 8) & 0xFFu));
+    appendDecimal(out, components.green);
     out += ',';
-    appendDecimal(out, static_cast<std::int32_t>((value >> 16) & 0xFFu));
+    appendDecimal(out, components.blue);
 }
 
 ReportCatalog::ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit)

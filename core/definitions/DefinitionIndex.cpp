@@ -1,5 +1,6 @@
 #include "definitions/DefinitionIndex.h"
 
+#include "colour/ColourValue.h"
 #include "definitions/Definitions.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ DefinitionIndex::DefinitionIndex(const DefinitionTables &tables, NamedColours *n
 DefinitionIndex::DefinitionIndex(
     const THashTable *terrain, const THashTable *altitude, NamedColours *named)
 {
-    intern("???");
+    intern(UnknownColourName);
     read(terrain, m_terrain, named ? &named->terrain : nullptr);
     read(altitude, m_altitude, named ? &named->altitude : nullptr);
     // The pixel step asks for these two names whether or not a file uses them.

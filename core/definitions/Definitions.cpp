@@ -1,5 +1,6 @@
 #include "definitions/Definitions.h"
 
+#include "colour/ColourValue.h"
 #include "text/IntegerText.h"
 
 #include <QByteArray>
@@ -25,8 +26,6 @@ constexpr qint64 MaxDefinitionsFileSize = 64LL * 1024 * 1024;
 // The declaration is kept only to learn how the names are to be shown.
 constexpr unsigned int DefinitionsParseFlags
     = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration;
-
-constexpr const char *UnknownName = "???";
 
 /** A defining element has no attribute at a position that is read. */
 class MissingAttribute : public std::runtime_error
@@ -261,9 +260,9 @@ void loadTerrainDefinitions(DefinitionsHost &host, LineSink *countLines, THashTa
 std::string nameOrUnknown(const std::unique_ptr<THashTable> &table, std::int32_t colour)
 {
     if (!table)
-        return UnknownName;
+        return std::string(UnknownColourName);
     const std::string &name = table->Lookup(ColourKey(colour));
-    return name.empty() ? UnknownName : name;
+    return name.empty() ? std::string(UnknownColourName) : name;
 }
 
 } // namespace

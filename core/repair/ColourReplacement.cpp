@@ -1,10 +1,8 @@
 #include "repair/ColourReplacement.h"
 
-#include "bitmap/BmpLayout.h"
-#include "bitmap/BmpRowDecoder.h"
+#include "bitmap/BmpFileBytes.h"
+#include "bitmap/BmpPixelWriter.h"
 #include "files/ReplacingFile.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <span>
@@ -15,185 +13,10 @@ namespace mapvet {
 
 namespace {
 
-/** The colour-count field of every header of 40 bytes or more. */
-constexpr qint64 ColoursUsedOffset = 14 + 32;
-/** Files larger than any bitmap the checker reads are refused before they are read. */
-constexpr qint64 MaxRepairFileSize = qint64(4) << 30;
-
 [[noreturn]] void refuse(const QString &reason)
 {
     throw RepairError(reason.toStdString());
 }
-
-QString colourText(std::int32_t colour)
-{
-    return QStringLiteral("%1,%2,%3")
-        .arg(colour & 0xFF)
-        .arg((colour >> 8) & 0xFF)
-        .arg((colour >> 16) & 0xFF);
-}
-
-std::uint32_t readU32(const uchar *p)
-{
-    return p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-void writeU32(uchar *p, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uchar(value >> (8 * i));
-}
-
-bool isIndexed(RowFormat format)
-{
-    return format == RowFormat::Indexed1 || format == RowFormat::Indexed2
-        || format == RowFormat::Indexed4 || format == RowFormat::Indexed8;
-}
-
-/**
- * Writes colours into the pixel rows of one file in its own pixel format. A colour is first
- * turned into the pixel's code (a palette index or the masked bits), once per colour.
- */
-class PixelWriter
-{
-public:
-    PixelWriter(const BmpLayout &layout, QByteArray &file, RowFormat format)
-        : m_layout(layout)
-        , m_file(file)
-        , m_format(format)
-        , m_paletteCount(layout.paletteCount)
-    {
-        for (std::size_t i = 0; i < m_channels.size(); ++i)
-            m_channels[i] = MaskedChannel::fromMask(layout.masks[i] == 0 ? 1 : layout.masks[i]);
-        m_colourBits = layout.masks[0] | layout.masks[1] | layout.masks[2];
-    }
-
-    /** The code of colour in this file; throws RepairError when the file cannot hold it. */
-    std::uint32_t codeOf(std::int32_t colour)
-    {
-        if (isIndexed(m_format))
-            return paletteIndexOf(colour);
-        if (m_format == RowFormat::Masked16 || m_format == RowFormat::Masked32)
-            return maskedCodeOf(colour);
-        return std::uint32_t(colour);
-    }
-
-    void write(uchar *row, int x, std::uint32_t code) const
-    {
-        switch (m_format) {
-        case RowFormat::Indexed1:
-            return writeIndex<1>(row, x, code);
-        case RowFormat::Indexed2:
-            return writeIndex<2>(row, x, code);
-        case RowFormat::Indexed4:
-            return writeIndex<4>(row, x, code);
-        case RowFormat::Indexed8:
-            row[x] = uchar(code);
-            return;
-        case RowFormat::Bgr24:
-            return writeBgr(row + qsizetype(x) * 3, code);
-        case RowFormat::Bgrx32:
-            return writeBgr(row + qsizetype(x) * 4, code);
-        case RowFormat::Masked16: {
-            uchar *p = row + qsizetype(x) * 2;
-            const std::uint32_t kept = (p[0] | std::uint32_t(p[1]) << 8) & ~m_colourBits;
-            p[0] = uchar(kept | code);
-            p[1] = uchar((kept | code) >> 8);
-            return;
-        }
-        case RowFormat::Masked32: {
-            uchar *p = row + qsizetype(x) * 4;
-            writeU32(p, (readU32(p) & ~m_colourBits) | code);
-            return;
-        }
-        }
-    }
-
-private:
-    template <int Bits> static void writeIndex(uchar *row, int x, std::uint32_t index)
-    {
-        constexpr int perByte = 8 / Bits;
-        constexpr unsigned mask = (1u << Bits) - 1;
-        const int shift = 8 - Bits * (x % perByte + 1);
-        uchar &byte = row[x / perByte];
-        byte = uchar((byte & ~(mask << shift)) | (index << shift));
-    }
-
-    static void writeBgr(uchar *p, std::uint32_t colour)
-    {
-        p[0] = uchar(colour >> 16);
-        p[1] = uchar(colour >> 8);
-        p[2] = uchar(colour);
-    }
-
-    uchar *paletteEntry(int index) const
-    {
-        return reinterpret_cast<uchar *>(m_file.data()) + m_layout.paletteOffset
-            + qint64(index) * m_layout.paletteEntrySize;
-    }
-
-    std::uint32_t paletteIndexOf(std::int32_t colour)
-    {
-        for (int i = 0; i < m_paletteCount; ++i) {
-            const uchar *entry = paletteEntry(i);
-            if ((entry[2] | entry[1] << 8 | entry[0] << 16) == colour)
-                return std::uint32_t(i);
-        }
-        return addToPalette(colour);
-    }
-
-    std::uint32_t addToPalette(std::int32_t colour)
-    {
-        const int indexRange = 1 << m_layout.bitsPerPixel;
-        const qint64 end
-            = m_layout.paletteOffset + qint64(m_paletteCount + 1) * m_layout.paletteEntrySize;
-        if (m_paletteCount >= indexRange)
-            refuse(QStringLiteral("the colour %1 is not in the palette, and its %2 entries are all "
-                                  "that %3-bit pixels can index")
-                       .arg(colourText(colour))
-                       .arg(m_paletteCount)
-                       .arg(m_layout.bitsPerPixel));
-        if (end > m_layout.pixelOffset)
-            refuse(QStringLiteral("the colour %1 is not in the palette of %2 entries, and there is "
-                                  "no room for one more before the pixel data")
-                       .arg(colourText(colour))
-                       .arg(m_paletteCount));
-        uchar *entry = paletteEntry(m_paletteCount);
-        writeBgr(entry, std::uint32_t(colour));
-        if (m_layout.paletteEntrySize == 4)
-            entry[3] = 0;
-        ++m_paletteCount;
-        writeU32(reinterpret_cast<uchar *>(m_file.data()) + ColoursUsedOffset,
-            std::uint32_t(m_paletteCount));
-        return std::uint32_t(m_paletteCount - 1);
-    }
-
-    std::uint32_t maskedCodeOf(std::int32_t colour) const
-    {
-        const std::uint32_t components[3] = { std::uint32_t(colour) & 0xFF,
-            (std::uint32_t(colour) >> 8) & 0xFF, (std::uint32_t(colour) >> 16) & 0xFF };
-        std::uint32_t code = 0;
-        for (std::size_t i = 0; i < m_channels.size(); ++i) {
-            const MaskedChannel &channel = m_channels[i];
-            const auto stored = std::uint32_t((components[i] * channel.max + 127) / 255);
-            const std::uint32_t bits = stored << channel.shift;
-            if (channel.widen(bits) != components[i])
-                refuse(QStringLiteral("the colour %1 cannot be stored exactly in this bitmap's "
-                                      "%2-bit pixels")
-                           .arg(colourText(colour))
-                           .arg(m_layout.bitsPerPixel));
-            code |= bits;
-        }
-        return code;
-    }
-
-    const BmpLayout &m_layout;
-    QByteArray &m_file;
-    RowFormat m_format;
-    int m_paletteCount;
-    std::array<MaskedChannel, 3> m_channels {};
-    std::uint32_t m_colourBits = 0;
-};
 
 /** What happens to one colour of the bitmap. */
 struct Choice
@@ -202,16 +25,6 @@ struct Choice
     std::optional<std::uint32_t> code;
     std::int64_t pixels = 0;
 };
-
-BmpLayout layoutOf(const QByteArray &file)
-{
-    try {
-        return readBmpLayout(
-            std::span(reinterpret_cast<const uchar *>(file.constData()), std::size_t(file.size())));
-    } catch (const BmpFormatError &error) {
-        throw RepairError(error.what());
-    }
-}
 
 PixelArea clipped(std::optional<PixelArea> area, const BmpLayout &layout)
 {
@@ -233,22 +46,18 @@ void checkPaletteIndices(const BmpLayout &layout, const BmpRowDecoder &decoder, 
     }
 }
 
-} // namespace
-
-std::vector<ReplacedColour> replaceColours(
-    QByteArray &file, const ColourChoice &choose, std::optional<PixelArea> area)
+std::vector<ReplacedColour> replaceIn(
+    std::span<uchar> file, const ColourChoice &choose, std::optional<PixelArea> area)
 {
-    // Taken first: data() gives the bytes their own buffer, so every pointer below stays valid.
-    uchar *data = reinterpret_cast<uchar *>(file.data());
-    const BmpLayout layout = layoutOf(file);
+    const BmpLayout layout = readBmpLayout(file);
     if (layout.encoding != BmpEncoding::Uncompressed)
         refuse(QStringLiteral(
             "an RLE-compressed bitmap cannot be repaired; save it uncompressed first"));
-    const BmpRowDecoder decoder(layout, std::span<const uchar>(data, std::size_t(file.size())));
-    uchar *pixels = data + layout.pixelOffset;
+    const BmpRowDecoder decoder(layout, file);
+    uchar *pixels = file.data() + layout.pixelOffset;
     if (isIndexed(decoder.format()))
         checkPaletteIndices(layout, decoder, pixels);
-    PixelWriter writer(layout, file, decoder.format());
+    BmpPixelWriter writer(layout, file, decoder.format());
 
     std::unordered_map<std::int32_t, Choice> choices;
     const PixelArea rows = clipped(area, layout);
@@ -286,33 +95,46 @@ std::vector<ReplacedColour> replaceColours(
     return replaced;
 }
 
+/** replaceIn with the bitmap's own faults given as RepairError. */
+std::vector<ReplacedColour> replaceInBitmap(
+    std::span<uchar> file, const ColourChoice &choose, std::optional<PixelArea> area)
+{
+    try {
+        return replaceIn(file, choose, area);
+    } catch (const BmpFormatError &error) {
+        throw RepairError(error.what());
+    }
+}
+
+} // namespace
+
+std::vector<ReplacedColour> replaceColours(
+    QByteArray &file, const ColourChoice &choose, std::optional<PixelArea> area)
+{
+    // data() gives the bytes their own buffer before anything points into them.
+    uchar *data = reinterpret_cast<uchar *>(file.data());
+    return replaceInBitmap(std::span(data, std::size_t(file.size())), choose, area);
+}
+
 std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
     const ColourChoice &choose, std::optional<PixelArea> area)
 {
-    QByteArray bytes;
+    BmpFileBytes bytes;
     try {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            refuse(file.errorString());
-        if (file.isSequential())
-            refuse(QStringLiteral("not a regular file"));
-        if (file.size() > MaxRepairFileSize)
-            refuse(QStringLiteral("the file is larger than 4 GB"));
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            refuse(file.errorString());
-    } catch (const RepairError &error) {
+        bytes = readWholeBmpFile(source);
+    } catch (const BmpFormatError &error) {
         throw RepairError("Cannot read " + source.toStdString() + ": " + error.what());
     }
+    const std::span file(static_cast<uchar *>(bytes.data()), bytes.size());
     std::vector<ReplacedColour> replaced;
     try {
-        replaced = replaceColours(bytes, choose, area);
+        replaced = replaceInBitmap(file, choose, area);
     } catch (const RepairError &error) {
         throw RepairError("Cannot repair " + source.toStdString() + ": " + error.what());
     }
     ReplacingFile out(target);
     out.open();
-    out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    out.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));
     out.commit();
     return replaced;
 }

@@ -15,7 +15,7 @@ constexpr std::int32_t LargestColour = 0xFFFFFF;
 
 bool notReservedGreen(const DefinedColour &defined)
 {
-    return defined.colour != ReservedAltitudeGreen;
+    return defined.colour != ReservedAltitudeColour;
 }
 
 using Accept = std::function<bool(const DefinedColour &)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colour/ColourValue.h"
 #include "repair/DefinedColours.h"
 
 #include <cstddef>
@@ -12,9 +13,6 @@
 namespace mapvet {
 
 struct SummaryRow;
-
-/** The reserved altitude green 0,153,0: never offered as a colour to put on the altitude bitmap. */
-inline constexpr std::int32_t ReservedAltitudeGreen = 0x009900;
 
 /** How many defined colours a summary row suggests for each faulty colour. */
 inline constexpr std::size_t SuggestionCount = 3;

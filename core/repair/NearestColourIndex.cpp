@@ -19,7 +19,8 @@ using Components = std::array<int, 3>;
 
 Components componentsOf(std::int32_t colour)
 {
-    return { colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF };
+    const ColourComponents c = colourComponents(colour);
+    return { c.red, c.green, c.blue };
 }
 
 int bitsFor(std::size_t colourCount)
@@ -47,16 +48,6 @@ std::int32_t squaredDistanceToCell(const Components &colour, const Components &c
 }
 
 } // namespace
-
-std::int32_t squaredColourDistance(std::int32_t a, std::int32_t b)
-{
-    const Components ca = componentsOf(a);
-    const Components cb = componentsOf(b);
-    std::int32_t squared = 0;
-    for (int axis = 0; axis < 3; ++axis)
-        squared += (ca[axis] - cb[axis]) * (ca[axis] - cb[axis]);
-    return squared;
-}
 
 NearestColourIndex::NearestColourIndex(const std::vector<DefinedColour> &colours)
     : m_bits(bitsFor(colours.size()))

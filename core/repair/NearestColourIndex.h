@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/ColourValue.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,9 +10,6 @@
 namespace mapvet {
 
 struct DefinedColour;
-
-/** The square of the Euclidean distance of two colour values in red, green and blue. */
-std::int32_t squaredColourDistance(std::int32_t a, std::int32_t b);
 
 /** A defined colour found near another: its position in its list and its squared distance. */
 struct NearColour

@@ -1,5 +1,6 @@
 #include "check/PixelClassifier.h"
 #include "check/CheckRun.h"
+#include "colour/ColourValue.h"
 #include "definitions/Definitions.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ std::uint8_t referenceVerdict(const DefinitionTables &tables, std::int32_t terra
 {
     const std::string group = TerrainGroupOf(tables, terrain);
     const std::string type = AltitudeTypeOf(tables, altitude);
-    std::uint8_t verdict = altitude == CheckRun::ReservedAltitudeColour ? VerdictWrongZ : 0;
+    std::uint8_t verdict = altitude == ReservedAltitudeColour ? VerdictWrongZ : 0;
     if (group == "rock" && type == "mountain" && options.rockAsMountain)
         return verdict;
     if (group == "???" || type == "???")
@@ -87,7 +88,7 @@ TEST_P(PixelClassifierCacheTest, AgreesWithTheTextLookupsOverRandomColours)
         if (choice == 9)
             return std::int32_t { -1 };
         if (choice == 10)
-            return CheckRun::ReservedAltitudeColour;
+            return ReservedAltitudeColour;
         return anyColour(random);
     };
 

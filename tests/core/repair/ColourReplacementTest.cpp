@@ -211,5 +211,23 @@ TEST(WriteRepairedCopyTest, ARefusalNamesTheFileAndWritesNothing)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST(WriteRepairedCopyTest, AnUnreadableSourceIsNamedAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("fixed.bmp");
+    for (const QString &source : { dir.filePath("missing.bmp"), dir.path() }) {
+        try {
+            writeRepairedCopy(source, target, replacingOne(Stray, Grass));
+            ADD_FAILURE() << "repaired " << source.toStdString();
+        } catch (const RepairError &error) {
+            EXPECT_EQ(
+                std::string(error.what()).rfind("Cannot read " + source.toStdString() + ": ", 0),
+                0u)
+                << error.what();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 } // namespace
 } // namespace mapvet

@@ -20,7 +20,7 @@ constexpr std::int32_t rgb(int red, int green, int blue)
     return red + 256 * green + 65536 * blue;
 }
 
-const std::int32_t Green = ReservedAltitudeGreen;
+const std::int32_t Green = ReservedAltitudeColour;
 
 /** The colours of suggestions, nearest first. */
 std::vector<std::int32_t> coloursOf(const std::vector<ColourSuggestion> &suggestions)
