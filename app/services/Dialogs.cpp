@@ -17,11 +17,12 @@ Dialogs *installedDialogs = nullptr;
 class ConfirmBox : public QMessageBox
 {
 public:
-    ConfirmBox(QWidget *parent, const QString &caption, const QString &text)
+    ConfirmBox(
+        QWidget *parent, const QString &caption, const QString &text, Dialogs::Answer defaultAnswer)
         : QMessageBox(
             QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent)
     {
-        setDefaultButton(QMessageBox::Yes);
+        setDefaultButton(defaultAnswer == Dialogs::Answer::No ? QMessageBox::No : QMessageBox::Yes);
         setEscapeButton(QMessageBox::No);
     }
 
@@ -77,9 +78,10 @@ void QtDialogs::showError(QWidget *parent, const QString &text)
     QMessageBox::critical(parent, QString::fromUtf8(ApplicationTitle), text);
 }
 
-Dialogs::Answer QtDialogs::confirm(QWidget *parent, const QString &caption, const QString &text)
+Dialogs::Answer QtDialogs::confirm(
+    QWidget *parent, const QString &caption, const QString &text, Answer defaultAnswer)
 {
-    ConfirmBox box(parent, caption, text);
+    ConfirmBox box(parent, caption, text, defaultAnswer);
     return box.ask();
 }
 

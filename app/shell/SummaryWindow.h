@@ -103,11 +103,14 @@ private:
     void showCurrentRowOnMap();
     void replaceColourOfCurrentRow();
     void replaceColour(int row);
+    /** What path is to the check (its terrain bitmap, …) when it is an input, else nothing. */
+    QString inputRoleOf(const QString &path) const;
     void updateReplaceAction();
 
     SummaryModel *m_model = nullptr;
     QString m_terrainPath;
     QString m_altitudePath;
+    QStringList m_definitionsFiles;
     std::optional<PixelArea> m_checkedArea;
     QAction *m_replaceColour = nullptr;
     QSortFilterProxyModel *m_sorted = nullptr;

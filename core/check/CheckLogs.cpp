@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <memory>
 #include <string>
@@ -208,8 +207,13 @@ QString CheckLogs::userFolder()
 bool CheckLogs::acceptsNewFiles(const QString &folder)
 {
     // Trying is the only sure test: permissions, access lists and read-only mounts all count.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mapvet-probe-XXXXXX")));
-    return probe.open();
+    ReplacingFile probe(folder + QStringLiteral("/.mapvet-probe"));
+    try {
+        probe.open();
+    } catch (const FileError &) {
+        return false;
+    }
+    return true;
 }
 
 QString CheckLogs::tempLogPath(int number) const

@@ -1,7 +1,8 @@
 #include "files/ReplacingFile.h"
 
+#include "files/PathBytes.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -14,23 +15,19 @@
 
 namespace mapvet {
 
-namespace {
-
-/** A name beside path that no other file has yet: ".<name>.<random>.new". */
-QString newNameBeside(const QString &path)
+QString hiddenNameBeside(const QString &path, const char *suffix)
 {
     const QFileInfo info(path);
-    return info.dir().filePath(QStringLiteral(".%1.%2.new")
+    return info.dir().filePath(QStringLiteral(".%1.%2.%3")
                                    .arg(info.fileName())
-                                   .arg(QRandomGenerator::global()->generate64(), 0, 36));
+                                   .arg(QRandomGenerator::global()->generate64(), 0, 36)
+                                   .arg(QLatin1String(suffix)));
 }
-
-} // namespace
 
 void throwFileError(const char *what, const QString &path, int error)
 {
-    throw FileError(std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
-        + std::strerror(error));
+    throw FileError(std::string(what) + ' '
+        + shownPath(QDir::toNativeSeparators(path)).toStdString() + ": " + std::strerror(error));
 }
 
 ReplacingFile::ReplacingFile(const QString &path)
@@ -48,8 +45,8 @@ void ReplacingFile::open()
     discard();
     // O_EXCL and O_NOFOLLOW: the new file is ours alone, never something planted there.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_newPath = newNameBeside(m_path);
-        m_fd = ::open(QFile::encodeName(m_newPath).constData(),
+        m_newPath = hiddenNameBeside(m_path, "new");
+        m_fd = ::open(pathBytes(m_newPath).constData(),
             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             return;
@@ -75,8 +72,10 @@ void ReplacingFile::write(std::string_view bytes)
     }
 }
 
-void ReplacingFile::commit()
+void ReplacingFile::close()
 {
+    if (m_fd < 0)
+        return;
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
@@ -84,10 +83,16 @@ void ReplacingFile::commit()
         discard();
         fail("Cannot write", error);
     }
+}
+
+void ReplacingFile::commit()
+{
+    if (m_newPath.isEmpty())
+        fail("Cannot write", EBADF);
+    close();
     // A plain rename: over an existing file ext4 writes the new file's data out first, so a
     // crash right after it leaves the new file or the old one, never an empty name.
-    if (::rename(QFile::encodeName(m_newPath).constData(), QFile::encodeName(m_path).constData())
-        != 0) {
+    if (::rename(pathBytes(m_newPath).constData(), pathBytes(m_path).constData()) != 0) {
         const int error = errno;
         discard();
         fail("Cannot write", error);
@@ -101,7 +106,7 @@ void ReplacingFile::discard()
         ::close(m_fd);
     m_fd = -1;
     if (!m_newPath.isEmpty())
-        ::unlink(QFile::encodeName(m_newPath).constData());
+        ::unlink(pathBytes(m_newPath).constData());
     m_newPath.clear();
 }
 

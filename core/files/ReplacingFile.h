@@ -37,6 +37,12 @@ public:
     /** Writes all of bytes. Throws FileError("Cannot write <path>: <reason>"). */
     void write(std::string_view bytes);
 
+    /**
+     * Closes the new file, all its bytes written; commit() then only renames it. Nothing to do
+     * when it is closed. Throws FileError("Cannot write <path>: <reason>") and discards it.
+     */
+    void close();
+
     /** Closes the new file and renames it into place. Throws FileError naming the final path. */
     void commit();
 
@@ -52,6 +58,9 @@ private:
     QString m_newPath;
     int m_fd = -1;
 };
+
+/** A name beside path that is likely no other file's yet: ".<name>.<random>.<suffix>". */
+QString hiddenNameBeside(const QString &path, const char *suffix);
 
 /** Throws FileError("<what> <path>: <reason of errno value error>"). */
 [[noreturn]] void throwFileError(const char *what, const QString &path, int error);

@@ -2,6 +2,8 @@
 
 #include "bitmap/BmpLayout.h"
 #include "bitmap/BmpRowDecoder.h"
+#include "files/FileAccess.h"
+#include "files/PathBytes.h"
 #include "files/ReplacingFile.h"
 
 #include <QFile>
@@ -286,14 +288,14 @@ std::vector<ReplacedColour> replaceColours(
     return replaced;
 }
 
-std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
+std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFile &target,
     const ColourChoice &choose, std::optional<PixelArea> area)
 {
     QByteArray bytes;
     try {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            refuse(file.errorString());
+        QFile file;
+        if (const QString reason = openForReading(file, source); !reason.isEmpty())
+            refuse(reason);
         if (file.isSequential())
             refuse(QStringLiteral("not a regular file"));
         if (file.size() > MaxRepairFileSize)
@@ -302,17 +304,25 @@ std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QStri
         if (file.error() != QFileDevice::NoError)
             refuse(file.errorString());
     } catch (const RepairError &error) {
-        throw RepairError("Cannot read " + source.toStdString() + ": " + error.what());
+        throw RepairError("Cannot read " + shownPath(source).toStdString() + ": " + error.what());
     }
     std::vector<ReplacedColour> replaced;
     try {
         replaced = replaceColours(bytes, choose, area);
     } catch (const RepairError &error) {
-        throw RepairError("Cannot repair " + source.toStdString() + ": " + error.what());
+        throw RepairError("Cannot repair " + shownPath(source).toStdString() + ": " + error.what());
     }
+    target.open();
+    target.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    target.close();
+    return replaced;
+}
+
+std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
+    const ColourChoice &choose, std::optional<PixelArea> area)
+{
     ReplacingFile out(target);
-    out.open();
-    out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    std::vector<ReplacedColour> replaced = writeRepairedCopy(source, out, choose, area);
     out.commit();
     return replaced;
 }
