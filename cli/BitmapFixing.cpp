@@ -3,6 +3,9 @@
 
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
+#include "files/FileAccess.h"
+#include "files/PathBytes.h"
+#include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
 
 #include <QDir>
@@ -34,22 +37,21 @@ private:
     QString m_folder;
 };
 
-bool isSameFile(const QString &a, const QString &b)
+/** Refuses a copy's name that is an input of the check, before anything is written. */
+void refuseInputAt(const CheckRequest &request, const QString &copy)
 {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    return first.exists() && second.exists()
-        && first.canonicalFilePath() == second.canonicalFilePath();
+    if (const auto input = inputAt(request, copy))
+        throw std::runtime_error("--fixed-out would replace the " + std::string(input->role) + ' '
+            + shownPath(input->path).toStdString() + " with the repaired "
+            + QFileInfo(copy).fileName().toStdString()
+            + "; an input of the check is never written over, choose another folder");
 }
 
-/** Writes one copy and adds what it replaced to copies. */
-void fixBitmap(const char *bitmap, const QString &source, const QString &target,
+/** Writes one copy into target's new file and adds what it replaced to copies. */
+void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
     const DefinedColours &defined, const NearestColourIndex &index, double maxDistance,
     FixedCopies &copies)
 {
-    if (isSameFile(source, target))
-        throw std::runtime_error("--fixed-out would replace the " + std::string(bitmap) + " bitmap "
-            + source.toStdString() + " itself; choose another folder");
     const bool altitude = std::string_view(bitmap) == "altitude";
     std::unordered_map<std::int32_t, ColourSuggestion> chosen;
     const auto choose = [&](std::int32_t colour) -> std::optional<std::int32_t> {
@@ -76,22 +78,29 @@ std::string colourCell(std::int32_t colour)
 
 FixedCopies writeFixedCopies(const CheckRequest &request)
 {
-    QuietDefinitionsHost host(request.definitionsFolder);
-    DefinitionTables tables;
-    LoadDefinitions(host, tables);
-    const RunDefinitions defined = runDefinitions(tables);
-    if (!QDir().mkpath(request.fixedOut))
-        throw std::runtime_error("Cannot create the folder " + request.fixedOut.toStdString());
-
     FixedCopies copies;
     const QDir out(request.fixedOut);
     copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
     copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
+    refuseInputAt(request, copies.terrainPath);
+    refuseInputAt(request, copies.altitudePath);
+
+    QuietDefinitionsHost host(request.definitionsFolder);
+    DefinitionTables tables;
+    LoadDefinitions(host, tables);
+    const RunDefinitions defined = runDefinitions(tables);
+    if (const int error = makeFolders(request.fixedOut); error != 0)
+        throwFileError("Cannot create the folder", request.fixedOut, error);
+
+    // Both copies are written before either takes its name: a failure leaves the old pair.
+    ReplacingFile terrain(copies.terrainPath);
+    ReplacingFile altitude(copies.altitudePath);
     const double distance = *request.fixNearest;
-    fixBitmap("terrain", request.terrainPath, copies.terrainPath, defined.terrain(),
-        defined.terrainIndex(), distance, copies);
-    fixBitmap("altitude", request.altitudePath, copies.altitudePath, defined.altitude(),
+    fixBitmap("terrain", request.terrainPath, terrain, defined.terrain(), defined.terrainIndex(),
+        distance, copies);
+    fixBitmap("altitude", request.altitudePath, altitude, defined.altitude(),
         defined.altitudeIndex(), distance, copies);
+    commitTogether({ &terrain, &altitude });
     return copies;
 }
 

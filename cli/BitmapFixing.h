@@ -32,7 +32,9 @@ struct FixedCopies
  * Writes terrain.bmp and altitude.bmp into the request's fixedOut folder: copies of its
  * bitmaps in which every undefined colour at most fixNearest from a defined colour of that
  * bitmap's definitions is the nearest one. Throws std::runtime_error with a message naming the
- * file or folder, and refuses a copy that would replace its own original.
+ * file or folder. A folder where a copy would replace an input of the check (either bitmap or
+ * definitions file, by any name or link) is refused before anything is written; the two copies
+ * take their names together or not at all.
  */
 FixedCopies writeFixedCopies(const CheckRequest &request);
 

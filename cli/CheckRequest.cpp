@@ -2,9 +2,13 @@
 
 #include "check/CheckLogs.h"
 #include "check/MapPresets.h"
+#include "definitions/Definitions.h"
+#include "files/FileAccess.h"
+#include "files/FileIdentity.h"
+#include "files/PathBytes.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 
 #include <cmath>
 
@@ -153,20 +157,46 @@ ParsedArguments usageError(const QString &message)
     return parsed;
 }
 
-/** Why the logs cannot go into folder, or nothing when they can. */
-QString outputFolderProblem(const QString &folder)
+/** Why the logs cannot go into the request's output folder, or nothing when they can. */
+QString outputFolderProblem(const CheckRequest &request)
 {
-    const QFileInfo info(folder);
-    if (!info.exists())
+    const QString &folder = request.outputFolder;
+    const FileKind kind = fileKind(folder);
+    if (kind == FileKind::Missing)
         return QStringLiteral("no such folder");
-    if (!info.isDir())
+    if (kind != FileKind::Folder)
         return QStringLiteral("not a folder");
     if (!CheckLogs::acceptsNewFiles(folder))
         return QStringLiteral("no new file can be made in it");
+    for (const char *log : { "critical_log.txt", "unmatched_log.txt" }) {
+        if (const auto input = inputAt(request, QDir(folder).filePath(QLatin1String(log))))
+            return QStringLiteral("the log %1 would replace the %2 %3, an input of the check; "
+                                  "choose another folder")
+                .arg(QLatin1String(log), QLatin1String(input->role), shownPath(input->path));
+    }
     return {};
 }
 
 } // namespace
+
+std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &path)
+{
+    const std::array<CheckInput, 4> inputs { {
+        { "terrain bitmap", request.terrainPath },
+        { "altitude bitmap", request.altitudePath },
+        { "definitions file",
+            findDefinitionsFile(request.definitionsFolder, AltitudeFileName).path },
+        { "definitions file",
+            findDefinitionsFile(request.definitionsFolder, TerrainFileName).path },
+    } };
+    QStringList paths;
+    for (const CheckInput &input : inputs)
+        paths << input.path;
+    const qsizetype index = indexOfSameFile(path, paths);
+    if (index < 0)
+        return std::nullopt;
+    return inputs[std::size_t(index)];
+}
 
 ParsedArguments parseArguments(const QStringList &arguments)
 {
@@ -244,8 +274,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
         request.fixedOut = parser.value(options.fixedOut);
     }
     // Refused before any work, so that a long check does not end without its logs.
-    if (const QString problem = outputFolderProblem(request.outputFolder); !problem.isEmpty())
-        return usageError("--out " + request.outputFolder + ": " + problem);
+    if (const QString problem = outputFolderProblem(request); !problem.isEmpty())
+        return usageError("--out " + shownPath(request.outputFolder) + ": " + problem);
     ParsedArguments parsed;
     parsed.request = request;
     return parsed;

@@ -37,6 +37,19 @@ struct CheckRequest
     QString fixedOut;
 };
 
+/** A file the check reads: what it is to the check, as messages name it, and its path. */
+struct CheckInput
+{
+    const char *role = "";
+    QString path;
+};
+
+/**
+ * The input of request's check (either bitmap, either definitions file) that path names,
+ * however it is reached: by another name, a link or a hard link. Nothing when none is.
+ */
+std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &path);
+
 /** The outcome of reading the arguments: a request, the help, the version or a usage error. */
 struct ParsedArguments
 {

@@ -1,9 +1,10 @@
 #include "CliHost.h"
 
 #include "definitions/Definitions.h"
+#include "files/FileAccess.h"
+#include "files/PathBytes.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ void writeError(std::string_view bytes)
 /** A path field's valid mark: the whole text names an existing file, not a folder. */
 bool isExistingFile(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return fileKind(path) == FileKind::File;
 }
 
 constexpr int ProgressBarWidth = 40;
@@ -124,7 +125,7 @@ ReportSink &CliHost::criticalList()
 
 QString CliHost::definitionsFolder()
 {
-    askedFor("--definitions " + m_request.definitionsFolder);
+    askedFor("--definitions " + shownPath(m_request.definitionsFolder));
     return m_request.definitionsFolder;
 }
 
@@ -148,13 +149,13 @@ bool CliHost::definitionsFolderValid()
 
 QString CliHost::terrainPath()
 {
-    askedFor("--terrain " + m_request.terrainPath);
+    askedFor("--terrain " + shownPath(m_request.terrainPath));
     return m_request.terrainPath;
 }
 
 QString CliHost::altitudePath()
 {
-    askedFor("--altitude " + m_request.altitudePath);
+    askedFor("--altitude " + shownPath(m_request.altitudePath));
     return m_request.altitudePath;
 }
 

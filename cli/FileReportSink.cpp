@@ -1,5 +1,7 @@
 #include "FileReportSink.h"
 
+#include "files/ReplacingFileSet.h"
+
 #include "check/ReportCatalog.h"
 
 #include <QFileInfo>
@@ -106,7 +108,7 @@ void FileReportSink::commit()
 
 void FileReportSink::commitBoth(FileReportSink &first, FileReportSink &second)
 {
-    ReplacingFile::commitBoth(first.m_log.flushedFile(), second.m_log.flushedFile());
+    commitTogether({ &first.m_log.flushedFile(), &second.m_log.flushedFile() });
 }
 
 } // namespace mapvet

@@ -36,7 +36,7 @@ public:
     /** Gives the written lines the log's name; throws when that fails. */
     void commit();
     /**
-     * Gives both logs their names or neither (see ReplacingFile::commitBoth); throws naming
+     * Gives both logs their names or neither (see commitTogether); throws naming
      * the log that could not take its name.
      */
     static void commitBoth(FileReportSink &first, FileReportSink &second);

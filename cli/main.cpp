@@ -5,6 +5,7 @@
 
 #include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
+#include "files/PathBytes.h"
 #include "files/SignalCleanup.h"
 
 #include <QCoreApplication>
@@ -84,10 +85,22 @@ int fixAndCheck(CheckRequest request)
     } catch (const std::exception &error) {
         print(stderr,
             QStringLiteral("mapvet-check: --fixed-out %1: %2\n")
-                .arg(request.fixedOut, QString::fromUtf8(error.what())));
+                .arg(shownPath(request.fixedOut), QString::fromUtf8(error.what())));
         return Failed;
     }
     return check(request);
+}
+
+/**
+ * The arguments as given, byte for byte: paths are opened by the bytes they came as, even
+ * where those are no valid UTF-8 (QCoreApplication::arguments() would replace such bytes).
+ */
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << pathFromBytes(argv[i]);
+    return arguments;
 }
 
 } // namespace
@@ -99,7 +112,7 @@ int main(int argc, char *argv[])
     // Ctrl+C, a closed terminal or a timeout takes the run's unfinished files with it.
     SignalCleanup::install();
 
-    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments());
+    const ParsedArguments parsed = parseArguments(argumentsOf(argc, argv));
     if (parsed.helpWanted) {
         print(stdout, parsed.helpText);
         return Clean;

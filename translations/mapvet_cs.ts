@@ -284,8 +284,20 @@
         <translation>Bitmapy (*.bmp)</translation>
     </message>
     <message>
-        <source>%1 is the original bitmap of the check. Replace it with the repaired copy?</source>
-        <translation>%1 je původní bitmapa kontroly. Nahradit ji opravenou kopií?</translation>
+        <source>the terrain bitmap</source>
+        <translation>bitmapa terénu</translation>
+    </message>
+    <message>
+        <source>the altitude bitmap</source>
+        <translation>bitmapa výšek</translation>
+    </message>
+    <message>
+        <source>a definitions file</source>
+        <translation>soubor definic</translation>
+    </message>
+    <message>
+        <source>%1 is %2, an input of the check. Replace it with the repaired copy?</source>
+        <translation>%1 je %2, vstup kontroly. Nahradit tento soubor opravenou kopií?</translation>
     </message>
     <message>
         <source>%1 already exists. Replace it?</source>

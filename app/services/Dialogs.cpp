@@ -18,11 +18,12 @@ Dialogs *installedDialogs = nullptr;
 class ConfirmBox : public QMessageBox
 {
 public:
-    ConfirmBox(QWidget *parent, const QString &caption, const QString &text)
+    ConfirmBox(
+        QWidget *parent, const QString &caption, const QString &text, Dialogs::Answer defaultAnswer)
         : QMessageBox(
             QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent)
     {
-        setDefaultButton(QMessageBox::Yes);
+        setDefaultButton(defaultAnswer == Dialogs::Answer::No ? QMessageBox::No : QMessageBox::Yes);
         setEscapeButton(QMessageBox::No);
     }
 
@@ -122,9 +123,10 @@ void QtDialogs::showError(QWidget *parent, const QString &text)
     showBox(parent, QMessageBox::Critical, text, QString());
 }
 
-Dialogs::Answer QtDialogs::confirm(QWidget *parent, const QString &caption, const QString &text)
+Dialogs::Answer QtDialogs::confirm(
+    QWidget *parent, const QString &caption, const QString &text, Answer defaultAnswer)
 {
-    ConfirmBox box(parent, caption, text);
+    ConfirmBox box(parent, caption, text, defaultAnswer);
     return box.ask();
 }
 

@@ -35,8 +35,13 @@ public:
     }
     /** The application's error box for a failure that ended a handler. */
     virtual void showError(QWidget *parent, const QString &text) = 0;
-    /** Yes and No, Yes the default, Escape answers No, the title bar's close box gives Closed. */
-    virtual Answer confirm(QWidget *parent, const QString &caption, const QString &text) = 0;
+    /**
+     * Yes and No, Escape answers No, the title bar's close box gives Closed. defaultAnswer (Yes
+     * or No) is the default button: No for a question whose Yes may lose the user's data.
+     */
+    virtual Answer confirm(QWidget *parent, const QString &caption, const QString &text,
+        Answer defaultAnswer = Answer::Yes)
+        = 0;
     /** A file-open dialog that does not require the file to exist; filter as "Bitmaps (*.bmp)". */
     virtual QString openFile(
         QWidget *parent, const QString &title, const QString &filter, const QString &lastName)
@@ -65,7 +70,8 @@ public:
     void showMessage(QWidget *parent, const QString &text) override;
     void showDetailedMessage(QWidget *parent, const QString &text, const QString &details) override;
     void showError(QWidget *parent, const QString &text) override;
-    Answer confirm(QWidget *parent, const QString &caption, const QString &text) override;
+    Answer confirm(QWidget *parent, const QString &caption, const QString &text,
+        Answer defaultAnswer = Answer::Yes) override;
     QString openFile(QWidget *parent, const QString &title, const QString &filter,
         const QString &lastName) override;
     QString chooseFolder(QWidget *parent, const QString &start) override;

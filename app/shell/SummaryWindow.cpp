@@ -7,6 +7,7 @@
 #include "shell/ReplaceColourDialog.h"
 
 #include "colour/ColourValue.h"
+#include "files/FileIdentity.h"
 #include "repair/ColourReplacement.h"
 
 #include <QAction>
@@ -73,14 +74,6 @@ QString fixedName(const QString &path)
 {
     const QFileInfo file(path);
     return file.dir().filePath(file.completeBaseName() + QStringLiteral("-fixed.bmp"));
-}
-
-bool isSameFile(const QString &a, const QString &b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    return first.exists() && second.exists()
-        && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 /** The tooltip lines of one side's suggestions, or nothing. */
@@ -207,6 +200,7 @@ SummaryWindow::SummaryWindow(const RunSummary &summary, QWidget *parent)
 {
     m_terrainPath = summary.terrainPath();
     m_altitudePath = summary.altitudePath();
+    m_definitionsFiles = summary.definitionsFiles();
     m_checkedArea = summary.checkedArea();
 }
 
@@ -328,6 +322,21 @@ void SummaryWindow::replaceColourOfCurrentRow()
         safeCall(this, [&] { replaceColour(m_sorted->mapToSource(current).row()); });
 }
 
+QString SummaryWindow::inputRoleOf(const QString &path) const
+{
+    const QStringList inputs = QStringList { m_terrainPath, m_altitudePath } + m_definitionsFiles;
+    switch (indexOfSameFile(path, inputs)) {
+    case -1:
+        return {};
+    case 0:
+        return tr("the terrain bitmap");
+    case 1:
+        return tr("the altitude bitmap");
+    default:
+        return tr("a definitions file");
+    }
+}
+
 void SummaryWindow::replaceColour(int row)
 {
     ReplaceColourDialog dialog(
@@ -341,12 +350,16 @@ void SummaryWindow::replaceColour(int row)
         this, tr("Save the repaired bitmap"), tr("Bitmaps (*.bmp)"), fixedName(source));
     if (target.isEmpty())
         return;
-    if (QFileInfo::exists(target)) {
-        const QString question = isSameFile(target, source)
-            ? tr("%1 is the original bitmap of the check. Replace it with the "
-                 "repaired copy?")
-            : tr("%1 already exists. Replace it?");
-        if (dialogs.confirm(this, tr("Confirm"), question.arg(target)) != Dialogs::Answer::Yes)
+    if (const QString input = inputRoleOf(target); !input.isEmpty()) {
+        if (dialogs.confirm(this, tr("Confirm"),
+                tr("%1 is %2, an input of the check. Replace it with the repaired copy?")
+                    .arg(target, input),
+                Dialogs::Answer::No)
+            != Dialogs::Answer::Yes)
+            return;
+    } else if (QFileInfo::exists(target)) {
+        if (dialogs.confirm(this, tr("Confirm"), tr("%1 already exists. Replace it?").arg(target))
+            != Dialogs::Answer::Yes)
             return;
     }
     std::vector<ReplacedColour> replaced;

@@ -103,6 +103,8 @@ private:
     void showCurrentRowOnMap();
     void replaceColourOfCurrentRow();
     void replaceColour(int row);
+    /** What path is to the check (its terrain bitmap, …) when it is an input, else nothing. */
+    QString inputRoleOf(const QString &path) const;
     void updateReplaceAction();
     int widthOfColumns() const;
 
@@ -111,6 +113,7 @@ private:
     SummaryModel *m_model = nullptr;
     QString m_terrainPath;
     QString m_altitudePath;
+    QStringList m_definitionsFiles;
     std::optional<PixelArea> m_checkedArea;
     QAction *m_replaceColour = nullptr;
     QSortFilterProxyModel *m_sorted = nullptr;

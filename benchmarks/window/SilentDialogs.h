@@ -13,7 +13,10 @@ public:
     int shown = 0;
     void showMessage(QWidget *, const QString &text) override { report(text); }
     void showError(QWidget *, const QString &text) override { report(text); }
-    Answer confirm(QWidget *, const QString &, const QString &) override { return Answer::No; }
+    Answer confirm(QWidget *, const QString &, const QString &, Answer = Answer::Yes) override
+    {
+        return Answer::No;
+    }
     QString openFile(QWidget *, const QString &, const QString &, const QString &) override
     {
         return {};

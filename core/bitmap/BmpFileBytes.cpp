@@ -2,6 +2,8 @@
 
 #include "BmpLayout.h"
 
+#include "files/FileAccess.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -30,9 +32,9 @@ BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
 
 BmpFileBytes readWholeBmpFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BmpFormatError(file.errorString());
+    QFile file;
+    if (const QString reason = openForReading(file, path); !reason.isEmpty())
+        throw BmpFormatError(reason);
     if (file.isSequential())
         throw BmpFormatError(QStringLiteral("not a regular file"));
     if (file.size() > MaxWholeFileSize)

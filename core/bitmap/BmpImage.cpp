@@ -5,6 +5,9 @@
 #include "BmpRle.h"
 #include "BmpRowDecoder.h"
 
+#include "files/FileAccess.h"
+#include "files/PathBytes.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -25,7 +28,7 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
 BitmapError loadError(const QString &path, const QString &reason)
 {
     return BitmapError(QStringLiteral("Cannot load %1: %2")
-                           .arg(QDir::toNativeSeparators(path), reason)
+                           .arg(shownPath(QDir::toNativeSeparators(path)), reason)
                            .toStdString());
 }
 
@@ -98,9 +101,10 @@ public:
     // part, is not read beyond what it shows.
     void open(const QString &path, PixelStorage storage)
     {
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw BmpFormatError(file.errorString());
+        this->path = path;
+        if (const QString reason = openForReading(file, path, QIODevice::Unbuffered);
+            !reason.isEmpty())
+            throw BmpFormatError(reason);
         const qint64 size = file.size();
         if (size == 0)
             throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
@@ -140,7 +144,7 @@ public:
         try {
             return fileRows->row(y);
         } catch (const BmpFormatError &error) {
-            throw loadError(file.fileName(), QString::fromStdString(error.what()));
+            throw loadError(path, QString::fromStdString(error.what()));
         }
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -186,6 +190,7 @@ private:
         bytes = {};
     }
 
+    QString path;
     QFile file;
     BmpLayout layout;
     BmpFileBytes contents;

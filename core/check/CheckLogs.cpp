@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <filesystem>
@@ -233,8 +232,13 @@ bool CheckLogs::isSystemFolder(const QString &folder)
 bool CheckLogs::acceptsNewFiles(const QString &folder)
 {
     // Trying is the only sure test: permissions, access lists and read-only mounts all count.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mapvet-probe-XXXXXX")));
-    return probe.open();
+    ReplacingFile probe(folder + QStringLiteral("/.mapvet-probe"));
+    try {
+        probe.open();
+    } catch (const FileError &) {
+        return false;
+    }
+    return true;
 }
 
 QString CheckLogs::tempLogPath(int number) const

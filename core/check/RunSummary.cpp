@@ -163,6 +163,7 @@ void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
 {
     m_terrainPath = terrainPath;
     m_altitudePath = altitudePath;
+    m_definitionsFiles.clear();
     m_definitions.reset();
     m_checkedArea.reset();
     m_entries.clear();

@@ -5,6 +5,7 @@
 #include "repair/DefinedColours.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,10 @@ public:
     QString terrainPath() const { return m_terrainPath; }
     QString altitudePath() const { return m_altitudePath; }
 
+    /** The definitions files of the run, Altitude.xml first, as found in their folder. */
+    void setDefinitionsFiles(const QStringList &files) { m_definitionsFiles = files; }
+    const QStringList &definitionsFiles() const { return m_definitionsFiles; }
+
     /** Keeps the defined colours of the run, which outlive its definition tables. */
     void setDefinitions(std::shared_ptr<const RunDefinitions> definitions)
     {
@@ -164,6 +169,7 @@ private:
     std::size_t m_pairLimit;
     QString m_terrainPath;
     QString m_altitudePath;
+    QStringList m_definitionsFiles;
     std::shared_ptr<const RunDefinitions> m_definitions;
     std::optional<PixelArea> m_checkedArea;
     std::vector<Entry> m_entries;

@@ -1,12 +1,12 @@
 #include "definitions/Definitions.h"
 
 #include "colour/ColourValue.h"
+#include "files/FileAccess.h"
+#include "files/PathBytes.h"
 #include "text/IntegerText.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <pugixml.hpp>
 
@@ -72,14 +72,14 @@ constexpr std::array<TerrainCode, 4> TerrainCodes { { { "24", "water" }, { "88",
 
 [[noreturn]] void failLoading(const QString &path, const std::string &reason)
 {
-    throw DefinitionsError("Cannot load " + path.toStdString() + ": " + reason);
+    throw DefinitionsError("Cannot load " + shownPath(path).toStdString() + ": " + reason);
 }
 
 QByteArray readDefinitionsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failLoading(path, file.errorString().toStdString());
+    QFile file;
+    if (const QString reason = openForReading(file, path); !reason.isEmpty())
+        failLoading(path, reason.toStdString());
     // A device or a pipe has no size to check and may never end.
     if (file.isSequential())
         failLoading(path, "not a regular file");
@@ -199,16 +199,17 @@ constexpr DefinitionsFile TerrainFile { TerrainFileName, "Terrain",
     "Error while loading XML (Terrain) definitions!" };
 
 /**
- * Loads one file and hands each defining element to define; returns the encoding the file
- * declares. A load failure or a refused entry leaves; another failure of the walk is shown,
- * and the elements defined before it stay.
+ * Loads one file, whose path it sets first, and hands each defining element to define;
+ * returns the encoding the file declares. A load failure or a refused entry leaves; another
+ * failure of the walk is shown, and the elements defined before it stay.
  */
 template <typename Define>
-TextEncoding loadDefinitionsFile(
-    DefinitionsHost &host, LineSink *countLines, const DefinitionsFile &file, Define define)
+TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
+    const DefinitionsFile &file, QString &path, Define define)
 {
     const DefinitionsFileLookup lookup
         = findDefinitionsFile(host.definitionsFolder(), file.fileName);
+    path = lookup.path;
     // A missing file is left to the reading, which names the system's reason.
     if (lookup.ambiguous)
         failLoading(lookup.path, lookup.reason.toStdString());
@@ -228,11 +229,12 @@ TextEncoding loadDefinitionsFile(
     return declaredEncoding(document);
 }
 
-TextEncoding loadAltitudeDefinitions(DefinitionsHost &host, LineSink *countLines, THashTable &table)
+TextEncoding loadAltitudeDefinitions(
+    DefinitionsHost &host, LineSink *countLines, THashTable &table, QString &path)
 {
     int entry = 0;
     return loadDefinitionsFile(
-        host, countLines, AltitudeFile, [&table, &entry](pugi::xml_node element) {
+        host, countLines, AltitudeFile, path, [&table, &entry](pugi::xml_node element) {
             ++entry;
             const std::string key = colourKeyOf(element);
             const std::string_view name = attributeAt(element, 1);
@@ -245,12 +247,13 @@ TextEncoding loadAltitudeDefinitions(DefinitionsHost &host, LineSink *countLines
         });
 }
 
-void loadTerrainDefinitions(DefinitionsHost &host, LineSink *countLines, THashTable &table)
+void loadTerrainDefinitions(
+    DefinitionsHost &host, LineSink *countLines, THashTable &table, QString &path)
 {
     // An element with an unknown code takes the group of the last known code before it.
     std::string currentGroup;
     loadDefinitionsFile(
-        host, countLines, TerrainFile, [&table, &currentGroup](pugi::xml_node element) {
+        host, countLines, TerrainFile, path, [&table, &currentGroup](pugi::xml_node element) {
             if (const char *group = terrainGroupOfCode(attributeAt(element, 6)))
                 currentGroup = group;
             table.Insert(colourKeyOf(element), currentGroup);
@@ -275,14 +278,15 @@ QString definitionsFilePath(const QString &folder, const char *fileName)
 DefinitionsFileLookup findDefinitionsFile(const QString &folder, const char *fileName)
 {
     const QString exact = definitionsFilePath(folder, fileName);
-    if (QFileInfo(exact).isFile())
+    if (fileKind(exact) == FileKind::File)
         return { exact, {}, false };
-    // Name filters compare without regard to letter case.
-    const QFileInfo exactInfo(exact);
-    const QDir dir(exactInfo.path(), exactInfo.fileName(), QDir::Name, QDir::Files | QDir::Hidden);
-    const QStringList matches = dir.entryList();
+    QStringList matches = fileNamesIn(folder);
+    matches.removeIf([fileName](const QString &name) {
+        return name.compare(QLatin1String(fileName), Qt::CaseInsensitive) != 0;
+    });
+    matches.sort();
     if (matches.size() == 1)
-        return { dir.filePath(matches.first()), {}, false };
+        return { folder + QLatin1Char('/') + matches.first(), {}, false };
     if (matches.isEmpty())
         return { exact, QStringLiteral("no such file, in any letter case"), false };
     return { exact,
@@ -296,7 +300,7 @@ QString definitionsFolderProblem(const QString &folder)
     for (const char *fileName : { AltitudeFileName, TerrainFileName }) {
         const DefinitionsFileLookup lookup = findDefinitionsFile(folder, fileName);
         if (!lookup.found())
-            return lookup.path + QStringLiteral(": ") + lookup.reason;
+            return shownPath(lookup.path) + QStringLiteral(": ") + lookup.reason;
     }
     return {};
 }
@@ -307,8 +311,9 @@ void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables, LineSink *
     tables.AltitudeTable = std::make_unique<THashTable>(TableBucketCount);
     tables.TerrainTable = std::make_unique<THashTable>(TableBucketCount);
     tables.nameEncoding = {};
-    tables.nameEncoding = loadAltitudeDefinitions(host, countLines, *tables.AltitudeTable);
-    loadTerrainDefinitions(host, countLines, *tables.TerrainTable);
+    tables.nameEncoding
+        = loadAltitudeDefinitions(host, countLines, *tables.AltitudeTable, tables.altitudeFile);
+    loadTerrainDefinitions(host, countLines, *tables.TerrainTable, tables.terrainFile);
 }
 
 std::string ColourKey(std::int32_t colour)

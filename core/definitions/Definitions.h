@@ -48,6 +48,9 @@ struct DefinitionTables
      * groups are the four fixed ASCII words, whatever Terrain.xml declares.
      */
     TextEncoding nameEncoding;
+    /** The files the tables were loaded from, as found in the definitions folder. */
+    QString altitudeFile {};
+    QString terrainFile {};
 };
 
 /** The longest altitude type name that loads; a longer one is a mistake, not a name. */

@@ -1,6 +1,6 @@
 #include "files/DeferredRemoval.h"
 
-#include <QFile>
+#include "files/PathBytes.h"
 
 #include <cerrno>
 #include <system_error>
@@ -56,7 +56,7 @@ int DeferredRemoval::remove(const QByteArray &path)
 
 int DeferredRemoval::remove(const QString &path)
 {
-    return remove(QFile::encodeName(path));
+    return remove(pathBytes(path));
 }
 
 } // namespace mapvet

@@ -47,29 +47,23 @@ public:
     /** Writes all of bytes. Throws FileError("Cannot write <path>: <reason>"). */
     void write(std::string_view bytes);
 
+    /**
+     * Closes the new file, all its bytes written; commit() then only renames it. Nothing to do
+     * when it is closed. Throws FileError("Cannot write <path>: <reason>") and discards it.
+     */
+    void close();
+
     /** Closes the new file and renames it into place. Throws FileError naming the final path. */
     void commit();
 
     /** Removes the new file; the final name is untouched. */
     void discard();
 
-    /**
-     * Commits both files or neither: what lies at first's name is kept under a second name
-     * until second has taken its name too, and put back when second cannot. A file without a
-     * new file (never opened, or committed already) is left out. Termination signals wait
-     * until the names are settled. Throws FileError naming the file that could not take its
-     * name; both new files are removed then.
-     */
-    static void commitBoth(ReplacingFile &first, ReplacingFile &second);
-
+    /** Whether there is a new file waiting for commit(): opened, and not committed or discarded. */
+    bool hasNewFile() const { return !m_newPath.isEmpty(); }
     const QString &path() const { return m_path; }
 
 private:
-    bool hasNewFile() const { return !m_newPath.isEmpty(); }
-    /** Closes the new file, which keeps its name until rename(). */
-    void close();
-    /** Gives the closed new file the final name. */
-    void rename();
     [[noreturn]] void fail(const char *what, int error) const;
 
     QString m_path;
@@ -78,6 +72,9 @@ private:
     /** The new file's entry in the files a termination signal removes. */
     int m_cleanupEntry = -1;
 };
+
+/** A name beside path that is likely no other file's yet: ".<name>.<random>.<suffix>". */
+QString hiddenNameBeside(const QString &path, const char *suffix);
 
 /** Throws FileError("<what> <path>: <reason of errno value error>"). */
 [[noreturn]] void throwFileError(const char *what, const QString &path, int error);

@@ -2,6 +2,7 @@
 
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpPixelWriter.h"
+#include "files/PathBytes.h"
 #include "files/ReplacingFile.h"
 
 #include <algorithm>
@@ -116,25 +117,33 @@ std::vector<ReplacedColour> replaceColours(
     return replaceInBitmap(std::span(data, std::size_t(file.size())), choose, area);
 }
 
-std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
+std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFile &target,
     const ColourChoice &choose, std::optional<PixelArea> area)
 {
     BmpFileBytes bytes;
     try {
         bytes = readWholeBmpFile(source);
     } catch (const BmpFormatError &error) {
-        throw RepairError("Cannot read " + source.toStdString() + ": " + error.what());
+        throw RepairError("Cannot read " + shownPath(source).toStdString() + ": " + error.what());
     }
     const std::span file(static_cast<uchar *>(bytes.data()), bytes.size());
     std::vector<ReplacedColour> replaced;
     try {
         replaced = replaceInBitmap(file, choose, area);
     } catch (const RepairError &error) {
-        throw RepairError("Cannot repair " + source.toStdString() + ": " + error.what());
+        throw RepairError("Cannot repair " + shownPath(source).toStdString() + ": " + error.what());
     }
+    target.open();
+    target.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));
+    target.close();
+    return replaced;
+}
+
+std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
+    const ColourChoice &choose, std::optional<PixelArea> area)
+{
     ReplacingFile out(target);
-    out.open();
-    out.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));
+    std::vector<ReplacedColour> replaced = writeRepairedCopy(source, out, choose, area);
     out.commit();
     return replaced;
 }

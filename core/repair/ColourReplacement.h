@@ -11,6 +11,8 @@
 
 namespace mapvet {
 
+class ReplacingFile;
+
 /** A bitmap cannot be repaired as asked; the message names the file (when known) and why. */
 class RepairError : public std::runtime_error
 {
@@ -64,6 +66,13 @@ std::vector<ReplacedColour> replaceColours(
  * RepairError("Cannot repair <source>: <reason>") or FileError for the target.
  */
 std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
+    const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+
+/**
+ * The same into target's new file, written and closed but not renamed: the caller commits it,
+ * alone or together with others (see commitTogether).
+ */
+std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFile &target,
     const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
 
 /** The same colour choice for one colour: from becomes to, every other colour stays. */

@@ -1,3 +1,4 @@
+#include "BmpTestSupport.h"
 #include "FullDiskFolder.h"
 
 #include <QDir>
@@ -16,10 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -805,6 +810,347 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFixTest,
             "bitmap  colour  replaced by  distance  pixels\n"
             "76800 pixels checked, 32 critical lines, 0 unmatched lines\n",
             {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+/**
+ * Folders and bitmaps laid out as a careless user or an attacker would: the examples copied,
+ * renamed and linked in a folder of their own. "DIR" in arguments stands for that folder and
+ * "EX" for the examples.
+ */
+class CliInputsTest : public CliTest
+{
+public:
+    // QTemporaryDir finds names that are no UTF-8 by Qt's conversion, which loses them.
+    ~CliInputsTest() override { std::filesystem::remove_all(dir.path().toStdString()); }
+
+    QString dirPath(const char *name) const
+    {
+        return QDir(dir.path()).filePath(QString::fromLatin1(name));
+    }
+
+protected:
+    void copyExample(const char *example, const char *name) const
+    {
+        ASSERT_TRUE(QFile::copy(Examples + '/' + example, dirPath(name)));
+    }
+    QByteArray bytesOf(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    Result checkIn(QStringList arguments)
+    {
+        arguments.replaceInStrings(QStringLiteral("DIR"), dir.path());
+        arguments.replaceInStrings(QStringLiteral("EX"), Examples);
+        return check(arguments);
+    }
+    QStringList dirEntries() const
+    {
+        return QDir(dir.path())
+            .entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+};
+
+/** A --fixed-out or --out whose files would land on an input of the check. */
+struct InputOverwriteCase
+{
+    const char *name;
+    /** Lays out DIR: which example goes under which name, and which names link to which. */
+    std::vector<std::pair<const char *, const char *>> copies;
+    std::vector<std::pair<const char *, const char *>> hardLinks;
+    std::vector<std::pair<const char *, const char *>> symbolicLinks;
+    QStringList arguments;
+    const char *error;
+};
+
+class CliInputOverwriteTest : public CliInputsTest,
+                              public ::testing::WithParamInterface<InputOverwriteCase>
+{
+};
+
+TEST_P(CliInputOverwriteTest, IsRefusedBeforeAnythingIsWritten)
+{
+    for (const auto &[example, name] : GetParam().copies)
+        copyExample(example, name);
+    for (const auto &[from, to] : GetParam().hardLinks)
+        ASSERT_EQ(::link(QFile::encodeName(dirPath(from)).constData(),
+                      QFile::encodeName(dirPath(to)).constData()),
+            0);
+    for (const auto &[from, to] : GetParam().symbolicLinks)
+        ASSERT_TRUE(QFile::link(dirPath(from), dirPath(to)));
+    const QStringList entries = dirEntries();
+    QMap<QString, QByteArray> before;
+    for (const QString &entry : entries)
+        before[entry] = bytesOf(QDir(dir.path()).filePath(entry));
+
+    const Result result = checkIn(GetParam().arguments);
+
+    EXPECT_EQ(result.exitCode, 2);
+    const QByteArray error = QByteArray(GetParam().error).replace("DIR", dir.path().toUtf8());
+    EXPECT_TRUE(result.err.startsWith("mapvet-check: " + error)) << result.err.toStdString();
+    EXPECT_EQ(result.err.count('\n'), result.err.contains("Try 'mapvet-check") ? 2 : 1)
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    EXPECT_EQ(dirEntries(), entries);
+    for (const QString &entry : entries)
+        EXPECT_EQ(bytesOf(QDir(dir.path()).filePath(entry)), before[entry]) << entry.toStdString();
+    EXPECT_EQ(log("critical_log.txt"), "(missing)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliInputOverwriteTest,
+    ::testing::Values(
+        InputOverwriteCase { "SwappedBitmapNames",
+            { { "terrain.bmp", "altitude.bmp" }, { "altitude.bmp", "terrain.bmp" } }, {}, {},
+            { "--terrain", "DIR/altitude.bmp", "--altitude", "DIR/terrain.bmp", "--definitions",
+                "EX", "--fix-nearest", "5", "--fixed-out", "DIR" },
+            "--fixed-out DIR: --fixed-out would replace the altitude bitmap DIR/terrain.bmp with "
+            "the repaired terrain.bmp; an input of the check is never written over, choose "
+            "another folder\n" },
+        InputOverwriteCase { "OneInputInTheFolder", { { "terrain.bmp", "altitude.bmp" } }, {}, {},
+            { "--terrain", "DIR/altitude.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+                "EX", "--fix-nearest", "5", "--fixed-out", "DIR" },
+            "--fixed-out DIR: --fixed-out would replace the terrain bitmap DIR/altitude.bmp with "
+            "the repaired altitude.bmp" },
+        InputOverwriteCase { "BitmapLinkedFromTheFolder", { { "terrain.bmp", "map.bmp" } }, {},
+            { { "map.bmp", "terrain.bmp" } },
+            { "--terrain", "DIR/map.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX",
+                "--fix-nearest", "5", "--fixed-out", "DIR" },
+            "--fixed-out DIR: --fixed-out would replace the terrain bitmap DIR/map.bmp with the "
+            "repaired terrain.bmp" },
+        InputOverwriteCase { "DefinitionsFileAtACopyName",
+            { { "Altitude.xml", "Altitude.xml" }, { "Terrain.xml", "Terrain.xml" } },
+            { { "Terrain.xml", "altitude.bmp" } }, {},
+            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+                "DIR", "--fix-nearest", "5", "--fixed-out", "DIR" },
+            "--fixed-out DIR: --fixed-out would replace the definitions file DIR/Terrain.xml" },
+        InputOverwriteCase { "LogNameIsABitmap", { { "terrain.bmp", "critical_log.txt" } }, {}, {},
+            { "--terrain", "DIR/critical_log.txt", "--altitude", "EX/altitude.bmp", "--definitions",
+                "EX", "--out", "DIR" },
+            "--out DIR: the log critical_log.txt would replace the terrain bitmap "
+            "DIR/critical_log.txt, an input of the check; choose another folder\n" },
+        InputOverwriteCase { "LogNameLinksToADefinitionsFile",
+            { { "Altitude.xml", "Altitude.xml" }, { "Terrain.xml", "Terrain.xml" } },
+            { { "Altitude.xml", "unmatched_log.txt" } }, {},
+            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+                "DIR", "--out", "DIR" },
+            "--out DIR: the log unmatched_log.txt would replace the definitions file "
+            "DIR/Altitude.xml" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+/** The second repaired copy cannot be written: the folder keeps its previous pair. */
+struct HalfFixCase
+{
+    const char *name;
+    /** Sets up DIR/altitude.bmp's trouble and gives the --altitude bitmap. */
+    std::function<QString(CliInputsTest &)> prepare;
+    const char *error;
+};
+
+class CliHalfFixTest : public CliInputsTest, public ::testing::WithParamInterface<HalfFixCase>
+{
+};
+
+TEST_P(CliHalfFixTest, KeepsBothPreviousCopies)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("fixed"));
+    const QString fixed = dirPath("fixed");
+    QFile old(fixed + QStringLiteral("/terrain.bmp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous terrain copy");
+    old.close();
+    const QString altitude = GetParam().prepare(*this);
+    const QStringList entries = QDir(fixed).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+
+    const Result result = check({ "--terrain", Examples + "/terrain.bmp", "--altitude", altitude,
+        "--definitions", Examples, "--fix-nearest", "5", "--fixed-out", fixed });
+
+    EXPECT_EQ(result.exitCode, 2);
+    const QByteArray error = QByteArray(GetParam().error).replace("DIR", dir.path().toUtf8());
+    EXPECT_EQ(result.err, "mapvet-check: --fixed-out " + fixed.toUtf8() + ": " + error + '\n');
+    EXPECT_EQ(bytesOf(fixed + QStringLiteral("/terrain.bmp")), "previous terrain copy");
+    EXPECT_EQ(
+        QDir(fixed).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliHalfFixTest,
+    ::testing::Values(HalfFixCase { "FolderAtTheName",
+                          [](CliInputsTest &test) {
+                              QDir(test.dirPath("fixed")).mkdir(QStringLiteral("altitude.bmp"));
+                              return Examples + "/altitude.bmp";
+                          },
+                          "Cannot write DIR/fixed/altitude.bmp: Is a directory" },
+        // Every pixel the stray shade 160,130,66; 160,128,64 is not among the two colours
+        // that one bit can index.
+        HalfFixCase { "ColourTheBitmapCannotStore",
+            [](CliInputsTest &test) {
+                const mapvet::test::BmpFixture altitude { 320, 240, 1, 0,
+                    { 160 + 130 * 256 + 66 * 65536, 0 }, {},
+                    std::vector<std::vector<std::uint32_t>>(
+                        240, std::vector<std::uint32_t>(320, 0)),
+                    {} };
+                const QString path = test.dirPath("one-bit.bmp");
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+                file.write(altitude.bytes());
+                return path;
+            },
+            "Cannot repair DIR/one-bit.bmp: the colour 160,128,64 is not in the palette, and "
+            "its 2 entries are all that 1-bit pixels can index" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+/**
+ * Runs mapvet-check with arguments given as bytes, as a shell passes names that are no valid
+ * UTF-8 (QProcess would turn such bytes into U+FFFD).
+ */
+Result runWithByteArguments(const std::vector<QByteArray> &arguments, const QString &scratch)
+{
+    const QByteArray program = MAPVET_BINARY_DIR "/mapvet-check";
+    std::vector<char *> argv { const_cast<char *>(program.constData()) };
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    const QByteArray outPath = QFile::encodeName(scratch + QStringLiteral("/stdout"));
+    const QByteArray errPath = QFile::encodeName(scratch + QStringLiteral("/stderr"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(
+        &actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(
+        &actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned
+        = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Result result;
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
+        return result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (const auto &[path, bytes] :
+        { std::pair { &outPath, &result.out }, { &errPath, &result.err } }) {
+        QFile file(QFile::decodeName(*path));
+        if (file.open(QIODevice::ReadOnly))
+            *bytes = file.readAll();
+    }
+    return result;
+}
+
+/** Makes a folder or copies an example under a name of bytes inside folder. */
+void makeFolderOfBytes(const QByteArray &path)
+{
+    ASSERT_EQ(::mkdir(path.constData(), 0755), 0) << path.toStdString();
+}
+
+void copyExampleToBytes(const char *example, const QByteArray &path)
+{
+    QFile source(Examples + '/' + example);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray bytesAt(const QByteArray &path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "(missing)";
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
+}
+
+TEST_F(CliInputsTest, NamesThatAreNoUtf8AreOpenedByTheirBytes)
+{
+    // Latin-1 names, as an old archive unpacks them: "mapa/terén", "definice/", "výstup/".
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray maps = root + "/map\xe1";
+    const QByteArray definitions = root + "/defin\xedce";
+    const QByteArray out = root + "/v\xfdstup";
+    const QByteArray fixed = root + "/opraven\xe9";
+    makeFolderOfBytes(maps);
+    makeFolderOfBytes(definitions);
+    makeFolderOfBytes(out);
+    copyExampleToBytes("terrain.bmp", maps + "/ter\xe9n.bmp");
+    copyExampleToBytes("altitude.bmp", maps + "/v\xfd\x9aka.bmp");
+    copyExampleToBytes("Altitude.xml", definitions + "/Altitude.xml");
+    // Found in another letter case: the folder is listed by its bytes too.
+    copyExampleToBytes("Terrain.xml", definitions + "/terrain.xml");
+
+    const Result result
+        = runWithByteArguments({ "--terrain", maps + "/ter\xe9n.bmp", "--altitude",
+                                   maps + "/v\xfd\x9aka.bmp", "--definitions", definitions, "--out",
+                                   out, "--fix-nearest", "5", "--fixed-out", fixed },
+            outDir.path());
+
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.out.endsWith("76800 pixels checked, 17 critical lines, 0 unmatched lines\n"))
+        << result.out.toStdString();
+    EXPECT_TRUE(bytesAt(out + "/critical_log.txt").startsWith(Header));
+    EXPECT_EQ(bytesAt(out + "/unmatched_log.txt"), Header);
+    EXPECT_NE(bytesAt(fixed + "/terrain.bmp"), "(missing)");
+    EXPECT_NE(bytesAt(fixed + "/altitude.bmp"), "(missing)");
+}
+
+/** A path in a message never breaks its line: control characters and stray bytes escaped. */
+struct ShownPathCase
+{
+    const char *name;
+    std::vector<QByteArray> arguments; ///< "EX" stands for the examples folder
+    QByteArray firstLine;
+};
+
+class CliShownPathTest : public CliTest, public ::testing::WithParamInterface<ShownPathCase>
+{
+};
+
+TEST_P(CliShownPathTest, MessagesStayOneLineEach)
+{
+    std::vector<QByteArray> arguments = GetParam().arguments;
+    for (QByteArray &argument : arguments)
+        argument.replace("EX", QFile::encodeName(Examples));
+
+    const Result result = runWithByteArguments(arguments, outDir.path());
+
+    EXPECT_EQ(result.exitCode, 2);
+    const QList<QByteArray> lines = result.err.split('\n');
+    EXPECT_EQ(lines.value(0),
+        QByteArray(GetParam().firstLine).replace("EX", QFile::encodeName(Examples)));
+    for (const QByteArray &line : lines)
+        EXPECT_FALSE(line.startsWith("mapvet-check: forged")) << result.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliShownPathTest,
+    ::testing::Values(ShownPathCase { "OutputFolder",
+                          { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp",
+                              "--definitions", "EX", "--out", "EX/x\nmapvet-check: forged" },
+                          "mapvet-check: --out EX/x\\nmapvet-check: forged: no such folder" },
+        ShownPathCase { "TerrainWithEscapes",
+            { "--terrain", "EX/\x1b[2J\r\xff.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+                "EX" },
+            "mapvet-check: --terrain EX/\\x1b[2J\\r\\xff.bmp: Please set right paths to BMP "
+            "files!" },
+        ShownPathCase { "DefinitionsFolder",
+            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+                "EX/\nmapvet-check: forged" },
+            "mapvet-check: --definitions EX/\\nmapvet-check: forged: EX/\\nmapvet-check: "
+            "forged/Altitude.xml: no such file, in any letter case" },
+        ShownPathCase { "FixedCopiesFolder",
+            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX",
+                "--fix-nearest", "5", "--fixed-out", "EX/terrain.bmp/\nmapvet-check: forged" },
+            "mapvet-check: --fixed-out EX/terrain.bmp/\\nmapvet-check: forged: Cannot create "
+            "the folder EX/terrain.bmp/\\nmapvet-check: forged: Not a directory" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

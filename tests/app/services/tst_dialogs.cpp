@@ -34,21 +34,28 @@ private slots:
 
 void TestDialogs::confirmAnswers_data()
 {
+    QTest::addColumn<Dialogs::Answer>("defaultAnswer");
     QTest::addColumn<std::function<void(QWidget *)>>("act");
     QTest::addColumn<Dialogs::Answer>("expected");
 
-    QTest::newRow("Enter takes the default Yes") << std::function<void(QWidget *)>(
-        [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); })
-                                                 << Dialogs::Answer::Yes;
-    QTest::newRow("Escape answers No") << std::function<void(QWidget *)>([](QWidget *box) {
-        QTest::keyClick(box, Qt::Key_Escape);
-    }) << Dialogs::Answer::No;
-    QTest::newRow("the close box answers nothing") << std::function<void(QWidget *)>(
-        [](QWidget *box) { box->close(); }) << Dialogs::Answer::Closed;
+    const std::function<void(QWidget *)> enter
+        = [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); };
+    const std::function<void(QWidget *)> escape
+        = [](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); };
+    QTest::newRow("Enter takes the default Yes")
+        << Dialogs::Answer::Yes << enter << Dialogs::Answer::Yes;
+    QTest::newRow("Enter takes the default No")
+        << Dialogs::Answer::No << enter << Dialogs::Answer::No;
+    QTest::newRow("Escape answers No") << Dialogs::Answer::Yes << escape << Dialogs::Answer::No;
+    QTest::newRow("the close box answers nothing")
+        << Dialogs::Answer::Yes
+        << std::function<void(QWidget *)>([](QWidget *box) { box->close(); })
+        << Dialogs::Answer::Closed;
 }
 
 void TestDialogs::confirmAnswers()
 {
+    QFETCH(Dialogs::Answer, defaultAnswer);
     QFETCH(std::function<void(QWidget *)>, act);
     QFETCH(Dialogs::Answer, expected);
 
@@ -62,7 +69,7 @@ void TestDialogs::confirmAnswers()
         act(box);
     });
     const Dialogs::Answer answer = QtDialogs().confirm(nullptr, QStringLiteral("Confirm"),
-        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));
+        QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"), defaultAnswer);
     QCOMPARE(answer, expected);
     QCOMPARE(seenCaption, QStringLiteral("Confirm"));
     QCOMPARE(seenText, QStringLiteral("Log is long. Split temp logs to unmatched_log.txt ?"));

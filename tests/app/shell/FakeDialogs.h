@@ -35,6 +35,8 @@ public:
     QStringList messageDetails;
     QStringList errors;
     QStringList confirmations;
+    /** The default button of each confirmation, in the same order. */
+    QList<Answer> confirmDefaults;
     QList<Request> requests;
 
     /** Answers of the next boxes, in order; Yes when none is left. */
@@ -58,9 +60,11 @@ public:
         errors << text;
         runBoxHook();
     }
-    Answer confirm(QWidget *, const QString &caption, const QString &text) override
+    Answer confirm(QWidget *, const QString &caption, const QString &text,
+        Answer defaultAnswer = Answer::Yes) override
     {
         confirmations << caption + QLatin1Char('|') + text;
+        confirmDefaults << defaultAnswer;
         runBoxHook();
         return confirmAnswers.isEmpty() ? Answer::Yes : confirmAnswers.takeFirst();
     }

@@ -126,6 +126,8 @@ private slots:
     void writesARepairedCopyBesideTheOriginal();
     void overwritingTheOriginalNeedsAYes_data();
     void overwritingTheOriginalNeedsAYes();
+    void savingOverAnyInputAsksWithNoAsTheDefault_data();
+    void savingOverAnyInputAsksWithNoAsTheDefault();
     void aColourThePaletteCannotTakeIsRefused();
 
 private:
@@ -258,13 +260,54 @@ void TestReplaceColour::overwritingTheOriginalNeedsAYes()
         return;
 
     QCOMPARE(m_dialogs->confirmations,
-        QStringList { QStringLiteral("Confirm|%1 is the original bitmap of the check. Replace it "
-                                     "with the repaired copy?")
+        QStringList { QStringLiteral("Confirm|%1 is the terrain bitmap, an input of the check. "
+                                     "Replace it with the repaired copy?")
                           .arg(m_map->terrainPath()) });
+    QCOMPARE(m_dialogs->confirmDefaults, QList<Dialogs::Answer> { Dialogs::Answer::No });
     QCOMPARE(contents(m_map->terrainPath()) != original, replaced);
     QCOMPARE(m_dialogs->messages.size(), replaced ? 1 : 0);
     if (replaced)
         QCOMPARE(BmpImage::load(m_map->terrainPath()).pixel(2, 1), TerrainLand);
+}
+
+void TestReplaceColour::savingOverAnyInputAsksWithNoAsTheDefault_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("linkTo"); ///< a link of that name to this file of the map
+    QTest::addColumn<QString>("input");
+    QTest::newRow("the other bitmap") << "altitude.bmp" << QString() << "the altitude bitmap";
+    QTest::newRow("the altitude definitions")
+        << "Altitude.xml" << QString() << "a definitions file";
+    QTest::newRow("the terrain definitions") << "Terrain.xml" << QString() << "a definitions file";
+    QTest::newRow("a link to the terrain bitmap") << "link.bmp"
+                                                  << "terrain.bmp"
+                                                  << "the terrain bitmap";
+}
+
+void TestReplaceColour::savingOverAnyInputAsksWithNoAsTheDefault()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, input);
+    const QString target = m_map->dir() + QLatin1Char('/') + name;
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(m_map->dir() + QLatin1Char('/') + linkTo, target));
+    check();
+    const QByteArray original = contents(target);
+    m_dialogs->nextName = target;
+    m_dialogs->confirmAnswers = { Dialogs::Answer::No };
+
+    replaceColour(TerrainLand, true);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_dialogs->confirmations,
+        QStringList { QStringLiteral("Confirm|%1 is %2, an input of the check. Replace it with "
+                                     "the repaired copy?")
+                          .arg(target, input) });
+    QCOMPARE(m_dialogs->confirmDefaults, QList<Dialogs::Answer> { Dialogs::Answer::No });
+    QCOMPARE(contents(target), original);
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()

@@ -3,6 +3,7 @@
 
 #include "files/DeferredRemoval.h"
 #include "files/ReplacingFile.h"
+#include "files/ReplacingFileSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,14 +141,14 @@ TEST_P(ReplacingPairTest, ReplacesBothOrNeither)
     secondFile.write("new second\r\n");
 
     if (c.secondCanBeReplaced) {
-        ReplacingFile::commitBoth(firstFile, secondFile);
+        commitTogether({ &firstFile, &secondFile });
         EXPECT_EQ(fileBytes(first), "new first\r\n");
         EXPECT_EQ(fileBytes(second), "new second\r\n");
         EXPECT_FALSE(QFileInfo(first).isSymLink());
         EXPECT_EQ(names(), before) << "a kept copy or a new file was left";
     } else {
         try {
-            ReplacingFile::commitBoth(firstFile, secondFile);
+            commitTogether({ &firstFile, &secondFile });
             FAIL() << "a folder was replaced";
         } catch (const FileError &error) {
             EXPECT_EQ(std::string(error.what()),
