@@ -81,7 +81,13 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
         };
         const double table = extraSeconds(summaryTable);
         const double json = extraSeconds([](const auto &rows, const RunDefinitions *definitions) {
-            return summaryJson({}, rows, definitions);
+            std::size_t bytes = 0;
+            SummaryJsonWriter writer(
+                [&bytes](std::string_view piece) { bytes += piece.size(); }, definitions);
+            for (const SummaryRow &row : rows)
+                writer.addOffence(row);
+            writer.finish({});
+            return bytes;
         });
         start = std::chrono::steady_clock::now();
         for (const SummaryRow &row : rows)

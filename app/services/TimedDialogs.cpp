@@ -43,9 +43,10 @@ void TimedDialogs::showError(QWidget *parent, const QString &text)
     timed([&] { m_inner.showError(parent, text); });
 }
 
-Dialogs::Answer TimedDialogs::confirm(QWidget *parent, const QString &caption, const QString &text)
+Dialogs::Answer TimedDialogs::confirm(
+    QWidget *parent, const QString &caption, const QString &text, Answer defaultAnswer)
 {
-    return timed([&] { return m_inner.confirm(parent, caption, text); });
+    return timed([&] { return m_inner.confirm(parent, caption, text, defaultAnswer); });
 }
 
 QString TimedDialogs::openFile(

@@ -25,7 +25,8 @@ public:
     void showMessage(QWidget *parent, const QString &text) override;
     void showDetailedMessage(QWidget *parent, const QString &text, const QString &details) override;
     void showError(QWidget *parent, const QString &text) override;
-    Answer confirm(QWidget *parent, const QString &caption, const QString &text) override;
+    Answer confirm(QWidget *parent, const QString &caption, const QString &text,
+        Answer defaultAnswer = Answer::Yes) override;
     QString openFile(QWidget *parent, const QString &title, const QString &filter,
         const QString &lastName) override;
     QString chooseFolder(QWidget *parent, const QString &start) override;
