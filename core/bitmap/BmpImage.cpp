@@ -5,6 +5,8 @@
 #include "BmpRle.h"
 #include "BmpRowDecoder.h"
 
+#include "files/ReadingFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -98,9 +100,11 @@ public:
     // part, is not read beyond what it shows.
     void open(const QString &path, PixelStorage storage)
     {
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw BmpFormatError(file.errorString());
+        filePath = path;
+        if (const QString reason
+            = openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered);
+            !reason.isEmpty())
+            throw BmpFormatError(reason);
         const qint64 size = file.size();
         if (size == 0)
             throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
@@ -140,7 +144,7 @@ public:
         try {
             return fileRows->row(y);
         } catch (const BmpFormatError &error) {
-            throw loadError(file.fileName(), QString::fromStdString(error.what()));
+            throw loadError(filePath, QString::fromStdString(error.what()));
         }
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -186,6 +190,7 @@ private:
         bytes = {};
     }
 
+    QString filePath;
     QFile file;
     BmpLayout layout;
     BmpFileBytes contents;

@@ -2,10 +2,12 @@
 
 #include "check/ReportList.h"
 #include "files/DeferredRemoval.h"
+#include "files/ReadingFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -140,7 +142,7 @@ void writeEachLine(std::string_view lines, LineWriter &out)
  * Copies the lines of the open file to out; a line break is LF, with or without CR. The
  * lines of a piece whose breaks are all CR LF already are written as they are, in one go.
  */
-void copyLines(QFile &file, LineWriter &out)
+void copyLines(QFile &file, const QString &path, LineWriter &out)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
     std::string partial;
@@ -169,7 +171,7 @@ void copyLines(QFile &file, LineWriter &out)
         partial.assign(rest);
     }
     if (size < 0)
-        throw FileError(failureText("Cannot read", file.fileName(), file.errorString()));
+        throw FileError(failureText("Cannot read", path, file.errorString()));
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -248,11 +250,12 @@ bool CheckLogs::merge(
 {
     LineWriter out(unmatchedLogPath());
     for (int number = 1; number <= count; ++number) {
-        QFile log(tempLogPath(number));
-        if (!log.open(QIODevice::ReadOnly)) {
+        const QString path = tempLogPath(number);
+        QFile log;
+        if (const QString reason = openRegularFile(log, path); !reason.isEmpty()) {
             // The logs before this one are whole in the joined log: that much is kept.
             const std::string error = failureText(
-                log.exists() ? "Cannot read" : "File not found", log.fileName(), log.errorString());
+                QFileInfo::exists(path) ? "Cannot read" : "File not found", path, reason);
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();
@@ -260,7 +263,7 @@ bool CheckLogs::merge(
             }
             throw MergeError(error, joined);
         }
-        copyLines(log, out);
+        copyLines(log, path, out);
         if (!afterEachLog(number))
             return false;
     }

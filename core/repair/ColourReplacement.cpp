@@ -2,6 +2,7 @@
 
 #include "bitmap/BmpLayout.h"
 #include "bitmap/BmpRowDecoder.h"
+#include "files/ReadingFile.h"
 #include "files/ReplacingFile.h"
 
 #include <QFile>
@@ -291,11 +292,9 @@ std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QStri
 {
     QByteArray bytes;
     try {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            refuse(file.errorString());
-        if (file.isSequential())
-            refuse(QStringLiteral("not a regular file"));
+        QFile file;
+        if (const QString reason = openRegularFile(file, source); !reason.isEmpty())
+            refuse(reason);
         if (file.size() > MaxRepairFileSize)
             refuse(QStringLiteral("the file is larger than 4 GB"));
         bytes = file.readAll();
