@@ -1,6 +1,7 @@
 #include "accessories/FileVersion.h"
 
 #include "accessories/ExecutableSections.h"
+#include "files/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -49,8 +50,8 @@ std::optional<FixedFileInfo> readFixedFileInfo(const QString &fileName)
     // Qt warns on an empty name; the version text stays silent instead.
     if (fileName.isEmpty())
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0)
+    QFile file;
+    if (!openForReading(file, fileName).isEmpty() || file.size() <= 0)
         return std::nullopt;
     const uchar *mapped = file.map(0, file.size());
     if (!mapped)

@@ -101,7 +101,7 @@ public:
     // part, is not read beyond what it shows.
     void open(const QString &path, PixelStorage storage)
     {
-        this->path = path;
+        filePath = path;
         if (const QString reason = openForReading(file, path, QIODevice::Unbuffered);
             !reason.isEmpty())
             throw BmpFormatError(reason);
@@ -144,7 +144,7 @@ public:
         try {
             return fileRows->row(y);
         } catch (const BmpFormatError &error) {
-            throw loadError(path, QString::fromStdString(error.what()));
+            throw loadError(filePath, QString::fromStdString(error.what()));
         }
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -190,7 +190,7 @@ private:
         bytes = {};
     }
 
-    QString path;
+    QString filePath;
     QFile file;
     BmpLayout layout;
     BmpFileBytes contents;

@@ -3,6 +3,7 @@
 #include "check/LogWriter.h"
 #include "check/ReportList.h"
 #include "files/DeferredRemoval.h"
+#include "files/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +107,7 @@ void writeEachLine(std::string_view lines, LogWriter &out)
  * Copies the lines of the open file to out; a line break is LF, with or without CR. The
  * lines of a piece whose breaks are all CR LF already are written as they are, in one go.
  */
-void copyLines(QFile &file, LogWriter &out)
+void copyLines(QFile &file, const QString &path, LogWriter &out)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
     std::string partial;
@@ -135,7 +136,7 @@ void copyLines(QFile &file, LogWriter &out)
         partial.assign(rest);
     }
     if (size < 0)
-        throw FileError(failureText("Cannot read", file.fileName(), file.errorString()));
+        throw FileError(failureText("Cannot read", path, file.errorString()));
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -330,11 +331,13 @@ bool CheckLogs::merge(
     LogWriter out(unmatchedLogPath(), BufferSize);
     out.open();
     for (int number = 1; number <= count; ++number) {
-        QFile log(tempLogPath(number));
-        if (!log.open(QIODevice::ReadOnly)) {
+        const QString path = tempLogPath(number);
+        QFile log;
+        if (const QString reason = openForReading(log, path); !reason.isEmpty()) {
             // The logs before this one are whole in the joined log: that much is kept.
             const std::string error = failureText(
-                log.exists() ? "Cannot read" : "File not found", log.fileName(), log.errorString());
+                fileKind(path) != FileKind::Missing ? "Cannot read" : "File not found", path,
+                reason);
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();
@@ -342,7 +345,7 @@ bool CheckLogs::merge(
             }
             throw MergeError(error, joined);
         }
-        copyLines(log, out);
+        copyLines(log, path, out);
         if (!afterEachLog(number))
             return false;
     }

@@ -160,28 +160,59 @@ bool CheckRun::validate()
     const std::int64_t y2 = coordinate(Coordinate::Y2);
     if (y2 == 0)
         return refuse("X2 and Y2 cannot be 0!");
-    return acceptsRectangle(x1, y1, x2, y2);
+    const Rectangle rectangle { x1, y1, x2, y2 };
+    if (const QString problem = sizeProblem(rectangle); !problem.isEmpty())
+        return refuse(problem);
+    m_rectangle = rectangle;
+    return true;
 }
 
-// Negative corners pass the tests above, so a mistyped X1 of -2147483648 would scan rows of
-// 2^31 pixels: refused here, after the fixed tests, as no bitmap that loads is that large.
-bool CheckRun::acceptsRectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+// Negative corners pass the fixed tests, so a mistyped X1 of -2147483648 would scan rows of
+// 2^31 pixels: refused after them, as no bitmap that loads is that large.
+QString CheckRun::sizeProblem(const Rectangle &rectangle)
 {
-    const std::int64_t columns = std::max<std::int64_t>(x2 - x1 + 1, 0);
-    const std::int64_t rows = std::max<std::int64_t>(y2 - y1 + 1, 0);
-    const QString rectangle = QStringLiteral("%1,%2,%3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
+    const std::int64_t columns = std::max<std::int64_t>(rectangle.x2 - rectangle.x1 + 1, 0);
+    const std::int64_t rows = std::max<std::int64_t>(rectangle.y2 - rectangle.y1 + 1, 0);
+    const auto corners = [&rectangle] {
+        return QStringLiteral("%1,%2,%3,%4")
+            .arg(rectangle.x1)
+            .arg(rectangle.y1)
+            .arg(rectangle.x2)
+            .arg(rectangle.y2);
+    };
     if (columns != 0 && rows > MaxRectanglePixels / columns)
-        return refuse(QStringLiteral("The rectangle %1 (%2 x %3 pixels) is larger than any bitmap "
-                                     "(at most %4 pixels)! Please check the coordinates.")
-                          .arg(rectangle)
-                          .arg(columns)
-                          .arg(rows)
-                          .arg(MaxRectanglePixels));
+        return QStringLiteral("The rectangle %1 (%2 x %3 pixels) is larger than any bitmap "
+                              "(at most %4 pixels)! Please check the coordinates.")
+            .arg(corners())
+            .arg(columns)
+            .arg(rows)
+            .arg(MaxRectanglePixels);
     if ((columns == 0 || rows == 0) && m_host.refusesEmptyRectangle())
-        return refuse(QStringLiteral("The rectangle %1 holds no pixel: X1 must not be above X2, "
-                                     "nor Y1 above Y2.")
-                          .arg(rectangle));
-    return true;
+        return QStringLiteral("The rectangle %1 holds no pixel: X1 must not be above X2, "
+                              "nor Y1 above Y2.")
+            .arg(corners());
+    return {};
+}
+
+/** Whether the rectangle passes the validation's tests of the corners, with the bitmaps loaded. */
+bool CheckRun::passesEveryTest(const Rectangle &rectangle)
+{
+    const std::int64_t lastColumn = m_terrain->width() - 1;
+    const std::int64_t lastRow = m_terrain->height() - 1;
+    return rectangle.x1 <= lastColumn && rectangle.x2 <= lastColumn && rectangle.y1 <= lastRow
+        && rectangle.y2 <= lastRow && rectangle.x2 != 0 && rectangle.y2 != 0
+        && sizeProblem(rectangle).isEmpty();
+}
+
+// A field edited while the run yields is read again, one keystroke's text at a time: a
+// corner that would make the rectangle fail a test of the validation (typing -2147483640
+// passes through -21474836 on its way) is ignored, and the scan keeps the last good one.
+void CheckRun::readCorner(Coordinate which, std::int64_t Rectangle::*corner)
+{
+    Rectangle read = m_rectangle;
+    read.*corner = coordinate(which);
+    if (passesEveryTest(read))
+        m_rectangle = read;
 }
 
 bool CheckRun::refuse(const char *message)
@@ -222,7 +253,8 @@ void CheckRun::prepare()
     if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
         m_summary->setDefinitionsFiles({ m_tables.altitudeFile, m_tables.terrainFile });
-        m_summary->setDefinitions(std::make_shared<const RunDefinitions>(index, std::move(named)));
+        m_summary->setDefinitions(
+            std::make_shared<const RunDefinitions>(index, std::move(named), m_tables.nameEncoding));
         m_summary->setNameEncoding(m_tables.nameEncoding);
     }
 
@@ -240,8 +272,10 @@ void CheckRun::writeHeader(ReportSink &list)
 
 void CheckRun::scan()
 {
-    const std::int64_t firstRow = coordinate(Coordinate::Y1);
-    const std::int64_t lastRow = coordinate(Coordinate::Y2);
+    readCorner(Coordinate::Y1, &Rectangle::y1);
+    readCorner(Coordinate::Y2, &Rectangle::y2);
+    const std::int64_t firstRow = m_rectangle.y1;
+    const std::int64_t lastRow = m_rectangle.y2;
     for (std::int64_t y = firstRow; y <= lastRow; ++y) {
         if (m_host.cancelRequested()) {
             m_outcome = Outcome::Cancelled;
@@ -264,8 +298,10 @@ void CheckRun::scanRow(std::int32_t y)
     m_critical = &m_host.criticalList();
     openUpdates();
 
-    const std::int64_t x1 = coordinate(Coordinate::X1);
-    const std::int64_t x2 = coordinate(Coordinate::X2);
+    readCorner(Coordinate::X1, &Rectangle::x1);
+    readCorner(Coordinate::X2, &Rectangle::x2);
+    const std::int64_t x1 = m_rectangle.x1;
+    const std::int64_t x2 = m_rectangle.x2;
     // The options are read once per row, not per pixel: a change takes effect from the next
     // row, also when events pass within a longer row.
     const PixelOptions options { m_host.checkGroups(), m_host.rockAsMountain() };

@@ -46,11 +46,22 @@ public:
     std::int64_t pixelsChecked() const { return m_pixelsChecked; }
 
 private:
+    /** The corners of the rectangle a run scans, both ends included. */
+    struct Rectangle
+    {
+        std::int64_t x1 = 0;
+        std::int64_t y1 = 0;
+        std::int64_t x2 = 0;
+        std::int64_t y2 = 0;
+    };
+
     void startSteps();
     bool validate();
     bool refuse(const char *message);
     bool refuse(const QString &message);
-    bool acceptsRectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    QString sizeProblem(const Rectangle &rectangle);
+    bool passesEveryTest(const Rectangle &rectangle);
+    void readCorner(Coordinate which, std::int64_t Rectangle::*corner);
     void failedValidationSteps();
     void prepare();
     void writeHeader(ReportSink &list);
@@ -85,6 +96,8 @@ private:
     std::unique_ptr<PixelClassifier> m_classifier;
     std::vector<std::int32_t> m_terrainRow;
     std::vector<std::int32_t> m_altitudeRow;
+    /** The rectangle as last read: every corner in it passed every test of the validation. */
+    Rectangle m_rectangle;
     ReportSink *m_unmatched = nullptr;
     ReportSink *m_critical = nullptr;
     ErrorPointList *m_points = nullptr;

@@ -19,29 +19,26 @@ void appendDecimal(std::string &out, std::int32_t value)
 }
 
 /** "R,G,B name" of a colour value; a line break or other control character becomes a space. */
-void appendColour(std::string &out, std::int32_t colour, std::string_view name)
+void appendColour(
+    std::string &out, std::int32_t colour, std::string_view name, const TextEncoding &encoding)
 {
     appendColourComponents(out, colour);
     out += ' ';
-    const std::size_t nameStart = out.size();
-    out += name;
-    std::replace_if(
-        out.begin() + std::ptrdiff_t(nameStart), out.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    encoding.appendOneLine(out, name);
 }
 
 /** Sets the colours and names of pair and makes its text, reusing the pair's storage. */
 void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view terrainGroup,
-    std::int32_t altitudeColour, std::string_view altitudeType)
+    std::int32_t altitudeColour, std::string_view altitudeType, const TextEncoding &encoding)
 {
     pair.terrainColour = terrainColour;
     pair.altitudeColour = altitudeColour;
     pair.terrainGroup = terrainGroup;
     pair.altitudeType = altitudeType;
     pair.text = " - (";
-    appendColour(pair.text, terrainColour, terrainGroup);
+    appendColour(pair.text, terrainColour, terrainGroup, encoding);
     pair.text += ") - (";
-    appendColour(pair.text, altitudeColour, altitudeType);
+    appendColour(pair.text, altitudeColour, altitudeType, encoding);
 }
 
 } // namespace
@@ -75,7 +72,7 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
         throw std::length_error("The report catalogue is full");
     const auto index = static_cast<std::uint32_t>(m_pairs.size());
     ReportedPair &pair = m_pairs.emplace_back();
-    fillPair(pair, terrainColour, terrainGroup, altitudeColour, altitudeType);
+    fillPair(pair, terrainColour, terrainGroup, altitudeColour, altitudeType, m_nameEncoding);
     pair.catalogue = this;
     pair.index = index;
     m_indexOf.add(colourPairKey(terrainColour, altitudeColour), index);
@@ -98,7 +95,7 @@ void ReportCatalog::describe(
     std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const
 {
     fillPair(pair, terrainColour, m_names->name(m_names->terrainGroupOf(terrainColour)),
-        altitudeColour, m_names->name(m_names->altitudeTypeOf(altitudeColour)));
+        altitudeColour, m_names->name(m_names->altitudeTypeOf(altitudeColour)), m_nameEncoding);
     pair.catalogue = this;
     pair.index = ReportedPair::Uncatalogued;
 }

@@ -59,6 +59,8 @@ public:
         m_altitude.prefetch(keyOf(altitudeColour));
     }
     const std::string &name(NameId id) const { return m_names[id]; }
+    /** The ids run from 0 to nameCount() - 1. */
+    std::size_t nameCount() const { return m_names.size(); }
     /** The id of a name, interned on construction when the tables do not hold it. */
     NameId idOf(std::string_view name) const;
 

@@ -80,9 +80,6 @@ QByteArray readDefinitionsFile(const QString &path)
     QFile file;
     if (const QString reason = openForReading(file, path); !reason.isEmpty())
         failLoading(path, reason.toStdString());
-    // A device or a pipe has no size to check and may never end.
-    if (file.isSequential())
-        failLoading(path, "not a regular file");
     if (file.size() > MaxDefinitionsFileSize)
         failLoading(path, "the file is larger than 64 MB");
     QByteArray bytes = file.readAll();
@@ -110,10 +107,37 @@ bool hasLaterElement(pugi::xml_node element)
     return false;
 }
 
+/** The length of a reference to the character 0 at text's start ("&#0;", "&#x00;"), or 0. */
+std::size_t nulReferenceLength(std::string_view text)
+{
+    if (!text.starts_with("&#"))
+        return 0;
+    const std::size_t digitsStart = text.starts_with("&#x") ? 3 : 2;
+    const std::size_t digitsEnd = text.find_first_not_of('0', digitsStart);
+    return digitsEnd != digitsStart && digitsEnd != std::string_view::npos && text[digitsEnd] == ';'
+        ? digitsEnd + 1
+        : 0;
+}
+
+// The reader gives attribute values as C strings: a reference to the character 0 would end a
+// name there without a word. It is read as the control character 1 instead, which shows as a
+// space like every other control character. The length stays, and with it every position the
+// reader reports; elsewhere than in attributes the change is never read.
+void nulReferencesAsControls(QByteArray &bytes)
+{
+    const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+         at = text.find("&#", at + 2)) {
+        if (const std::size_t length = nulReferenceLength(text.substr(at)))
+            bytes[qsizetype(at + length - 2)] = '1';
+    }
+}
+
 /** Parses the file into document and gives its document element. */
 pugi::xml_node loadDocumentElement(pugi::xml_document &document, const QString &path)
 {
-    const QByteArray bytes = readDefinitionsFile(path);
+    QByteArray bytes = readDefinitionsFile(path);
+    nulReferencesAsControls(bytes);
     const pugi::xml_parse_result result = document.load_buffer(bytes.constData(),
         static_cast<std::size_t>(bytes.size()), DefinitionsParseFlags, pugi::encoding_utf8);
     if (!result)

@@ -14,6 +14,42 @@
 
 namespace mapvet {
 
+namespace {
+
+const char *kindOfFile(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "of an unknown kind";
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+/** The reason a descriptor cannot be read as a regular file, or the empty text. */
+QString irregularity(int fd)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        return systemReason(errno);
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("not a regular file (%1)")
+            .arg(QLatin1String(kindOfFile(status.st_mode)));
+    return {};
+}
+
+} // namespace
+
 FileKind fileKind(const QString &path)
 {
     struct stat file;
@@ -28,12 +64,22 @@ FileKind fileKind(const QString &path)
 
 QString openForReading(QFile &file, const QString &path, QIODevice::OpenMode extra)
 {
-    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK makes the open of a named pipe return at once; what it opened is looked at
+    // before anything is read from it.
+    const int fd
+        = ::open(pathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (!file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
-        return file.errorString();
-    return {};
+        return systemReason(errno);
+    QString reason = irregularity(fd);
+    // A regular file never makes a read wait; the flag goes so that reads behave as usual.
+    if (reason.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        reason = systemReason(errno);
+    if (reason.isEmpty()
+        && !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
+        reason = file.errorString();
+    if (!reason.isEmpty())
+        ::close(fd);
+    return reason;
 }
 
 QStringList fileNamesIn(const QString &folder)

@@ -16,10 +16,14 @@ enum class FileKind { Missing, File, Folder, Other };
 FileKind fileKind(const QString &path);
 
 /**
- * Opens path read-only (with extra mode flags) into file, which takes over the handle; the
- * system's reason when it cannot, else an empty text.
+ * Opens the file at path read-only (with extra mode flags) into file, only when it is a
+ * regular file, and never waits to do so: a named pipe would hold an ordinary open until some
+ * program writes to it, and a device or a pipe may never end. Returns the empty text when file
+ * is open, else the reason it is not: the system's, or "not a regular file (a named pipe)" and
+ * the like. Opened on its descriptor, file has no fileName(): messages take path.
  */
-QString openForReading(QFile &file, const QString &path, QIODevice::OpenMode extra = {});
+[[nodiscard]] QString openForReading(
+    QFile &file, const QString &path, QIODevice::OpenMode extra = {});
 
 /** The names of the files (not folders) in folder, hidden ones too; none when unreadable. */
 QStringList fileNamesIn(const QString &folder);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace mapvet {
 
@@ -43,8 +44,9 @@ void sortByColour(NamedColours &colours)
     }
 }
 
-/** The pixel colours of named with their names, in ascending colour value. */
-DefinedColours definedColours(const DefinitionIndex &index, const NamedColours &named)
+/** The pixel colours of named with their names as shown, in ascending colour value. */
+DefinedColours definedColours(
+    const DefinitionIndex &index, const NamedColours &named, const TextEncoding &nameEncoding)
 {
     NamedColours sorted;
     sorted.reserve(named.size());
@@ -55,18 +57,24 @@ DefinedColours definedColours(const DefinitionIndex &index, const NamedColours &
     sortByColour(sorted);
     DefinedColours colours;
     colours.reserve(sorted.size());
-    for (const DefinitionIndex::NamedColour &entry : sorted)
-        colours.push_back({ entry.colour, index.name(entry.name) });
+    // Names are interned: each is decoded once, however many colours share it.
+    std::vector<std::optional<std::string>> shown(index.nameCount());
+    for (const DefinitionIndex::NamedColour &entry : sorted) {
+        std::optional<std::string> &name = shown[entry.name];
+        if (!name)
+            name = nameEncoding.displayUtf8(index.name(entry.name));
+        colours.push_back({ entry.colour, *name });
+    }
     return colours;
 }
 
 } // namespace
 
-DefinedColours definedColours(const THashTable *table)
+DefinedColours definedColours(const THashTable *table, const TextEncoding &nameEncoding)
 {
     DefinitionIndex::NamedColours named;
     const DefinitionIndex index(table, nullptr, &named);
-    return definedColours(index, named.terrain);
+    return definedColours(index, named.terrain, nameEncoding);
 }
 
 LazyDefinedColours::LazyDefinedColours(DefinedColours colours)
@@ -74,10 +82,11 @@ LazyDefinedColours::LazyDefinedColours(DefinedColours colours)
 {
 }
 
-LazyDefinedColours::LazyDefinedColours(
-    std::shared_ptr<const DefinitionIndex> index, std::vector<DefinitionIndex::NamedColour> named)
+LazyDefinedColours::LazyDefinedColours(std::shared_ptr<const DefinitionIndex> index,
+    std::vector<DefinitionIndex::NamedColour> named, const TextEncoding &nameEncoding)
     : m_names(std::move(index))
     , m_named(std::move(named))
+    , m_nameEncoding(nameEncoding)
 {
 }
 
@@ -85,7 +94,7 @@ const DefinedColours &LazyDefinedColours::colours() const
 {
     std::call_once(m_coloursMade, [this] {
         if (m_names)
-            m_colours = definedColours(*m_names, m_named);
+            m_colours = definedColours(*m_names, m_named, m_nameEncoding);
         m_names.reset();
         m_named = {};
     });
@@ -102,7 +111,7 @@ RunDefinitions runDefinitions(const DefinitionTables &tables)
 {
     DefinitionIndex::NamedColours named;
     const auto index = std::make_shared<const DefinitionIndex>(tables, &named);
-    return { index, std::move(named) };
+    return { index, std::move(named), tables.nameEncoding };
 }
 
 const DefinedColour *findDefined(const DefinedColours &colours, std::int32_t colour)

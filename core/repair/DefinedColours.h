@@ -2,6 +2,7 @@
 
 #include "definitions/DefinitionIndex.h"
 #include "repair/NearestColourIndex.h"
+#include "text/TextEncoding.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,10 @@ namespace mapvet {
 struct DefinitionTables;
 class THashTable;
 
-/** A colour of one bitmap's definitions with the name it looks up as (group or type). */
+/**
+ * A colour of one bitmap's definitions with the name it looks up as (group or type), as shown
+ * to a person: UTF-8, decoded by the encoding the definitions declare.
+ */
 struct DefinedColour
 {
     std::int32_t colour = 0;
@@ -41,7 +45,7 @@ public:
     /** colours in ascending colour value, each colour once. */
     explicit LazyDefinedColours(DefinedColours colours);
     LazyDefinedColours(std::shared_ptr<const DefinitionIndex> index,
-        std::vector<DefinitionIndex::NamedColour> named);
+        std::vector<DefinitionIndex::NamedColour> named, const TextEncoding &nameEncoding);
 
     const DefinedColours &colours() const;
     /** The index of colours(); it serves that list only. */
@@ -52,6 +56,7 @@ private:
     mutable std::once_flag m_indexMade;
     mutable std::shared_ptr<const DefinitionIndex> m_names;
     mutable std::vector<DefinitionIndex::NamedColour> m_named;
+    TextEncoding m_nameEncoding;
     mutable DefinedColours m_colours;
     mutable NearestColourIndex m_index;
 };
@@ -70,11 +75,14 @@ public:
         , m_altitude(std::move(altitudeColours))
     {
     }
-    /** The lists of the colours named has, with their names in index; made on first use. */
-    RunDefinitions(
-        const std::shared_ptr<const DefinitionIndex> &index, DefinitionIndex::NamedColours named)
-        : m_terrain(index, std::move(named.terrain))
-        , m_altitude(index, std::move(named.altitude))
+    /**
+     * The lists of the colours named has, with their names in index shown as nameEncoding
+     * decodes them; made on first use.
+     */
+    RunDefinitions(const std::shared_ptr<const DefinitionIndex> &index,
+        DefinitionIndex::NamedColours named, const TextEncoding &nameEncoding)
+        : m_terrain(index, std::move(named.terrain), nameEncoding)
+        , m_altitude(index, std::move(named.altitude), nameEncoding)
     {
     }
 
@@ -88,8 +96,11 @@ private:
     LazyDefinedColours m_altitude;
 };
 
-/** The colours table defines with a non-empty name, each with the name its lookup gives. */
-DefinedColours definedColours(const THashTable *table);
+/**
+ * The colours table defines with a non-empty name, each with the name its lookup gives, as
+ * nameEncoding shows it.
+ */
+DefinedColours definedColours(const THashTable *table, const TextEncoding &nameEncoding = {});
 RunDefinitions runDefinitions(const DefinitionTables &tables);
 
 /** The definition of colour in colours, or nullptr when it has none. */

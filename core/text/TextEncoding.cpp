@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace mapvet {
 
@@ -167,9 +168,15 @@ QString decodeWindows1250(std::string_view bytes)
 void controlsAsSpaces(QString &text)
 {
     for (QChar &c : text) {
-        if (c.unicode() < 0x20)
+        if (TextEncoding::isControl(c.unicode()))
             c = QLatin1Char(' ');
     }
+}
+
+bool hasControl(const QString &text)
+{
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return TextEncoding::isControl(c.unicode()); });
 }
 
 } // namespace
@@ -189,21 +196,62 @@ TextEncoding TextEncoding::named(std::string_view declared)
     return encoding;
 }
 
-QString TextEncoding::displayText(std::string_view bytes) const
+bool TextEncoding::isControl(char16_t c)
 {
-    QString text;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+QString TextEncoding::decoded(std::string_view bytes) const
+{
     // Report lines are ASCII but for the names: most need no decoder at all.
     if (isAscii(bytes))
-        text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    else if (m_kind == Kind::Windows1250)
-        text = decodeWindows1250(bytes);
-    else if (m_kind == Kind::Toolkit)
-        text = QStringDecoder(m_toolkitName.constData())(
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    if (m_kind == Kind::Windows1250)
+        return decodeWindows1250(bytes);
+    if (m_kind == Kind::Toolkit)
+        return QStringDecoder(m_toolkitName.constData())(
             QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    else
-        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString TextEncoding::displayText(std::string_view bytes) const
+{
+    QString text = decoded(bytes);
     controlsAsSpaces(text);
     return text;
+}
+
+void TextEncoding::appendOneLine(std::string &out, std::string_view bytes) const
+{
+    if (isAscii(bytes)) {
+        for (const char c : bytes)
+            out += isControl(static_cast<char16_t>(c)) ? ' ' : c;
+        return;
+    }
+    if (!hasControl(decoded(bytes))) {
+        out += bytes;
+        return;
+    }
+    // Some character is a control: the bytes go through a decoder one at a time, and those
+    // that complete a character are kept, or made one space when they make a control.
+    std::optional<QStringDecoder> stepwise;
+    if (m_kind == Kind::Toolkit)
+        stepwise.emplace(m_toolkitName.constData(), QStringDecoder::Flag::ConvertInitialBom);
+    else if (m_kind == Kind::Utf8)
+        stepwise.emplace(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    std::size_t characterStart = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const QString character = stepwise ? (*stepwise)(QByteArrayView(bytes.data() + i, 1))
+                                           : decodeWindows1250(bytes.substr(i, 1));
+        if (character.isEmpty())
+            continue;
+        if (hasControl(character))
+            out += ' ';
+        else
+            out += bytes.substr(characterStart, i + 1 - characterStart);
+        characterStart = i + 1;
+    }
+    out += bytes.substr(characterStart); // an incomplete last character stays as it is
 }
 
 std::string TextEncoding::displayUtf8(std::string_view bytes) const

@@ -1,5 +1,6 @@
 #include "BmpTestSupport.h"
 #include "FullDiskFolder.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -506,6 +507,51 @@ TEST_F(CliTest, NamesAreShownInTheirCodePageAndLinesStayWhole)
         document["offences"].toArray()[0].toObject()["altitude"].toObject()["name"].toString(),
         u"skála 2"_qs);
     EXPECT_TRUE(table.out.contains(u"160,128,64 skála 2"_qs.toUtf8())) << table.out.toStdString();
+}
+
+// The nearest defined colours are named as the offences are: in the declared code page.
+TEST_F(CliTest, SuggestedNamesAreShownInTheirCodePage)
+{
+    const QString folder = definitionsFolder(
+        "Altitude.xml", "Terrain.xml", "Type=\"Land\" Z=\"0\"", "Type=\"Sk\xE1la\" Z=\"0\"");
+    QTemporaryDir fixed;
+
+    const Result json = checkExampleMaps(folder, { "--summary=json" });
+    const Result table = checkExampleMaps(folder, { "--summary" });
+    const Result fix
+        = checkExampleMaps(folder, { "--fix-nearest", "5", "--fixed-out", fixed.path() });
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    QStringList suggested;
+    for (const QJsonValue offence : document["offences"].toArray()) {
+        for (const QJsonValue suggestion : offence["suggestions"]["altitude"].toArray())
+            suggested << suggestion["name"].toString();
+    }
+    EXPECT_TRUE(suggested.contains(u"skála"_qs)) << suggested.join(',').toStdString();
+    EXPECT_FALSE(suggested.join(',').contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(table.out.contains(u"altitude 160,128,64 skála (2.83)"_qs.toUtf8()))
+        << table.out.toStdString();
+    EXPECT_TRUE(fix.out.contains(u"160,128,64 skála"_qs.toUtf8())) << fix.out.toStdString();
+}
+
+// A named pipe opens only once a program writes to it: one in place of an input is refused
+// at once, also by the repair, which reads the bitmaps before any check.
+TEST_F(CliTest, NamedPipeInPlaceOfTheTerrainBitmapIsRefused)
+{
+    QTemporaryDir pipes;
+    const QString pipe = QDir(pipes.path()).filePath(QStringLiteral("terrain.bmp"));
+    ASSERT_TRUE(mapvet::test::makeNamedPipe(pipe));
+    QTemporaryDir fixed;
+
+    const Result result = check({ "--terrain", pipe, "--altitude", Examples + "/altitude.bmp",
+        "--definitions", Examples, "--fix-nearest", "5", "--fixed-out", fixed.path() });
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains(
+        ("Cannot read " + pipe + ": not a regular file (a named pipe)").toUtf8()))
+        << result.err.toStdString();
 }
 
 TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)

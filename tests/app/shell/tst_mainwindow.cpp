@@ -9,6 +9,7 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -151,6 +152,8 @@ private slots:
     void stoppingErrorLeavesTheWindowUsable_data();
     void stoppingErrorLeavesTheWindowUsable();
     void closingDuringARunEndsCleanly();
+    void cornerTypedDuringARunStaysWithinTheLimits();
+    void namedPipeInPlaceOfABitmapIsRefused();
     void exampleRunMatchesTheHeadlessLogs_data();
     void exampleRunMatchesTheHeadlessLogs();
 
@@ -974,6 +977,64 @@ void TestMainWindow::closingDuringARunEndsCleanly()
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 3);
     QVERIFY(!m_window->isRunning());
     QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+// X1 typed one key at a time, each text a number, while the run passes through the event
+// loop: -21474 is the last text whose rows of 4096 stay within the largest bitmap's pixels.
+void TestMainWindow::cornerTypedDuringARunStaysWithinTheLimits()
+{
+    pointAtMaps(2, 4096);
+    QLineEdit *x1 = controls(*m_window).HodnotaX1;
+    QList<std::function<void()>> keystrokes { [x1] {
+        QTest::keyClick(x1, Qt::Key_Home);
+        QTest::keyClick(x1, '-');
+    } };
+    for (const char digit : QByteArray("2147483640"))
+        keystrokes << [x1, digit] {
+            QTest::keyClick(x1, Qt::Key_End);
+            QTest::keyClick(x1, digit);
+        };
+    QTimer typist;
+    QStringList typed;
+    connect(&typist, &QTimer::timeout, this, [&] {
+        if (keystrokes.isEmpty()) {
+            typist.stop();
+            QTest::mouseClick(controls(*m_window).TlStorno, Qt::LeftButton);
+            return;
+        }
+        keystrokes.takeFirst()();
+        typed << x1->text();
+    });
+    duringFirstRow([&] { typist.start(0); });
+    clickCheck();
+
+    QCOMPARE(typed.last(), QStringLiteral("-02147483640"));
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
+    std::int32_t leftmost = 0;
+    for (qsizetype i = 0; i < m_window->errorPoints()->count(); ++i)
+        leftmost = std::min(leftmost, m_window->errorPoints()->at(i).x);
+    QCOMPARE(leftmost, -21474);
+    QCOMPARE(commandStates(*m_window), QStringLiteral("shown, hidden, shown, shown, shown"));
+}
+
+// A path field turns green when its file exists; a named pipe put at the name later must
+// neither freeze the window in the opening nor be read as a bitmap.
+void TestMainWindow::namedPipeInPlaceOfABitmapIsRefused()
+{
+    pointAtMaps(4, 3);
+    QVERIFY(test::replaceByNamedPipe(m_maps->terrainPath()));
+    clickCheck();
+
+    QCOMPARE(m_dialogs->errors,
+        QStringList { QStringLiteral("Cannot load %1: not a regular file (a named pipe)")
+                          .arg(m_maps->terrainPath()) });
+    QVERIFY(controls(*m_window).TlZkontrolovat->isVisible());
+    QVERIFY(QFile::remove(m_maps->terrainPath()));
+    m_maps->writeCleanMaps(4, 3);
+    clickCheck();
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(controls(*m_window).PBar->value(), 100);
 }
 
 void TestMainWindow::exampleRunMatchesTheHeadlessLogs_data()

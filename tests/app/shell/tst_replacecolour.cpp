@@ -7,6 +7,7 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "TestFiles.h"
 
 #include "bitmap/BmpImage.h"
 
@@ -129,9 +130,13 @@ private slots:
     void savingOverAnyInputAsksWithNoAsTheDefault_data();
     void savingOverAnyInputAsksWithNoAsTheDefault();
     void aColourThePaletteCannotTakeIsRefused();
+    void aNamedPipeInPlaceOfTheBitmapIsRefused();
+    void suggestedNamesShowInTheirDeclaredCodePage();
 
 private:
     void check();
+    void openSummary(SummaryWindow *&summary);
+    void openReplaceDialog(SummaryWindow *summary, int row, ReplaceColourAnswerer &answerer);
     void replaceColour(std::int32_t colour, bool wholeBitmap);
     QString fixedPath() const { return m_map->dir() + QStringLiteral("/terrain-fixed.bmp"); }
 
@@ -172,7 +177,7 @@ void TestReplaceColour::check()
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
-void TestReplaceColour::replaceColour(std::int32_t colour, bool wholeBitmap)
+void TestReplaceColour::openSummary(SummaryWindow *&summary)
 {
     ReportListView *list = controls(*m_window).Memo;
     const QPoint at(10, list->rowHeight() / 2);
@@ -183,21 +188,35 @@ void TestReplaceColour::replaceColour(std::int32_t colour, bool wholeBitmap)
     auto *summaryCommand = menu->findChild<QAction *>(QStringLiteral("Summary"));
     QVERIFY(summaryCommand);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(summaryCommand).center());
-    SummaryWindow *summary = nullptr;
     QTRY_VERIFY((summary = m_window->findChild<SummaryWindow *>()));
     QVERIFY(QTest::qWaitForWindowExposed(summary));
-    QTableView *table = summary->table();
-    QCOMPARE(table->model()->rowCount(), 1);
-    QCOMPARE(table->model()->index(0, SummaryModel::Suggestion).data().toString(),
-        QStringLiteral("terrain 0,200,0 land (2.83)"));
-    const QPoint cell = table->visualRect(table->model()->index(0, 0)).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+}
 
-    ReplaceColourAnswerer answerer(choosing(colour, wholeBitmap));
+/** Selects the row and picks "Replace colour…" from its context menu for answerer to answer. */
+void TestReplaceColour::openReplaceDialog(
+    SummaryWindow *summary, int row, ReplaceColourAnswerer &answerer)
+{
+    QTableView *table = summary->table();
+    const QPoint cell = table->visualRect(table->model()->index(row, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
     QContextMenuEvent rightClick(
         QContextMenuEvent::Mouse, cell, table->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(table->viewport(), &rightClick);
     QTRY_VERIFY(answerer.sawDialog);
+}
+
+void TestReplaceColour::replaceColour(std::int32_t colour, bool wholeBitmap)
+{
+    SummaryWindow *summary = nullptr;
+    openSummary(summary);
+    if (!summary)
+        return;
+    QTableView *table = summary->table();
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->index(0, SummaryModel::Suggestion).data().toString(),
+        QStringLiteral("terrain 0,200,0 land (2.83)"));
+    ReplaceColourAnswerer answerer(choosing(colour, wholeBitmap));
+    openReplaceDialog(summary, 0, answerer);
     summary->close();
 }
 
@@ -332,6 +351,57 @@ void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
                                      "before the pixel data")
                           .arg(m_map->terrainPath()) });
     QVERIFY(!QFile::exists(fixedPath()));
+}
+
+// A named pipe opens only once a program writes to it: the repair refuses it at once.
+void TestReplaceColour::aNamedPipeInPlaceOfTheBitmapIsRefused()
+{
+    check();
+    QVERIFY(replaceByNamedPipe(m_map->terrainPath()));
+    m_dialogs->nextName = fixedPath();
+
+    replaceColour(TerrainLand, true);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_dialogs->messages,
+        QStringList { QStringLiteral("Cannot read %1: not a regular file (a named pipe)")
+                          .arg(m_map->terrainPath()) });
+    QVERIFY(!QFile::exists(fixedPath()));
+}
+
+// An altitude shade at (0, 0) one step from a colour named "Skála" in a windows-1250 file.
+void TestReplaceColour::suggestedNamesShowInTheirDeclaredCodePage()
+{
+    m_map->writeTerrain(MapPixels(4, 3, TerrainLand));
+    MapPixels altitude(4, 3, AltitudeLand);
+    altitude.at(0, 0) = rgb(0, 250, 4);
+    m_map->writeAltitude(altitude);
+    m_map->writeFile(QStringLiteral("Altitude.xml"),
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<Altitudes>\n"
+            + MapFixture::altitudeElement("Land", AltitudeLand)
+            + MapFixture::altitudeElement("Sk\xE1la", rgb(0, 250, 5)) + "</Altitudes>\n");
+    check();
+    SummaryWindow *summary = nullptr;
+    openSummary(summary);
+    if (!summary)
+        return;
+    const QModelIndex suggestion = summary->table()->model()->index(0, SummaryModel::Suggestion);
+    const QString shown = suggestion.data().toString();
+    const QString toolTip = suggestion.data(Qt::ToolTipRole).toString();
+    QStringList toColours;
+    ReplaceColourAnswerer answerer([&toColours](ReplaceColourDialog *dialog) {
+        const auto *to = dialog->findChild<QComboBox *>(QStringLiteral("ToColour"));
+        for (int i = 0; i < to->count(); ++i)
+            toColours << to->itemText(i);
+    });
+    openReplaceDialog(summary, 0, answerer);
+    summary->close();
+
+    QCOMPARE(shown, u"altitude 0,250,5 skála (1.00)"_qs);
+    QVERIFY2(toolTip.contains(u"0,250,5 skála (1.00)"_qs), qPrintable(toolTip));
+    QCOMPARE(toColours.value(0), u"0,250,5 skála (1.00)"_qs);
+    QVERIFY2(toColours.contains(u"0,250,5 skála"_qs), qPrintable(toColours.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestReplaceColour)

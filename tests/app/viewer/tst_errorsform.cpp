@@ -1,4 +1,5 @@
 #include "FakeErrorsSource.h"
+#include "TestFiles.h"
 #include "ViewerFixtures.h"
 #include "check/RunSummary.h"
 #include "shell/FakeDialogs.h"
@@ -196,6 +197,7 @@ private slots:
     void savesPaletteBitmapAsPalette();
     void failedSaveKeepsWindowUsable();
     void missingTerrainShowsErrorAndEmptyPicture();
+    void namedPipeInPlaceOfTheTerrainIsRefused();
     void twoWindowsZoomAndSaveIndependently();
     void secondWindowPaintsInsideFirstsPass();
     void closingDuringPaintingHidesAtOnceAndDeletesAfter();
@@ -807,6 +809,21 @@ void TestErrorsForm::missingTerrainShowsErrorAndEmptyPicture()
     QVERIFY(window.form->isVisible());
     window.trackBar()->setValue(300); // still usable
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (300%)"));
+}
+
+// A named pipe opens only once a program writes to it; the load refuses it at once.
+void TestErrorsForm::namedPipeInPlaceOfTheTerrainIsRefused()
+{
+    // Beside the other tests' terrain, which they write anew: a pipe there would hold them.
+    m_source.path = m_dir.filePath(QStringLiteral("pipe.bmp"));
+    QVERIFY(mapvet::test::makeNamedPipe(m_source.path));
+    addPoints(m_source.points, { { 0, 0, 1 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    QCOMPARE(m_dialogs->errors,
+        QStringList { QStringLiteral("Cannot load %1: not a regular file (a named pipe)")
+                          .arg(m_source.path) });
+    QVERIFY(window.box()->picture().isNull());
 }
 
 void TestErrorsForm::twoWindowsZoomAndSaveIndependently()

@@ -129,6 +129,119 @@ TEST_F(CheckRunTest, ColumnsAndY2ChangedDuringTheRunTakeEffectFromTheNextRow)
     EXPECT_TRUE(host.errors.empty());
 }
 
+/** The columns of the first and last point of each row, in the order the rows came. */
+std::vector<std::pair<std::int32_t, std::int32_t>> pointSpansByRow(const ErrorPointList &points)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    std::int32_t lastRow = 0;
+    for (qsizetype i = 0; i < points.count(); ++i) {
+        const ErrorPoint point = points.at(i);
+        if (spans.empty() || point.y != lastRow)
+            spans.emplace_back(point.x, point.x);
+        spans.back().second = point.x;
+        lastRow = point.y;
+    }
+    return spans;
+}
+
+/** Corners typed into the fields while the scan yields, one text after each row. */
+struct TypedCornerCase
+{
+    const char *name;
+    Coordinate field;
+    std::vector<QString> texts;
+    /** The columns of each row's points: row 0, then one row after each text; none for a row
+        without points. */
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+};
+
+class TypedCornerTest : public CheckRunTest, public ::testing::WithParamInterface<TypedCornerCase>
+{
+};
+
+// Every pixel of the 2 x 4096 map is critical, so each row's points show its columns; the
+// scan is cancelled after the last text has been read.
+TEST_P(TypedCornerTest, TextsThatFailATestOfTheValidationAreIgnored)
+{
+    const TypedCornerCase &c = GetParam();
+    files.writeCleanMaps(2, 4096);
+    files.writeAltitude(MapPixels(2, 4096, Undefined));
+    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.setRect("0", "0", "1", "4095");
+    host.onProcessEvents = [&](int events) {
+        if (events <= int(c.texts.size()))
+            host.coordinates[std::size_t(c.field)] = c.texts[std::size_t(events - 1)];
+        else
+            host.cancel = true;
+    };
+
+    EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
+
+    EXPECT_EQ(pointSpansByRow(*host.errorPointList), c.spans);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedCornerTest,
+    ::testing::Values(
+        // 4096 rows hold at most 65,536 columns: -214748 is the first text with more.
+        TypedCornerCase { "X1TypedKeyByKeyBeyondThePixelLimit", Coordinate::X1,
+            { "-0", "-02", "-021", "-0214", "-02147", "-021474", "-0214748", "-02147483",
+                "-021474836", "-0214748364", "-02147483640" },
+            { { 0, 1 }, { 0, 1 }, { -2, 1 }, { -21, 1 }, { -214, 1 }, { -2147, 1 }, { -21474, 1 },
+                { -21474, 1 }, { -21474, 1 }, { -21474, 1 }, { -21474, 1 }, { -21474, 1 } } },
+        TypedCornerCase {
+            "X1BeyondTheWidth", Coordinate::X1, { "2", "-1" }, { { 0, 1 }, { 0, 1 }, { -1, 1 } } },
+        // X2 = -1 empties the rows after it.
+        TypedCornerCase {
+            "X2BeyondTheWidth", Coordinate::X2, { "12", "-1", "2" }, { { 0, 1 }, { 0, 1 } } },
+        TypedCornerCase { "X2Zero", Coordinate::X2, { "0" }, { { 0, 1 }, { 0, 1 } } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+/** A host on which the user edits the rectangle while a definitions message is up. */
+class EditingWhileAMessageIsUp : public FakeCheckHost
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        FakeCheckHost::showMessage(text);
+        if (onMessage)
+            onMessage();
+    }
+
+    std::function<void()> onMessage;
+};
+
+// The rows are read once more when the scan begins, after the definitions have been loaded,
+// which may have shown a message meanwhile.
+TEST(CheckRunRows, ReadWhenTheScanBeginsMustPassTheTestsOfTheValidation)
+{
+    MapFixture files;
+    files.writeCleanMaps(2, 3);
+    files.writeAltitude(MapPixels(2, 3, Undefined));
+    files.writeAltitudeDefinitions("<Altitude a=\"lacks its colour\"/>");
+    const auto rowsScanned = [&](const QString &y1, const QString &y2) {
+        EditingWhileAMessageIsUp host;
+        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.setRect("0", "0", "1", "2");
+        host.onMessage = [&] {
+            host.coordinates[std::size_t(Coordinate::Y1)] = y1;
+            host.coordinates[std::size_t(Coordinate::Y2)] = y2;
+        };
+        CheckRun(host).run();
+        EXPECT_EQ(host.messages.size(), 1u);
+        std::vector<std::int32_t> rows;
+        for (qsizetype i = 0; i < host.errorPointList->count(); i += 2)
+            rows.push_back(host.errorPointList->at(i).y);
+        return rows;
+    };
+
+    EXPECT_EQ(rowsScanned("1", "2"), std::vector<std::int32_t>({ 1, 2 })) << "a good change";
+    EXPECT_EQ(rowsScanned("0", "3"), std::vector<std::int32_t>({ 0, 1, 2 })) << "Y2 beyond";
+    EXPECT_EQ(rowsScanned("-300000000", "2"), std::vector<std::int32_t>({ 0, 1, 2 }))
+        << "Y1 beyond the pixel limit";
+}
+
 TEST_F(CheckRunTest, LongRowsLetEventsThroughWithinTheRowAndStopThereOnCancel)
 {
     useCleanMaps(2, 3);

@@ -258,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(Stored, TypeNames,
         // Latin-1 and cp1250 capitals stay as the bytes they are.
         TypeNameCase { "\xC9TANG \x8A", "\xC9tang \x8A" },
         TypeNameCase { "&amp;&lt;&#65;&#x42;", "&<ab" },
+        // A reference to the character 0 would end the name unseen: it stands as control 1.
+        TypeNameCase { "a&#0;B",
+            "a\x01"
+            "b" },
+        TypeNameCase { "a&#x00;&#000;b",
+            "a\x01\x01"
+            "b" },
+        TypeNameCase { "&#10;&#x0A;", "\n\n" },
         // Attribute bytes are kept, blanks and line breaks included.
         TypeNameCase { "a\tB\r\nc", "a\tb\r\nc" }));
 

@@ -101,6 +101,26 @@ TEST(RunDefinitionsTest, MadeOnFirstUseAsThoseMadeAtOnceAlsoWhenThreadsAskTogeth
         nearestPositions(altitude, NearestColourIndex(altitude), asked));
 }
 
+// Suggestions name their colours to a person: as the definitions file declares its bytes.
+TEST(RunDefinitionsTest, NamesAreShownAsTheirFileDeclares)
+{
+    DefinitionTables tables;
+    tables.TerrainTable = std::make_unique<THashTable>(256);
+    tables.AltitudeTable = std::make_unique<THashTable>(256);
+    tables.nameEncoding = TextEncoding::named("windows-1250");
+    tables.TerrainTable->Insert(ColourKey(5), "land");
+    tables.AltitudeTable->Insert(ColourKey(7), "sk\xE1la");
+    tables.AltitudeTable->Insert(ColourKey(9),
+        "sk\xE1la\x7F"
+        "2");
+
+    const RunDefinitions definitions = runDefinitions(tables);
+
+    EXPECT_EQ(definitions.terrain(), (DefinedColours { { 5, "land" } }));
+    EXPECT_EQ(definitions.altitude(),
+        (DefinedColours { { 7, "sk\xC3\xA1la" }, { 9, "sk\xC3\xA1la 2" } }));
+}
+
 struct NearestCase
 {
     const char *name;

@@ -45,6 +45,65 @@ INSTANTIATE_TEST_SUITE_P(Names, Decoding,
             u"12, 34 - (0,0,0 land)"_qs }),
     [](const testing::TestParamInfo<DecodingCase> &info) { return info.param.name; });
 
+struct OneLineCase
+{
+    const char *name;
+    const char *declared; ///< nullptr: no declaration
+    std::string bytes;
+    std::string line;
+    QString shown;
+};
+
+class OneLine : public testing::TestWithParam<OneLineCase>
+{
+};
+
+// Every character that a reader may take for a line break, or that hides text, is a space
+// both in a report line, which keeps the other bytes, and where a name is shown.
+TEST_P(OneLine, ControlsBecomeOneSpaceEach)
+{
+    const OneLineCase &c = GetParam();
+    const TextEncoding encoding = c.declared ? TextEncoding::named(c.declared) : TextEncoding();
+    std::string line = "name: ";
+    encoding.appendOneLine(line, c.bytes);
+    EXPECT_EQ(line, "name: " + c.line);
+    EXPECT_EQ(encoding.displayText(c.bytes), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OneLine,
+    testing::Values(OneLineCase { "C0Controls", nullptr, "a\r\n\tb\x01", "a   b ", u"a   b "_qs },
+        OneLineCase { "Delete", nullptr,
+            "a\x7F"
+            "b",
+            "a b", u"a b"_qs },
+        OneLineCase { "NextLine", nullptr,
+            "\xC3\xA1\xC2\x85"
+            "b",
+            "\xC3\xA1 b", u"á b"_qs },
+        OneLineCase { "OtherC1Control", nullptr,
+            "a\xC2\x9B"
+            "b",
+            "a b", u"a b"_qs },
+        OneLineCase { "LineSeparator", nullptr,
+            "a\xE2\x80\xA8"
+            "b",
+            "a b", u"a b"_qs },
+        OneLineCase {
+            "ParagraphSeparator", "utf-8", "\xE2\x80\xA9\xE2\x80\xA6", " \xE2\x80\xA6", u" …"_qs },
+        OneLineCase {
+            "Windows1250DeleteBesideALetter", "windows-1250", "\xE1\x7F", "\xE1 ", u"á "_qs },
+        // Byte 0x85 is an ellipsis in windows-1250, a control in Latin-1.
+        OneLineCase { "Windows1250Ellipsis", "windows-1250",
+            "a\x85"
+            "b",
+            "a\x85"
+            "b",
+            u"a…b"_qs },
+        OneLineCase { "Latin1NextLine", "ISO-8859-1", "\xC9\x85", "\xC9 ", u"É "_qs },
+        OneLineCase {
+            "NoControlKeepsEveryByte", nullptr, "\xC3\xA1\xFF", "\xC3\xA1\xFF", u"á\uFFFD"_qs }),
+    [](const testing::TestParamInfo<OneLineCase> &info) { return info.param.name; });
+
 // The toolkit gives the five bytes that windows-1250 leaves undefined as C1 controls, which
 // show as nothing; here they show as U+FFFD.
 TEST(Windows1250Table, AgreesWithTheToolkitWhereItHasTheCodePage)
