@@ -196,7 +196,8 @@ TEST_F(CliLogsFolderTest, LogsAreReplacedAsAPairOrNotAtAll)
     const Result result = run(examples());
 
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.err.endsWith("mapvet-check: Cannot write "
+    // An immutable file can be neither kept aside nor replaced: the pair stops there.
+    EXPECT_TRUE(result.err.endsWith("mapvet-check: Cannot replace "
         + QDir::toNativeSeparators(unmatched).toUtf8() + ": Operation not permitted\n"))
         << result.err.toStdString();
     EXPECT_EQ(bytes("critical_log.txt"), OldCritical) << "one log of the pair was replaced";
