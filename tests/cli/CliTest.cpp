@@ -1122,7 +1122,9 @@ TEST_F(CliInputsTest, NamesThatAreNoUtf8AreOpenedByTheirBytes)
     // Latin-1 names, as an old archive unpacks them: "mapa/terén", "definice/", "výstup/".
     const QByteArray root = QFile::encodeName(dir.path());
     const QByteArray maps = root + "/map\xe1";
-    const QByteArray definitions = root + "/defin\xed" "ce";
+    const QByteArray definitions = root
+        + "/defin\xed"
+          "ce";
     const QByteArray out = root + "/v\xfdstup";
     const QByteArray fixed = root + "/opraven\xe9";
     makeFolderOfBytes(maps);
