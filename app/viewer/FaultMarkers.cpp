@@ -118,7 +118,13 @@ FaultMarkerRows FaultMarkerIndex::rows(const QRect &area, QSize shown, const QRe
             pixelAt(part.right() + Reach + 1, width, shown.width()),
             pixelAt(part.bottom() + Reach + 1, height, shown.height()) };
     };
-    const auto [left, top, right, bottom] = reaching(area);
+    // Plain names, not a structured binding: the lambda below uses them, and clang 14 (the
+    // tidy checks) cannot capture a binding.
+    const std::array<int, 4> reached = reaching(area);
+    const int left = reached[0];
+    const int top = reached[1];
+    const int right = reached[2];
+    const int bottom = reached[3];
     const auto [wholeLeft, wholeTop, wholeRight, wholeBottom] = reaching(whole);
     // Centre buffer positions of picture columns and rows: the shown position, Reach further on.
     const auto centresAlong = [](int first, int last, qint64 extent, int shownExtent, int start) {
