@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/require-packages.sh
 
 require_packages cmake g++ make pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev \
-                 libbenchmark-dev fonts-dejavu-core ccache ninja-build \
+                 libbenchmark-dev fonts-dejavu-core ccache ninja-build libcli11-dev nlohmann-json3-dev \
                  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 
 folder="${1:-build}"
