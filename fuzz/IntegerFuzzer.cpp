@@ -113,7 +113,6 @@ void checkThrowingForm(Convert convert, std::string_view text, std::optional<std
     }
 }
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

@@ -26,11 +26,11 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
 
 BitmapError loadError(const QString &path, const QString &reason)
 {
-    return BitmapError(QStringLiteral("Cannot load %1: %2")
-                           .arg(QString::fromStdString(
-                                    shownPath(pathFromText(QDir::toNativeSeparators(path)))),
-                               reason)
-                           .toStdString());
+    return BitmapError(
+        QStringLiteral("Cannot load %1: %2")
+            .arg(QString::fromStdString(shownPath(pathFromText(QDir::toNativeSeparators(path)))),
+                reason)
+            .toStdString());
 }
 
 /**

@@ -136,7 +136,8 @@ void copyLines(InputFile &file, const QString &path, LogWriter &out)
         partial.assign(rest);
     }
     if (size < 0)
-        throw FileError(failureText("Cannot read", path, QString::fromStdString(file.errorString())));
+        throw FileError(
+            failureText("Cannot read", path, QString::fromStdString(file.errorString())));
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -336,9 +337,10 @@ bool CheckLogs::merge(
         if (const QString reason = QString::fromStdString(openForReading(log, pathFromText(path)));
             !reason.isEmpty()) {
             // The logs before this one are whole in the joined log: that much is kept.
-            const std::string error = failureText(
-                fileKind(pathFromText(path)) != FileKind::Missing ? "Cannot read" : "File not found", path,
-                reason);
+            const std::string error
+                = failureText(fileKind(pathFromText(path)) != FileKind::Missing ? "Cannot read"
+                                                                                : "File not found",
+                    path, reason);
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();

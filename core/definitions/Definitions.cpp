@@ -326,8 +326,8 @@ QString definitionsFolderProblem(const QString &folder)
     for (const char *fileName : { AltitudeFileName, TerrainFileName }) {
         const DefinitionsFileLookup lookup = findDefinitionsFile(folder, fileName);
         if (!lookup.found())
-            return QString::fromStdString(shownPath(pathFromText(lookup.path))) + QStringLiteral(": ")
-                + lookup.reason;
+            return QString::fromStdString(shownPath(pathFromText(lookup.path)))
+                + QStringLiteral(": ") + lookup.reason;
     }
     return {};
 }

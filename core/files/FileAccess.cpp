@@ -185,7 +185,7 @@ std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path &fold
     std::vector<std::filesystem::path> names;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-        entry.increment(error)) {
+         entry.increment(error)) {
         std::error_code statusError;
         if (entry->is_regular_file(statusError))
             names.push_back(entry->path().filename());

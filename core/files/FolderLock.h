@@ -9,8 +9,8 @@ namespace mapvet {
 
 /**
  * An advisory lock on a folder that one holder at a time has, across processes and within
- * one: the file ".mapvet.lock" in the folder, locked whole (flock(), LockFileEx()). The lock file is
- * made without following a link and removed when the lock is given up; a process that ends,
+ * one: the file ".mapvet.lock" in the folder, locked whole (flock(), LockFileEx()). The lock file
+ * is made without following a link and removed when the lock is given up; a process that ends,
  * however it ends, gives its locks up with it, and a lock file it leaves behind is taken over
  * by the next holder. Only programs that take this lock respect it.
  */

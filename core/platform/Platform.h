@@ -34,7 +34,16 @@ namespace platform {
 std::string errorText(int error);
 
 /** What a name holds. */
-enum class FileType : std::uint8_t { Missing, Regular, Folder, NamedPipe, Device, Socket, Link, Other };
+enum class FileType : std::uint8_t {
+    Missing,
+    Regular,
+    Folder,
+    NamedPipe,
+    Device,
+    Socket,
+    Link,
+    Other
+};
 
 /** An open file, closed when destroyed. */
 class File
@@ -74,7 +83,8 @@ private:
  * program writes to it), and keeps it open only when it is a regular file. found tells what the
  * name held; a name that holds no regular file gives 0 with file closed.
  */
-[[nodiscard]] int openRegularForReading(File &file, const std::filesystem::path &path, FileType &found);
+[[nodiscard]] int openRegularForReading(
+    File &file, const std::filesystem::path &path, FileType &found);
 
 /** Creates a new file at path for writing: never one that exists, never through a link. */
 [[nodiscard]] int createNewFile(File &file, const std::filesystem::path &path);
@@ -92,7 +102,8 @@ private:
 [[nodiscard]] int replaceFile(const std::filesystem::path &from, const std::filesystem::path &to);
 
 /** Makes newName a second name (hard link) of the file existing names, not through a link. */
-[[nodiscard]] int linkFile(const std::filesystem::path &existing, const std::filesystem::path &newName);
+[[nodiscard]] int linkFile(
+    const std::filesystem::path &existing, const std::filesystem::path &newName);
 
 /** Removes the name path; a link itself, never its target. */
 [[nodiscard]] int removeFile(const std::filesystem::path &path);
@@ -102,7 +113,8 @@ private:
  * gives it held open in held with its size in bytes, so that its space is given back when held
  * closes. Windows gives the space back at once: held stays closed.
  */
-[[nodiscard]] int removeFileHeld(const std::filesystem::path &path, File &held, std::int64_t &bytes);
+[[nodiscard]] int removeFileHeld(
+    const std::filesystem::path &path, File &held, std::int64_t &bytes);
 
 /** What path names itself, not through a link. */
 [[nodiscard]] int linkType(const std::filesystem::path &path, FileType &type);

@@ -201,8 +201,8 @@ int openRegularForReading(File &file, const std::filesystem::path &path, FileTyp
 {
     // Backup semantics let a folder open too, so that it is named as what it is.
     found = FileType::Missing;
-    if (const int error = openInto(
-            file, path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ShareAll))
+    if (const int error
+        = openInto(file, path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ShareAll))
         return error;
     const int error = fileType(file, found);
     if (error != 0 || found != FileType::Regular)

@@ -46,7 +46,12 @@ public:
 private:
     void start(unsigned char byte)
     {
-        m_needed = byte < 0x80 ? 1 : byte < 0xC2 ? 0 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : byte < 0xF5 ? 4 : 0;
+        m_needed = byte < 0x80 ? 1
+            : byte < 0xC2      ? 0
+            : byte < 0xE0      ? 2
+            : byte < 0xF0      ? 3
+            : byte < 0xF5      ? 4
+                               : 0;
         if (m_needed == 0) {
             m_out += ReplacementCharacter;
             return;
@@ -107,6 +112,9 @@ std::string TextEncoding::displayText(std::string_view bytes) const
         for (const char c : bytes)
             appendShown(text, m_codePage->character(static_cast<unsigned char>(c)));
     } else {
+        // A byte order mark at the start marks the encoding; it is no part of the name.
+        if (bytes.starts_with("\xEF\xBB\xBF"))
+            bytes.remove_prefix(3);
         while (!bytes.empty()) {
             char32_t c = 0;
             std::size_t length = utf8Sequence(bytes, c);
