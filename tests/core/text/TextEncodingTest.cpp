@@ -137,7 +137,10 @@ std::string iconvDecoded(const char *codePage, char byte)
     char *outAt = out;
     std::size_t inLeft = 1;
     std::size_t outLeft = sizeof out;
-    const bool converted = ::iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != std::size_t(-1);
+    // windows-1255 and windows-1258 hold a letter back for a combining mark that may follow
+    // it: the second call lets it out.
+    const bool converted = ::iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != std::size_t(-1)
+        && ::iconv(converter, nullptr, nullptr, &outAt, &outLeft) != std::size_t(-1);
     ::iconv_close(converter);
     return converted ? std::string(out, outAt) : std::string("\uFFFD");
 }
