@@ -7,6 +7,7 @@
 #include "files/ReplacingFile.h"
 #include "repair/ColourReplacement.h"
 #include "repair/ColourSuggestions.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,7 @@ void copyFile(const QString &source, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         throw FileError("Cannot read " + source.toStdString());
     const QByteArray bytes = in.readAll();
-    ReplacingFile out(target);
+    ReplacingFile out(pathFromText(target));
     out.open();
     out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     out.commit();

@@ -4,9 +4,9 @@
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
 #include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ void refuseInputAt(const CheckRequest &request, const QString &copy)
 {
     if (const auto input = inputAt(request, copy))
         throw std::runtime_error("--fixed-out would replace the " + std::string(input->role) + ' '
-            + shownPath(input->path).toStdString() + " with the repaired "
+            + shownPath(pathFromText(input->path)) + " with the repaired "
             + QFileInfo(copy).fileName().toStdString()
             + "; an input of the check is never written over, choose another folder");
 }
@@ -89,12 +89,12 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     DefinitionTables tables;
     LoadDefinitions(host, tables);
     const RunDefinitions defined = runDefinitions(tables);
-    if (const int error = makeFolders(request.fixedOut); error != 0)
-        throwFileError("Cannot create the folder", request.fixedOut, error);
+    if (const int error = makeFolders(pathFromText(request.fixedOut)); error != 0)
+        throwFileError("Cannot create the folder", pathFromText(request.fixedOut), error);
 
     // Both copies are written before either takes its name: a failure leaves the old pair.
-    ReplacingFile terrain(copies.terrainPath);
-    ReplacingFile altitude(copies.altitudePath);
+    ReplacingFile terrain(pathFromText(copies.terrainPath));
+    ReplacingFile altitude(pathFromText(copies.altitudePath));
     const double distance = *request.fixNearest;
     fixBitmap("terrain", request.terrainPath, terrain, defined.terrain(), defined.terrainIndex(),
         distance, copies);

@@ -5,7 +5,7 @@
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/FileIdentity.h"
-#include "files/PathBytes.h"
+#include "support/PathText.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -161,7 +161,7 @@ ParsedArguments usageError(const QString &message)
 QString outputFolderProblem(const CheckRequest &request)
 {
     const QString &folder = request.outputFolder;
-    const FileKind kind = fileKind(folder);
+    const FileKind kind = fileKind(pathFromText(folder));
     if (kind == FileKind::Missing)
         return QStringLiteral("no such folder");
     if (kind != FileKind::Folder)
@@ -172,7 +172,8 @@ QString outputFolderProblem(const CheckRequest &request)
         if (const auto input = inputAt(request, QDir(folder).filePath(QLatin1String(log))))
             return QStringLiteral("the log %1 would replace the %2 %3, an input of the check; "
                                   "choose another folder")
-                .arg(QLatin1String(log), QLatin1String(input->role), shownPath(input->path));
+                .arg(QLatin1String(log), QLatin1String(input->role),
+                    QString::fromStdString(shownPath(pathFromText(input->path))));
     }
     return {};
 }
@@ -189,10 +190,10 @@ std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &pa
         { "definitions file",
             findDefinitionsFile(request.definitionsFolder, TerrainFileName).path },
     } };
-    QStringList paths;
+    std::vector<std::filesystem::path> paths;
     for (const CheckInput &input : inputs)
-        paths << input.path;
-    const qsizetype index = indexOfSameFile(path, paths);
+        paths.push_back(pathFromText(input.path));
+    const std::ptrdiff_t index = indexOfSameFile(pathFromText(path), paths);
     if (index < 0)
         return std::nullopt;
     return inputs[std::size_t(index)];
@@ -275,7 +276,9 @@ ParsedArguments parseArguments(const QStringList &arguments)
     }
     // Refused before any work, so that a long check does not end without its logs.
     if (const QString problem = outputFolderProblem(request); !problem.isEmpty())
-        return usageError("--out " + shownPath(request.outputFolder) + ": " + problem);
+        return usageError("--out "
+            + QString::fromStdString(shownPath(pathFromText(request.outputFolder))) + ": "
+            + problem);
     ParsedArguments parsed;
     parsed.request = request;
     return parsed;

@@ -2,7 +2,7 @@
 
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
+#include "support/PathText.h"
 
 #include <QDir>
 
@@ -35,7 +35,7 @@ void writeError(std::string_view bytes)
 /** A path field's valid mark: the whole text names an existing file, not a folder. */
 bool isExistingFile(const QString &path)
 {
-    return fileKind(path) == FileKind::File;
+    return fileKind(pathFromText(path)) == FileKind::File;
 }
 
 constexpr int ProgressBarWidth = 40;
@@ -125,7 +125,8 @@ ReportSink &CliHost::criticalList()
 
 QString CliHost::definitionsFolder()
 {
-    askedFor("--definitions " + shownPath(m_request.definitionsFolder));
+    askedFor("--definitions "
+        + QString::fromStdString(shownPath(pathFromText(m_request.definitionsFolder))));
     return m_request.definitionsFolder;
 }
 
@@ -149,13 +150,14 @@ bool CliHost::definitionsFolderValid()
 
 QString CliHost::terrainPath()
 {
-    askedFor("--terrain " + shownPath(m_request.terrainPath));
+    askedFor("--terrain " + QString::fromStdString(shownPath(pathFromText(m_request.terrainPath))));
     return m_request.terrainPath;
 }
 
 QString CliHost::altitudePath()
 {
-    askedFor("--altitude " + shownPath(m_request.altitudePath));
+    askedFor(
+        "--altitude " + QString::fromStdString(shownPath(pathFromText(m_request.altitudePath))));
     return m_request.altitudePath;
 }
 

@@ -97,7 +97,7 @@ void FileReportSink::checkReplaceable() const
     // A link is replaced, whatever it points to; a real folder would make the rename fail.
     const QFileInfo existing(m_log.path());
     if (existing.isDir() && !existing.isSymLink())
-        throwFileError("Cannot write", m_log.path(), EISDIR);
+        throwFileError("Cannot write", pathFromText(m_log.path()), EISDIR);
 }
 
 void FileReportSink::commit()

@@ -5,8 +5,9 @@
 
 #include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
-#include "files/PathBytes.h"
+#include "files/FileAccess.h"
 #include "files/SignalCleanup.h"
+#include "support/PathText.h"
 
 #include <QCoreApplication>
 
@@ -85,7 +86,8 @@ int fixAndCheck(CheckRequest request)
     } catch (const std::exception &error) {
         print(stderr,
             QStringLiteral("mapvet-check: --fixed-out %1: %2\n")
-                .arg(shownPath(request.fixedOut), QString::fromUtf8(error.what())));
+                .arg(QString::fromStdString(shownPath(pathFromText(request.fixedOut))),
+                    QString::fromUtf8(error.what())));
         return Failed;
     }
     return check(request);
@@ -99,7 +101,7 @@ QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << pathFromBytes(argv[i]);
+        arguments << textFromPath(argv[i]);
     return arguments;
 }
 

@@ -29,7 +29,7 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
 
 QString ReportListModel::lineText(int row) const
 {
-    return m_list.textEncoding().displayText(m_list.line(row));
+    return QString::fromStdString(m_list.textEncoding().displayText(m_list.line(row)));
 }
 
 void ReportListModel::listCleared()

@@ -5,6 +5,7 @@
 #include "services/SafeCall.h"
 #include "services/WindowPlacement.h"
 #include "shell/ReplaceColourDialog.h"
+#include "support/PathText.h"
 
 #include "colour/ColourValue.h"
 #include "files/FileIdentity.h"
@@ -324,8 +325,11 @@ void SummaryWindow::replaceColourOfCurrentRow()
 
 QString SummaryWindow::inputRoleOf(const QString &path) const
 {
-    const QStringList inputs = QStringList { m_terrainPath, m_altitudePath } + m_definitionsFiles;
-    switch (indexOfSameFile(path, inputs)) {
+    std::vector<std::filesystem::path> inputs { pathFromText(m_terrainPath),
+        pathFromText(m_altitudePath) };
+    for (const QString &file : m_definitionsFiles)
+        inputs.push_back(pathFromText(file));
+    switch (indexOfSameFile(pathFromText(path), inputs)) {
     case -1:
         return {};
     case 0:

@@ -2,11 +2,12 @@
 
 #include "accessories/ExecutableSections.h"
 #include "files/FileAccess.h"
+#include "support/PathText.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <span>
+#include <string>
 
 namespace mapvet {
 namespace {
@@ -50,14 +51,12 @@ std::optional<FixedFileInfo> readFixedFileInfo(const QString &fileName)
     // Qt warns on an empty name; the version text stays silent instead.
     if (fileName.isEmpty())
         return std::nullopt;
-    QFile file;
-    if (!openForReading(file, fileName).isEmpty() || file.size() <= 0)
+    InputFile file;
+    std::string bytes;
+    if (!openForReading(file, pathFromText(fileName)).empty() || !file.readAll(bytes)
+        || bytes.empty())
         return std::nullopt;
-    const uchar *mapped = file.map(0, file.size());
-    if (!mapped)
-        return std::nullopt;
-    const std::span image(
-        reinterpret_cast<const std::byte *>(mapped), static_cast<std::size_t>(file.size()));
+    const std::span image(reinterpret_cast<const std::byte *>(bytes.data()), bytes.size());
     const auto section = findExecutableSection(image, VersionSectionName);
     return section ? findRecord(*section) : std::nullopt;
 }

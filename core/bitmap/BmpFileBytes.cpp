@@ -4,7 +4,9 @@
 
 #include "files/FileAccess.h"
 
-#include <QFile>
+#include "support/PathText.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,7 +24,7 @@ constexpr qint64 MaxWholeFileSize = qint64(4) << 30;
 
 } // namespace
 
-BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
+BmpFileBytes readBmpFileBytes(InputFile &device, qint64 size)
 {
     BmpFileBytes bytes(static_cast<std::size_t>(size));
     readBmpFileBytes(
@@ -32,32 +34,30 @@ BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
 
 BmpFileBytes readWholeBmpFile(const QString &path)
 {
-    QFile file;
-    if (const QString reason = openForReading(file, path); !reason.isEmpty())
-        throw BmpFormatError(reason);
-    if (file.isSequential())
-        throw BmpFormatError(QStringLiteral("not a regular file"));
+    InputFile file;
+    if (const std::string reason = openForReading(file, pathFromText(path)); !reason.empty())
+        throw BmpFormatError(QString::fromStdString(reason));
     if (file.size() > MaxWholeFileSize)
         throw BmpFormatError(QStringLiteral("the file is larger than 4 GB"));
     return readBmpFileBytes(file, file.size());
 }
 
-void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize)
+void readBmpFileBytes(InputFile &device, qint64 offset, std::span<uchar> out, qint64 fileSize)
 {
     if (device.pos() != offset && !device.seek(offset))
-        throw BmpFormatError(device.errorString());
+        throw BmpFormatError(QString::fromStdString(device.errorString()));
     char *const start = reinterpret_cast<char *>(out.data());
     const qint64 size = qint64(out.size());
     qint64 done = 0;
     while (done < size) {
         const qint64 read = device.read(start + done, std::min(ReadPiece, size - done));
         if (read < 0)
-            throw BmpFormatError(device.errorString());
+            throw BmpFormatError(QString::fromStdString(device.errorString()));
         if (read == 0) // the file may have ended before this read began
             throw BmpFormatError(
                 QStringLiteral("the file ended after %1 of its %2 bytes (was it changed while "
                                "it was read?)")
-                    .arg(std::min(offset + done, device.size()))
+                    .arg(std::min<qint64>(offset + done, device.size()))
                     .arg(fileSize));
         done += read;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "files/FileAccess.h"
 #include "memory/LargeBlock.h"
 
 #include <QtGlobal>
 
 #include <span>
 
-class QIODevice;
 class QString;
 
 namespace mapvet {
@@ -19,13 +19,13 @@ using BmpFileBytes = LargeBlock;
  * BmpFormatError when the device fails, or ends sooner: a file cut short by another program
  * between taking its size and reading it.
  */
-BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size);
+BmpFileBytes readBmpFileBytes(InputFile &device, qint64 size);
 
 /**
  * Fills out with the bytes of device from offset on, the same way; fileSize is the size the
  * file should have at least, for the reason given when it ends sooner.
  */
-void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize);
+void readBmpFileBytes(InputFile &device, qint64 offset, std::span<uchar> out, qint64 fileSize);
 
 /**
  * The bytes of the whole file at path, to change in memory. Throws BmpFormatError with the

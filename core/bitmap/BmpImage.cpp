@@ -6,10 +6,9 @@
 #include "BmpRowDecoder.h"
 
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
+#include "support/PathText.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <new>
@@ -27,9 +26,11 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
 
 BitmapError loadError(const QString &path, const QString &reason)
 {
-    return BitmapError(QStringLiteral("Cannot load %1: %2")
-                           .arg(shownPath(QDir::toNativeSeparators(path)), reason)
-                           .toStdString());
+    return BitmapError(
+        QStringLiteral("Cannot load %1: %2")
+            .arg(QString::fromStdString(shownPath(pathFromText(QDir::toNativeSeparators(path)))),
+                reason)
+            .toStdString());
 }
 
 /**
@@ -40,7 +41,7 @@ BitmapError loadError(const QString &path, const QString &reason)
 class FileRows
 {
 public:
-    FileRows(QFile &file, const BmpLayout &layout)
+    FileRows(InputFile &file, const BmpLayout &layout)
         : m_file(file)
         , m_layout(layout)
         , m_rowsPerRead(int(std::clamp<qint64>(ReadBytes / layout.rowStride, 1, layout.height)))
@@ -77,7 +78,7 @@ private:
         m_count = count;
     }
 
-    QFile &m_file;
+    InputFile &m_file;
     const BmpLayout &m_layout;
     const int m_rowsPerRead;
     std::vector<uchar> m_buffer;
@@ -102,9 +103,8 @@ public:
     void open(const QString &path, PixelStorage storage)
     {
         filePath = path;
-        if (const QString reason = openForReading(file, path, QIODevice::Unbuffered);
-            !reason.isEmpty())
-            throw BmpFormatError(reason);
+        if (const std::string reason = openForReading(file, pathFromText(path)); !reason.empty())
+            throw BmpFormatError(QString::fromStdString(reason));
         const qint64 size = file.size();
         if (size == 0)
             throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
@@ -191,7 +191,7 @@ private:
     }
 
     QString filePath;
-    QFile file;
+    InputFile file;
     BmpLayout layout;
     BmpFileBytes contents;
     std::span<const uchar> bytes;

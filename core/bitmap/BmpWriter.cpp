@@ -3,6 +3,7 @@
 #include "bitmap/BmpLayout.h"
 #include "bitmap/LittleEndian.h"
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -144,7 +145,7 @@ void writeBmp(const QImage &image, BmpPixelFormat format, const QString &path)
     const bool indexed = image.format() == QImage::Format_Indexed8;
     const BmpPixelFormat written = writtenFormat(image, format);
     const int bits = written.bitsPerPixel;
-    ReplacingFile file(path);
+    ReplacingFile file(pathFromText(path));
     file.open();
     const QByteArray head = headers(image, written, indexed ? image.colorCount() : 0);
     std::string chunk(head.constData(), std::size_t(head.size()));

@@ -107,7 +107,7 @@ void writeEachLine(std::string_view lines, LogWriter &out)
  * Copies the lines of the open file to out; a line break is LF, with or without CR. The
  * lines of a piece whose breaks are all CR LF already are written as they are, in one go.
  */
-void copyLines(QFile &file, const QString &path, LogWriter &out)
+void copyLines(InputFile &file, const QString &path, LogWriter &out)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
     std::string partial;
@@ -136,7 +136,8 @@ void copyLines(QFile &file, const QString &path, LogWriter &out)
         partial.assign(rest);
     }
     if (size < 0)
-        throw FileError(failureText("Cannot read", path, file.errorString()));
+        throw FileError(
+            failureText("Cannot read", path, QString::fromStdString(file.errorString())));
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -233,7 +234,7 @@ bool CheckLogs::isSystemFolder(const QString &folder)
 bool CheckLogs::acceptsNewFiles(const QString &folder)
 {
     // Trying is the only sure test: permissions, access lists and read-only mounts all count.
-    ReplacingFile probe(folder + QStringLiteral("/.mapvet-probe"));
+    ReplacingFile probe(pathFromText(folder + QStringLiteral("/.mapvet-probe")));
     try {
         probe.open();
     } catch (const FileError &) {
@@ -272,7 +273,7 @@ void CheckLogs::claimFolder() const
         std::error_code error;
         std::filesystem::create_directories(fileSystemPath(m_folder), error);
         if (error)
-            throwFileError("Cannot create", QDir::cleanPath(m_folder), error.value());
+            throwFileError("Cannot create", pathFromText(QDir::cleanPath(m_folder)), error.value());
     }
     try {
         m_claim = FolderLock::tryTake(fileSystemPath(m_folder));
@@ -308,7 +309,7 @@ void CheckLogs::removeLeftovers() const
     for (const QString &name :
         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         if (leftover.match(name).hasMatch())
-            removal.remove(folder.filePath(name));
+            removal.remove(pathFromText(folder.filePath(name)));
     }
 }
 
@@ -332,12 +333,14 @@ bool CheckLogs::merge(
     out.open();
     for (int number = 1; number <= count; ++number) {
         const QString path = tempLogPath(number);
-        QFile log;
-        if (const QString reason = openForReading(log, path); !reason.isEmpty()) {
+        InputFile log;
+        if (const QString reason = QString::fromStdString(openForReading(log, pathFromText(path)));
+            !reason.isEmpty()) {
             // The logs before this one are whole in the joined log: that much is kept.
-            const std::string error = failureText(
-                fileKind(path) != FileKind::Missing ? "Cannot read" : "File not found", path,
-                reason);
+            const std::string error
+                = failureText(fileKind(pathFromText(path)) != FileKind::Missing ? "Cannot read"
+                                                                                : "File not found",
+                    path, reason);
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();
@@ -360,7 +363,7 @@ void CheckLogs::deleteTempLogs(int count) const
     claimFolder();
     DeferredRemoval removal;
     for (int number = 1; number <= count; ++number)
-        removal.remove(tempLogPath(number));
+        removal.remove(pathFromText(tempLogPath(number)));
 }
 
 void CheckLogs::saveCriticalLog(const ReportList &critical) const

@@ -546,7 +546,7 @@ void CheckRun::release()
 
 std::int32_t CheckRun::coordinate(Coordinate which)
 {
-    return StrToInt(m_host.coordinateText(which));
+    return StrToInt(m_host.coordinateText(which).toStdString());
 }
 
 } // namespace mapvet

@@ -7,7 +7,7 @@
 namespace mapvet {
 
 LogWriter::LogWriter(const QString &path, std::size_t bufferSize)
-    : m_file(path)
+    : m_file(pathFromText(path))
     , m_bufferSize(bufferSize)
     , m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
     , m_end(m_buffer.get())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ public:
 
     LogWriter(const QString &path, std::size_t bufferSize);
 
-    const QString &path() const { return m_file.path(); }
+    QString path() const { return textFromPath(m_file.path()); }
     bool isOpen() const { return m_file.isOpen(); }
     /** Starts the log afresh: a new file beside its name, an empty buffer. */
     void open();

@@ -16,7 +16,7 @@ QString colourLine(
     QString text = label + QLatin1Char(' ')
         + QString::fromLatin1(components.data(), qsizetype(components.size()));
     if (name)
-        text += QLatin1Char(' ') + names.displayText(*name);
+        text += QLatin1Char(' ') + QString::fromStdString(names.displayText(*name));
     return text;
 }
 

@@ -287,8 +287,8 @@ void RunSummary::forEachRow(const std::function<void(const SummaryRow &)> &visit
     std::sort(places.begin(), places.end(), comesFirst);
     for (const RowPlace &place : places) {
         const ListedPair &pair = m_entries[place.entry].pair;
-        visit({ place.kind, pair.terrainColour, m_nameEncoding.displayUtf8(pair.terrainGroup),
-            pair.altitudeColour, m_nameEncoding.displayUtf8(pair.altitudeType), place.pixels,
+        visit({ place.kind, pair.terrainColour, m_nameEncoding.displayText(pair.terrainGroup),
+            pair.altitudeColour, m_nameEncoding.displayText(pair.altitudeType), place.pixels,
             place.first });
     }
     if (m_other.pixels > 0) {

@@ -2,11 +2,11 @@
 
 #include "colour/ColourValue.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
+#include "support/PathText.h"
 #include "text/IntegerText.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -72,20 +72,20 @@ constexpr std::array<TerrainCode, 4> TerrainCodes { { { "24", "water" }, { "88",
 
 [[noreturn]] void failLoading(const QString &path, const std::string &reason)
 {
-    throw DefinitionsError("Cannot load " + shownPath(path).toStdString() + ": " + reason);
+    throw DefinitionsError("Cannot load " + shownPath(pathFromText(path)) + ": " + reason);
 }
 
 QByteArray readDefinitionsFile(const QString &path)
 {
-    QFile file;
-    if (const QString reason = openForReading(file, path); !reason.isEmpty())
-        failLoading(path, reason.toStdString());
+    InputFile file;
+    if (const std::string reason = openForReading(file, pathFromText(path)); !reason.empty())
+        failLoading(path, reason);
     if (file.size() > MaxDefinitionsFileSize)
         failLoading(path, "the file is larger than 64 MB");
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        failLoading(path, file.errorString().toStdString());
-    return bytes;
+    std::string bytes;
+    if (!file.readAll(bytes))
+        failLoading(path, file.errorString());
+    return QByteArray::fromStdString(bytes);
 }
 
 /** "line L, column C" of a byte offset, both counted from 1. */
@@ -302,9 +302,11 @@ QString definitionsFilePath(const QString &folder, const char *fileName)
 DefinitionsFileLookup findDefinitionsFile(const QString &folder, const char *fileName)
 {
     const QString exact = definitionsFilePath(folder, fileName);
-    if (fileKind(exact) == FileKind::File)
+    if (fileKind(pathFromText(exact)) == FileKind::File)
         return { exact, {}, false };
-    QStringList matches = fileNamesIn(folder);
+    QStringList matches;
+    for (const std::filesystem::path &name : fileNamesIn(pathFromText(folder)))
+        matches << textFromPath(name);
     matches.removeIf([fileName](const QString &name) {
         return name.compare(QLatin1String(fileName), Qt::CaseInsensitive) != 0;
     });
@@ -324,7 +326,8 @@ QString definitionsFolderProblem(const QString &folder)
     for (const char *fileName : { AltitudeFileName, TerrainFileName }) {
         const DefinitionsFileLookup lookup = findDefinitionsFile(folder, fileName);
         if (!lookup.found())
-            return shownPath(lookup.path) + QStringLiteral(": ") + lookup.reason;
+            return QString::fromStdString(shownPath(pathFromText(lookup.path)))
+                + QStringLiteral(": ") + lookup.reason;
     }
     return {};
 }

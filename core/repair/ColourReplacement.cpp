@@ -2,8 +2,9 @@
 
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpPixelWriter.h"
-#include "files/PathBytes.h"
+#include "files/FileAccess.h"
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
 
 #include <algorithm>
 #include <span>
@@ -124,14 +125,14 @@ std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFi
     try {
         bytes = readWholeBmpFile(source);
     } catch (const BmpFormatError &error) {
-        throw RepairError("Cannot read " + shownPath(source).toStdString() + ": " + error.what());
+        throw RepairError("Cannot read " + shownPath(pathFromText(source)) + ": " + error.what());
     }
     const std::span file(static_cast<uchar *>(bytes.data()), bytes.size());
     std::vector<ReplacedColour> replaced;
     try {
         replaced = replaceInBitmap(file, choose, area);
     } catch (const RepairError &error) {
-        throw RepairError("Cannot repair " + shownPath(source).toStdString() + ": " + error.what());
+        throw RepairError("Cannot repair " + shownPath(pathFromText(source)) + ": " + error.what());
     }
     target.open();
     target.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));
@@ -142,7 +143,7 @@ std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFi
 std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
     const ColourChoice &choose, std::optional<PixelArea> area)
 {
-    ReplacingFile out(target);
+    ReplacingFile out(pathFromText(target));
     std::vector<ReplacedColour> replaced = writeRepairedCopy(source, out, choose, area);
     out.commit();
     return replaced;

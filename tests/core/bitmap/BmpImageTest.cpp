@@ -1,9 +1,9 @@
 #include "bitmap/BmpImage.h"
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpLayout.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -267,15 +267,17 @@ TEST_F(BmpImageTest, HugeFilesAreReadOnlyAsFarAsTheirHeadersLayOut)
 // clear reason, not in a buffer read past what the file still holds.
 TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
 {
-    QByteArray contents("BM and more bytes");
-    QBuffer device(&contents);
-    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    const auto bytes = readBmpFileBytes(device, contents.size());
-    EXPECT_EQ(QByteArray(static_cast<const char *>(bytes.data()), contents.size()), contents);
+    const test::TestFolder folder;
+    const std::string contents("BM and more bytes");
+    ASSERT_TRUE(test::writeFileBytes(folder / "cut.bmp", contents));
+    InputFile device;
+    ASSERT_EQ(openForReading(device, folder / "cut.bmp"), "");
+    const auto bytes = readBmpFileBytes(device, qint64(contents.size()));
+    EXPECT_EQ(std::string(static_cast<const char *>(bytes.data()), contents.size()), contents);
 
-    device.seek(0);
+    ASSERT_TRUE(device.seek(0));
     try {
-        readBmpFileBytes(device, contents.size() + 10);
+        readBmpFileBytes(device, qint64(contents.size()) + 10);
         FAIL() << "read more bytes than the file holds";
     } catch (const BmpFormatError &error) {
         EXPECT_STREQ(error.what(),
