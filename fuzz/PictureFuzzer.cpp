@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "bitmap/BmpImage.h"
-#include "bitmap/BmpPicture.h"
+#include "viewer/BmpPicture.h"
 #include "viewer/BitmapPicture.h"
 
 #include <cstdint>

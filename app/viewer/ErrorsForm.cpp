@@ -1,6 +1,6 @@
 #include "viewer/ErrorsForm.h"
 
-#include "bitmap/BmpPicture.h"
+#include "viewer/BmpPicture.h"
 #include "check/ErrorPointList.h"
 #include "colour/ColourValue.h"
 #include "services/BusyCursor.h"

@@ -1,6 +1,6 @@
 #include "ViewerFixtures.h"
 #include "bitmap/BmpImage.h"
-#include "bitmap/BmpPicture.h"
+#include "viewer/BmpPicture.h"
 #include "bitmap/BmpWriter.h"
 #include "files/ReplacingFile.h"
 #include "viewer/BitmapPicture.h"

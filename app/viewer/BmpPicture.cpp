@@ -1,4 +1,4 @@
-#include "bitmap/BmpPicture.h"
+#include "viewer/BmpPicture.h"
 
 #include "bitmap/BmpImage.h"
 #include "memory/LargeBlock.h"
