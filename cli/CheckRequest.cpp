@@ -6,6 +6,7 @@
 #include "files/FileAccess.h"
 #include "files/FileIdentity.h"
 #include "files/PathBytes.h"
+#include "bridge/QtFilesBridge.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -185,9 +186,9 @@ std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &pa
         { "terrain bitmap", request.terrainPath },
         { "altitude bitmap", request.altitudePath },
         { "definitions file",
-            findDefinitionsFile(request.definitionsFolder, AltitudeFileName).path },
+            textFromPath(findDefinitionsFile(pathFromText(request.definitionsFolder), AltitudeFileName).path) },
         { "definitions file",
-            findDefinitionsFile(request.definitionsFolder, TerrainFileName).path },
+            textFromPath(findDefinitionsFile(pathFromText(request.definitionsFolder), TerrainFileName).path) },
     } };
     QStringList paths;
     for (const CheckInput &input : inputs)

@@ -3,6 +3,7 @@
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/PathBytes.h"
+#include "bridge/QtFilesBridge.h"
 
 #include <QDir>
 
@@ -87,9 +88,9 @@ void CliHost::RunLog::appendText(std::string_view line)
         m_host.writeMessage(line);
 }
 
-void CliHost::showMessage(const QString &text)
+void CliHost::showMessage(const std::string &text)
 {
-    writeMessage(text.toUtf8().toStdString());
+    writeMessage(text);
 }
 
 void CliHost::showError(const QString &text)
@@ -123,10 +124,10 @@ ReportSink &CliHost::criticalList()
     return m_critical;
 }
 
-QString CliHost::definitionsFolder()
+std::filesystem::path CliHost::definitionsFolder()
 {
     askedFor("--definitions " + shownPath(m_request.definitionsFolder));
-    return m_request.definitionsFolder;
+    return pathFromText(m_request.definitionsFolder);
 }
 
 bool CliHost::terrainPathValid()
@@ -141,10 +142,10 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const QString problem = definitionsFolderProblem(definitionsFolder());
-    if (!problem.isEmpty())
+    const std::string problem = definitionsFolderProblem(definitionsFolder());
+    if (!problem.empty())
         showMessage(problem);
-    return problem.isEmpty();
+    return problem.empty();
 }
 
 QString CliHost::terrainPath()

@@ -6,6 +6,7 @@
 #include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
 #include "files/PathBytes.h"
+#include "bridge/QtFilesBridge.h"
 #include "files/SignalCleanup.h"
 
 #include <QCoreApplication>
@@ -118,7 +119,10 @@ int main(int argc, char *argv[])
         return Clean;
     }
     if (parsed.versionWanted) {
-        print(stdout, programVersionLine(QStringLiteral("mapvet-check")) + QLatin1Char('\n'));
+        print(stdout,
+            QString::fromStdString(programVersionLine(
+                "mapvet-check", pathFromText(QCoreApplication::applicationFilePath())))
+                + QLatin1Char('\n'));
         return Clean;
     }
     if (!parsed.request) {

@@ -2,6 +2,7 @@
 
 #include "accessories/AboutSettings.h"
 #include "accessories/FileVersion.h"
+#include "bridge/QtFilesBridge.h"
 #include "accessories/LinkLabel.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,8 @@ LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address,
 void TInfoForm::FormCreate()
 {
     VypisVerze->setText(
-        tr("Verze: ") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+        tr("Verze: ") + QString::fromStdString(
+            GetFileVersionText(pathFromText(QCoreApplication::applicationFilePath()))));
 }
 
 void TInfoForm::TlacitkoOKClick()
