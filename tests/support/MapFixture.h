@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QTemporaryDir>
+#include "TestFolder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,9 +54,9 @@ class MapFixture
 public:
     MapFixture();
 
-    QString dir() const { return m_dir.path(); }
-    QString terrainPath() const { return m_dir.filePath(QStringLiteral("terrain.bmp")); }
-    QString altitudePath() const { return m_dir.filePath(QStringLiteral("altitude.bmp")); }
+    const std::filesystem::path &dir() const { return m_dir.path(); }
+    std::filesystem::path terrainPath() const { return m_dir / "terrain.bmp"; }
+    std::filesystem::path altitudePath() const { return m_dir / "altitude.bmp"; }
 
     void writeTerrain(const MapPixels &map) const { writeBitmap(terrainPath(), map); }
     void writeAltitude(const MapPixels &map) const { writeBitmap(altitudePath(), map); }
@@ -66,16 +66,16 @@ public:
     /** Replaces Altitude.xml by Standard altitude elements plus extra ones. */
     void writeAltitudeDefinitions(const std::string &extraElements = {}) const;
     void writeTerrainDefinitions(const std::string &extraElements = {}) const;
-    void writeFile(const QString &name, const std::string &content) const;
+    void writeFile(const std::string &name, const std::string &content) const;
 
-    static void writeBitmap(const QString &path, const MapPixels &map);
+    static void writeBitmap(const std::filesystem::path &path, const MapPixels &map);
     /** An Altitude element: type at position 1, red, green, blue at 3, 4, 5. */
     static std::string altitudeElement(const std::string &type, std::int32_t colour);
     /** A Terrain element: red, green, blue at 3, 4, 5, code at 6. */
     static std::string terrainElement(const std::string &code, std::int32_t colour);
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 };
 
 } // namespace mapvet::test
