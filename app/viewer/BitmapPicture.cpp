@@ -36,14 +36,6 @@ int nearestPaletteIndex(const QImage &image, QRgb colour)
     return best;
 }
 
-/** The rows of image as they lie in its memory, for writing; palette holds its colour table. */
-BmpPixelRows pixelRowsOf(const QImage &image, const QList<QRgb> &palette)
-{
-    const bool indexed = image.format() == QImage::Format_Indexed8;
-    return { indexed ? BmpPixelRows::Layout::Indexed8 : BmpPixelRows::Layout::Argb32,
-        image.width(), image.height(), image.constBits(), image.bytesPerLine(), palette };
-}
-
 } // namespace
 
 bool BitmapPicture::load(const QString &path, QString &error)

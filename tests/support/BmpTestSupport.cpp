@@ -1,4 +1,5 @@
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpImage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TestFolder.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,6 +7,8 @@
 #include <vector>
 
 namespace mapvet::test {
+
+class TestFolder;
 
 /**
  * A small BMP built in memory: pixels are given top row first as stored values (a colour

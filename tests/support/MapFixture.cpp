@@ -1,5 +1,6 @@
 #include "MapFixture.h"
 
+#include "TestFolder.h"
 #include "bitmap/BmpWriter.h"
 
 #include <stdexcept>
@@ -22,9 +23,17 @@ std::string colourAttributes(std::int32_t colour)
 } // namespace
 
 MapFixture::MapFixture()
+    : m_dir(std::make_unique<TestFolder>())
 {
     writeAltitudeDefinitions();
     writeTerrainDefinitions();
+}
+
+MapFixture::~MapFixture() = default;
+
+const std::filesystem::path &MapFixture::dir() const
+{
+    return m_dir->path();
 }
 
 void MapFixture::writeCleanMaps(int width, int height) const
@@ -51,7 +60,7 @@ void MapFixture::writeTerrainDefinitions(const std::string &extraElements) const
 
 void MapFixture::writeFile(const std::string &name, const std::string &content) const
 {
-    if (!writeFileBytes(m_dir / name, content))
+    if (!writeFileBytes(*m_dir / name, content))
         throw std::runtime_error("cannot write test file " + name);
 }
 

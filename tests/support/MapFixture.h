@@ -1,13 +1,14 @@
 #pragma once
 
-#include "TestFolder.h"
-
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mapvet::test {
+
+class TestFolder;
 
 /** Colour values of the test maps (red + 256 × green + 65536 × blue). */
 constexpr std::int32_t rgb(int red, int green, int blue)
@@ -53,10 +54,11 @@ class MapFixture
 {
 public:
     MapFixture();
+    ~MapFixture();
 
-    const std::filesystem::path &dir() const { return m_dir.path(); }
-    std::filesystem::path terrainPath() const { return m_dir / "terrain.bmp"; }
-    std::filesystem::path altitudePath() const { return m_dir / "altitude.bmp"; }
+    const std::filesystem::path &dir() const;
+    std::filesystem::path terrainPath() const { return dir() / "terrain.bmp"; }
+    std::filesystem::path altitudePath() const { return dir() / "altitude.bmp"; }
 
     void writeTerrain(const MapPixels &map) const { writeBitmap(terrainPath(), map); }
     void writeAltitude(const MapPixels &map) const { writeBitmap(altitudePath(), map); }
@@ -75,7 +77,9 @@ public:
     static std::string terrainElement(const std::string &code, std::int32_t colour);
 
 private:
-    TestFolder m_dir;
+    // Held apart so that the window tests, which have a testing namespace of their own, need
+    // not see GoogleTest's.
+    std::unique_ptr<TestFolder> m_dir;
 };
 
 } // namespace mapvet::test

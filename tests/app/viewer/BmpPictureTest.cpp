@@ -1,5 +1,6 @@
 #include "viewer/BmpPicture.h"
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpImage.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "bitmap/BmpImage.h"
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpLayout.h"
 

@@ -1,4 +1,5 @@
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 
 #include "bitmap/BmpLayout.h"
 #include "repair/ColourReplacement.h"
