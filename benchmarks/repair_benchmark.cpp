@@ -146,12 +146,13 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain();
         start = std::chrono::steady_clock::now();
-        const auto replaced = writeRepairedCopy(pathFromText(source), pathFromText(out.filePath("fixed.bmp")),
-            [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
-                if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
-                    return nearest->colour;
-                return std::nullopt;
-            });
+        const auto replaced
+            = writeRepairedCopy(pathFromText(source), pathFromText(out.filePath("fixed.bmp")),
+                [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
+                    if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
+                        return nearest->colour;
+                    return std::nullopt;
+                });
         const double repair = secondsSince(start);
 
         std::int64_t pixels = 0;

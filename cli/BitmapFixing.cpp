@@ -1,11 +1,11 @@
 #include "BitmapFixing.h"
 #include "TextTable.h"
 
+#include "bridge/QtFilesBridge.h"
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/PathBytes.h"
-#include "bridge/QtFilesBridge.h"
 #include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
 

@@ -1,12 +1,12 @@
 #include "CheckRequest.h"
 
+#include "bridge/QtFilesBridge.h"
 #include "check/CheckLogs.h"
 #include "check/MapPresets.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/FileIdentity.h"
 #include "files/PathBytes.h"
-#include "bridge/QtFilesBridge.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -186,9 +186,13 @@ std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &pa
         { "terrain bitmap", request.terrainPath },
         { "altitude bitmap", request.altitudePath },
         { "definitions file",
-            textFromPath(findDefinitionsFile(pathFromText(request.definitionsFolder), AltitudeFileName).path) },
+            textFromPath(
+                findDefinitionsFile(pathFromText(request.definitionsFolder), AltitudeFileName)
+                    .path) },
         { "definitions file",
-            textFromPath(findDefinitionsFile(pathFromText(request.definitionsFolder), TerrainFileName).path) },
+            textFromPath(
+                findDefinitionsFile(pathFromText(request.definitionsFolder), TerrainFileName)
+                    .path) },
     } };
     QStringList paths;
     for (const CheckInput &input : inputs)

@@ -1,9 +1,9 @@
 #include "CliHost.h"
 
+#include "bridge/QtFilesBridge.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/PathBytes.h"
-#include "bridge/QtFilesBridge.h"
 
 #include <QDir>
 

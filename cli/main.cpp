@@ -4,9 +4,9 @@
 #include "SummaryOutput.h"
 
 #include "accessories/FileVersion.h"
+#include "bridge/QtFilesBridge.h"
 #include "check/CheckRun.h"
 #include "files/PathBytes.h"
-#include "bridge/QtFilesBridge.h"
 #include "files/SignalCleanup.h"
 
 #include <QCoreApplication>

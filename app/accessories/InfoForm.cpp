@@ -2,8 +2,8 @@
 
 #include "accessories/AboutSettings.h"
 #include "accessories/FileVersion.h"
-#include "bridge/QtFilesBridge.h"
 #include "accessories/LinkLabel.h"
+#include "bridge/QtFilesBridge.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -142,8 +142,8 @@ LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address,
 
 void TInfoForm::FormCreate()
 {
-    VypisVerze->setText(
-        tr("Verze: ") + QString::fromStdString(
+    VypisVerze->setText(tr("Verze: ")
+        + QString::fromStdString(
             GetFileVersionText(pathFromText(QCoreApplication::applicationFilePath()))));
 }
 

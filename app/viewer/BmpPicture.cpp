@@ -74,8 +74,8 @@ QImage colourPicture(const BmpImage &bitmap)
 BmpPixelRows pixelRowsOf(const QImage &image, const QList<QRgb> &palette)
 {
     const bool indexed = image.format() == QImage::Format_Indexed8;
-    return { indexed ? BmpPixelRows::Layout::Indexed8 : BmpPixelRows::Layout::Argb32,
-        image.width(), image.height(), image.constBits(), image.bytesPerLine(), palette };
+    return { indexed ? BmpPixelRows::Layout::Indexed8 : BmpPixelRows::Layout::Argb32, image.width(),
+        image.height(), image.constBits(), image.bytesPerLine(), palette };
 }
 
 QImage pictureOf(const BmpImage &bitmap)

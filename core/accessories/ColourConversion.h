@@ -27,10 +27,10 @@ struct ColourConversion
 };
 
 /**
- * Converts a typed colour triple (UTF-8): every space is dropped, the rest is split at commas (blank
- * control characters such as tabs separate too), the first three fields are read as
- * integers in the order red, green, blue, and each is reduced to its low 8 bits. Fields
- * after the third are ignored.
+ * Converts a typed colour triple (UTF-8): every space is dropped, the rest is split at commas
+ * (blank control characters such as tabs separate too), the first three fields are read as integers
+ * in the order red, green, blue, and each is reduced to its low 8 bits. Fields after the third are
+ * ignored.
  */
 ColourConversion convertColourTriple(std::string_view text);
 

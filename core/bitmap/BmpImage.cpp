@@ -38,7 +38,8 @@ public:
     FileRows(InputFile &file, const BmpLayout &layout)
         : m_file(file)
         , m_layout(layout)
-        , m_rowsPerRead(int(std::clamp<std::int64_t>(ReadBytes / layout.rowStride, 1, layout.height)))
+        , m_rowsPerRead(
+              int(std::clamp<std::int64_t>(ReadBytes / layout.rowStride, 1, layout.height)))
         , m_buffer(std::size_t(m_rowsPerRead * layout.rowStride))
     {
     }
@@ -63,7 +64,8 @@ private:
     {
         const int count = std::min(m_rowsPerRead, m_layout.height - y);
         const int lowestFileRow = m_layout.topDown ? y : m_layout.height - y - count;
-        const std::int64_t offset = m_layout.pixelOffset + std::int64_t(lowestFileRow) * m_layout.rowStride;
+        const std::int64_t offset
+            = m_layout.pixelOffset + std::int64_t(lowestFileRow) * m_layout.rowStride;
         const std::int64_t bytes = std::int64_t(count) * m_layout.rowStride;
         m_count = 0; // a read that throws leaves no rows behind
         readBmpFileBytes(m_file, offset, std::span(m_buffer).first(std::size_t(bytes)),
@@ -105,14 +107,15 @@ public:
         const std::int64_t headSize = std::min(size, HeadBytes);
         contents = readBmpFileBytes(file, headSize);
         layout = readBmpLayout(
-            std::span(static_cast<const std::uint8_t *>(contents.data()), std::size_t(headSize)), size);
+            std::span(static_cast<const std::uint8_t *>(contents.data()), std::size_t(headSize)),
+            size);
         const bool readAsNeeded
             = storage == PixelStorage::ReadAsNeeded && layout.encoding == BmpEncoding::Uncompressed;
         const std::int64_t needed = layout.pixelOffset + (readAsNeeded ? 0 : layout.pixelBytes);
         if (needed > headSize)
             contents = readBmpFileBytes(file, needed);
-        bytes = std::span(
-            static_cast<const std::uint8_t *>(contents.data()), std::size_t(std::max(needed, headSize)));
+        bytes = std::span(static_cast<const std::uint8_t *>(contents.data()),
+            std::size_t(std::max(needed, headSize)));
         if (readAsNeeded)
             fileRows.emplace(file, layout);
         else

@@ -49,7 +49,8 @@ public:
     /**
      * Throws BitmapError("Cannot load <path>: <reason>") for anything it cannot read exactly.
      */
-    static BmpImage load(const std::filesystem::path &path, PixelStorage storage = PixelStorage::InMemory);
+    static BmpImage load(
+        const std::filesystem::path &path, PixelStorage storage = PixelStorage::InMemory);
 
     BmpImage(BmpImage &&) noexcept;
     BmpImage &operator=(BmpImage &&) noexcept;

@@ -73,7 +73,8 @@ public:
     void require(std::int64_t bytes, const char *what) const
     {
         if (size() < bytes)
-            refuse(std::string("file is truncated: ") + std::string(what) + " need " + std::to_string(bytes) + " bytes, file holds " + std::to_string(size()));
+            refuse(std::string("file is truncated: ") + std::string(what) + " need "
+                + std::to_string(bytes) + " bytes, file holds " + std::to_string(size()));
     }
 
 private:
@@ -94,7 +95,8 @@ HeaderFields readHeaderFields(const ByteReader &file)
     HeaderFields h;
     h.headerSize = file.u32(BmpFileHeaderSize);
     if (!isKnownHeaderSize(h.headerSize))
-        refuse(std::string("unsupported header size of ") + std::to_string(h.headerSize) + " bytes");
+        refuse(
+            std::string("unsupported header size of ") + std::to_string(h.headerSize) + " bytes");
     file.require(BmpFileHeaderSize + h.headerSize, "the headers");
     h.declaredFileSize = file.u32(2);
     h.pixelOffset = file.u32(10);
@@ -123,8 +125,9 @@ HeaderFields readHeaderFields(const ByteReader &file)
 void checkFileSize(const HeaderFields &h, std::int64_t fileSize)
 {
     if (h.declaredFileSize > fileSize)
-        refuse(
-            std::string("file is truncated: header gives a file size of ") + std::to_string(h.declaredFileSize) + " bytes, file holds " + std::to_string(fileSize));
+        refuse(std::string("file is truncated: header gives a file size of ")
+            + std::to_string(h.declaredFileSize) + " bytes, file holds "
+            + std::to_string(fileSize));
 }
 
 void checkGeometry(const HeaderFields &h)
@@ -137,9 +140,11 @@ void checkGeometry(const HeaderFields &h)
         refuse("height is 0");
     const std::int64_t height = std::abs(h.height);
     if (h.width > maxBmpSide || height > maxBmpSide)
-        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height) + " exceeds " + std::to_string(maxBmpSide) + " pixels on a side");
+        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height)
+            + " exceeds " + std::to_string(maxBmpSide) + " pixels on a side");
     if (h.width * height > maxBmpArea)
-        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height) + " exceeds " + std::to_string(maxBmpArea) + " pixels in all");
+        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height)
+            + " exceeds " + std::to_string(maxBmpArea) + " pixels in all");
 }
 
 // Pixel density means nothing to the check, but values no writer produces mark a corrupt header.
@@ -147,14 +152,14 @@ void checkDensity(const HeaderFields &h)
 {
     const auto plausible = [](std::int64_t v) { return v >= 0 && v <= maxPixelsPerMetre; };
     if (!plausible(h.xPixelsPerMetre) || !plausible(h.yPixelsPerMetre))
-        refuse(std::string("implausible resolution of ") + std::to_string(h.xPixelsPerMetre) + " x " + std::to_string(h.yPixelsPerMetre) + " pixels per metre (corrupt header)");
+        refuse(std::string("implausible resolution of ") + std::to_string(h.xPixelsPerMetre) + " x "
+            + std::to_string(h.yPixelsPerMetre) + " pixels per metre (corrupt header)");
 }
 
 /** Refuses a bit depth outside allowed with reason, whose %1 stands for the depth. */
 void requireBitDepth(const HeaderFields &h, std::initializer_list<int> allowed, const char *reason)
 {
-    if (std::find(allowed.begin(), allowed.end(), h.bitsPerPixel) == allowed.end())
-    {
+    if (std::find(allowed.begin(), allowed.end(), h.bitsPerPixel) == allowed.end()) {
         std::string text = reason;
         text.replace(text.find("%1"), 2, std::to_string(h.bitsPerPixel));
         refuse(text);
@@ -223,12 +228,15 @@ void checkMasks(const ColourMasks &masks, int bitsPerPixel)
         if (mask == 0)
             refuse(std::string("the ") + name + " mask is empty");
         if (mask > pixelBits)
-            refuse(std::string("the ") + name + " mask 0x" + hexText(mask) + " does not fit in " + std::to_string(bitsPerPixel) + " bits");
+            refuse(std::string("the ") + name + " mask 0x" + hexText(mask) + " does not fit in "
+                + std::to_string(bitsPerPixel) + " bits");
         const std::uint32_t run = mask >> std::countr_zero(mask);
         if ((run & (run + 1)) != 0)
-            refuse(std::string("the ") + name + " mask 0x" + hexText(mask) + " is not one run of bits");
+            refuse(std::string("the ") + name + " mask 0x" + hexText(mask)
+                + " is not one run of bits");
         if ((seen & mask) != 0)
-            refuse(std::string("the ") + name + " mask 0x" + hexText(mask) + " overlaps another colour's mask");
+            refuse(std::string("the ") + name + " mask 0x" + hexText(mask)
+                + " overlaps another colour's mask");
         seen |= mask;
     }
 }
@@ -249,9 +257,11 @@ ColourMasks readMasks(const ByteReader &file, const HeaderFields &h)
 void checkPixelOffset(const HeaderFields &h, std::int64_t headersEnd, std::int64_t fileSize)
 {
     if (h.pixelOffset < headersEnd)
-        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset) + " lies inside the headers (" + std::to_string(headersEnd) + " bytes)");
+        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset)
+            + " lies inside the headers (" + std::to_string(headersEnd) + " bytes)");
     if (h.pixelOffset > fileSize)
-        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset) + " lies beyond the end of the file (" + std::to_string(fileSize) + " bytes)");
+        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset)
+            + " lies beyond the end of the file (" + std::to_string(fileSize) + " bytes)");
 }
 
 /** Sets the palette's place and its usable colour count. */
@@ -266,7 +276,9 @@ void readPalette(const HeaderFields &h, BmpLayout &layout)
     if (h.headerSize == coreHeaderSize)
         declared = std::min(declared, room);
     if (declared > room)
-        refuse(std::string("the palette of ") + std::to_string(declared) + " colours does not fit before the pixel data at offset " + std::to_string(h.pixelOffset));
+        refuse(std::string("the palette of ") + std::to_string(declared)
+            + " colours does not fit before the pixel data at offset "
+            + std::to_string(h.pixelOffset));
     layout.paletteCount = int(std::min(declared, indexRange));
 }
 
@@ -276,22 +288,25 @@ void readPixelData(const HeaderFields &h, std::int64_t fileSize, BmpLayout &layo
     if (layout.encoding == BmpEncoding::Uncompressed) {
         layout.pixelBytes = layout.rowStride * layout.height;
         if (layout.pixelBytes > present)
-            refuse(std::string("file is truncated: pixel data needs ") + std::to_string(layout.pixelBytes) + " bytes, file holds " + std::to_string(present));
+            refuse(std::string("file is truncated: pixel data needs ")
+                + std::to_string(layout.pixelBytes) + " bytes, file holds "
+                + std::to_string(present));
     } else {
         if (layout.topDown)
             refuse("an RLE-compressed bitmap cannot be top-down");
         layout.pixelBytes = h.imageSize > 0 ? h.imageSize : present;
     }
     if (h.imageSize > present)
-        refuse(
-            std::string("file is truncated: header gives ") + std::to_string(h.imageSize) + " bytes of pixel data, file holds " + std::to_string(present));
+        refuse(std::string("file is truncated: header gives ") + std::to_string(h.imageSize)
+            + " bytes of pixel data, file holds " + std::to_string(present));
 }
 
 } // namespace
 
 std::string paletteIndexReason(unsigned index, int paletteCount, int y)
 {
-    return std::string("palette index ") + std::to_string(index) + " beyond the " + std::to_string(paletteCount) + "-colour palette at row " + std::to_string(y);
+    return std::string("palette index ") + std::to_string(index) + " beyond the "
+        + std::to_string(paletteCount) + "-colour palette at row " + std::to_string(y);
 }
 
 BmpLayout readBmpLayout(std::span<const std::uint8_t> head, std::int64_t fileSize)

@@ -16,12 +16,14 @@ namespace {
 std::string colourText(std::int32_t colour)
 {
     const ColourComponents components = colourComponents(colour);
-    return std::to_string(components.red) + "," + std::to_string(components.green) + "," + std::to_string(components.blue);
+    return std::to_string(components.red) + "," + std::to_string(components.green) + ","
+        + std::to_string(components.blue);
 }
 
 } // namespace
 
-BmpPixelWriter::BmpPixelWriter(const BmpLayout &layout, std::span<std::uint8_t> file, RowFormat format)
+BmpPixelWriter::BmpPixelWriter(
+    const BmpLayout &layout, std::span<std::uint8_t> file, RowFormat format)
     : m_layout(layout)
     , m_file(file)
     , m_format(format)
@@ -62,9 +64,13 @@ std::uint32_t BmpPixelWriter::addToPalette(std::int32_t colour)
     const std::int64_t end
         = m_layout.paletteOffset + std::int64_t(m_paletteCount + 1) * m_layout.paletteEntrySize;
     if (m_paletteCount >= indexRange)
-        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette, and its " + std::to_string(m_paletteCount) + " entries are all that " + std::to_string(m_layout.bitsPerPixel) + "-bit pixels can index");
+        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette, and its "
+            + std::to_string(m_paletteCount) + " entries are all that "
+            + std::to_string(m_layout.bitsPerPixel) + "-bit pixels can index");
     if (end > m_layout.pixelOffset)
-        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette of " + std::to_string(m_paletteCount) + " entries, and there is no room for one more before the pixel data");
+        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette of "
+            + std::to_string(m_paletteCount)
+            + " entries, and there is no room for one more before the pixel data");
     std::uint8_t *entry = paletteEntry(m_paletteCount);
     writeBgr(entry, std::uint32_t(colour));
     if (m_layout.paletteEntrySize == 4)
@@ -85,7 +91,9 @@ std::uint32_t BmpPixelWriter::maskedCodeOf(std::int32_t colour) const
         const auto stored = std::uint32_t((value * channel.max + 127) / 255);
         const std::uint32_t bits = stored << channel.shift;
         if (channel.widen(bits) != value)
-            refuse(std::string("the colour ") + colourText(colour) + " cannot be stored exactly in this bitmap's " + std::to_string(m_layout.bitsPerPixel) + "-bit pixels");
+            refuse(std::string("the colour ") + colourText(colour)
+                + " cannot be stored exactly in this bitmap's "
+                + std::to_string(m_layout.bitsPerPixel) + "-bit pixels");
         code |= bits;
     }
     return code;

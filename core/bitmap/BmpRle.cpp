@@ -25,7 +25,8 @@ public:
         while (!m_finished && m_pos < m_stream.size())
             decodeCommand();
         if (!m_finished && !isComplete())
-            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY()) + " is complete");
+            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY())
+                + " is complete");
         return std::move(m_indices);
     }
 
@@ -38,7 +39,9 @@ private:
     {
         const std::int64_t area = std::int64_t(m_layout.width) * m_layout.height;
         if (area > std::int64_t(m_stream.size()) / 2 * 255)
-            refuse(std::string("RLE data of ") + std::to_string(m_stream.size()) + " bytes cannot fill " + std::to_string(m_layout.width) + " x " + std::to_string(m_layout.height) + " pixels");
+            refuse(std::string("RLE data of ") + std::to_string(m_stream.size())
+                + " bytes cannot fill " + std::to_string(m_layout.width) + " x "
+                + std::to_string(m_layout.height) + " pixels");
     }
 
     void decodeCommand()
@@ -53,7 +56,8 @@ private:
         case 1:
             return endBitmap();
         case 2:
-            refuse(std::string("RLE delta at row ") + std::to_string(currentY()) + " leaves pixels undefined");
+            refuse(std::string("RLE delta at row ") + std::to_string(currentY())
+                + " leaves pixels undefined");
         default:
             return copyLiteral(value);
         }
@@ -92,7 +96,8 @@ private:
         if (m_row >= m_layout.height)
             refuse("RLE data runs past the last row");
         if (m_x < m_layout.width)
-            refuse(std::string("RLE data leaves pixels undefined at the end of row ") + std::to_string(currentY()));
+            refuse(std::string("RLE data leaves pixels undefined at the end of row ")
+                + std::to_string(currentY()));
         ++m_row;
         m_x = 0;
     }
@@ -100,7 +105,8 @@ private:
     void endBitmap()
     {
         if (!isComplete())
-            refuse(std::string("RLE data ends at row ") + std::to_string(currentY()) + ", leaving pixels undefined");
+            refuse(std::string("RLE data ends at row ") + std::to_string(currentY())
+                + ", leaving pixels undefined");
         m_finished = true;
     }
 
@@ -127,7 +133,8 @@ private:
     unsigned next()
     {
         if (m_pos >= m_stream.size())
-            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY()) + " is complete");
+            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY())
+                + " is complete");
         return m_stream[m_pos++];
     }
 

@@ -141,14 +141,16 @@ void BmpRowDecoder::convert(const std::uint8_t *row, int firstX, std::span<std::
     }
 }
 
-void BmpRowDecoder::convertMasked16(const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
+void BmpRowDecoder::convertMasked16(
+    const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
 {
     row += std::ptrdiff_t(firstX) * 2;
     for (std::size_t i = 0; i < out.size(); ++i, row += 2)
         out[i] = m_colours16[readU16(row)];
 }
 
-void BmpRowDecoder::convertMasked32(const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
+void BmpRowDecoder::convertMasked32(
+    const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
 {
     row += std::ptrdiff_t(firstX) * 4;
     for (std::size_t i = 0; i < out.size(); ++i, row += 4) {

@@ -110,8 +110,8 @@ std::string headers(const BmpPixelRows &pixels, BmpPixelFormat format)
         appendLittleEndian(out, 0x001F, 4);
     }
     for (const std::uint32_t colour : palette) {
-        const char entry[4] = { static_cast<char>(blueOf(colour)), static_cast<char>(greenOf(colour)),
-            static_cast<char>(redOf(colour)), 0 };
+        const char entry[4] = { static_cast<char>(blueOf(colour)),
+            static_cast<char>(greenOf(colour)), static_cast<char>(redOf(colour)), 0 };
         out.append(entry, 4);
     }
     return out;
@@ -127,7 +127,8 @@ void packIndexedRow(const std::uint8_t *indices, int width, int bitsPerPixel, st
     const unsigned mask = (1u << bitsPerPixel) - 1;
     for (int x = 0; x < width; ++x) {
         const int shift = 8 - bitsPerPixel * (x % perByte + 1);
-        row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | ((indices[x] & mask) << shift));
+        row[x / perByte]
+            = static_cast<std::uint8_t>(row[x / perByte] | ((indices[x] & mask) << shift));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "check/CheckRun.h"
 
+#include "bridge/QtFilesBridge.h"
 #include "check/ErrorPointList.h"
 #include "check/ReportSink.h"
-#include "bridge/QtFilesBridge.h"
 #include "text/IntegerText.h"
 
 #include <algorithm>

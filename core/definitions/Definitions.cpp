@@ -1,7 +1,7 @@
 #include "definitions/Definitions.h"
 
-#include "colour/ColourValue.h"
 #include "bridge/QtFilesBridge.h"
+#include "colour/ColourValue.h"
 #include "text/IntegerText.h"
 
 #include <pugixml.hpp>
@@ -133,8 +133,7 @@ void nulReferencesAsControls(std::string &bytes)
 }
 
 /** Parses the file into document and gives its document element. */
-pugi::xml_node loadDocumentElement(
-    pugi::xml_document &document, const std::filesystem::path &path)
+pugi::xml_node loadDocumentElement(pugi::xml_document &document, const std::filesystem::path &path)
 {
     std::string bytes = readDefinitionsFile(path);
     nulReferencesAsControls(bytes);
@@ -310,8 +309,7 @@ std::filesystem::path definitionsFilePath(const std::filesystem::path &folder, c
     return path;
 }
 
-DefinitionsFileLookup findDefinitionsFile(
-    const std::filesystem::path &folder, const char *fileName)
+DefinitionsFileLookup findDefinitionsFile(const std::filesystem::path &folder, const char *fileName)
 {
     const std::filesystem::path exact = definitionsFilePath(folder, fileName);
     if (fileKind(exact) == FileKind::File)
@@ -333,8 +331,8 @@ DefinitionsFileLookup findDefinitionsFile(
     std::string names = matches.front();
     for (std::size_t i = 1; i < matches.size(); ++i)
         names += " and " + matches[i];
-    return { exact,
-        names + " differ only in letter case; rename the one meant to " + fileName, true };
+    return { exact, names + " differ only in letter case; rename the one meant to " + fileName,
+        true };
 }
 
 std::string definitionsFolderProblem(const std::filesystem::path &folder)

@@ -34,7 +34,7 @@ public:
     /** A simple modal message box with an OK button; text is UTF-8. */
     virtual void showMessage(const std::string &text) = 0;
     /** The hourglass while true, the normal cursor after; nothing where there is no cursor. */
-    virtual void setBusyCursor(bool /*busy*/) {}
+    virtual void setBusyCursor(bool /*busy*/) { }
 };
 
 /** The two colour tables of one run. */
@@ -63,7 +63,8 @@ inline constexpr const char *TerrainFileName = "Terrain.xml";
  * The path of a definitions file: the folder's name, "/", the file name, always joined so
  * (a folder named with a trailing "/" gives two).
  */
-std::filesystem::path definitionsFilePath(const std::filesystem::path &folder, const char *fileName);
+std::filesystem::path definitionsFilePath(
+    const std::filesystem::path &folder, const char *fileName);
 
 /** Where a definitions file of a folder was found, or why it was not. */
 struct DefinitionsFileLookup

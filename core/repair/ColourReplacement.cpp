@@ -37,7 +37,8 @@ PixelArea clipped(std::optional<PixelArea> area, const BmpLayout &layout)
 }
 
 /** Refuses indices without a colour: they would take the colour of an entry added later. */
-void checkPaletteIndices(const BmpLayout &layout, const BmpRowDecoder &decoder, const std::uint8_t *pixels)
+void checkPaletteIndices(
+    const BmpLayout &layout, const BmpRowDecoder &decoder, const std::uint8_t *pixels)
 {
     for (int y = 0; y < layout.height; ++y) {
         const std::uint8_t *row = pixels + std::int64_t(y) * layout.rowStride;
@@ -63,7 +64,8 @@ std::vector<ReplacedColour> replaceIn(
     const PixelArea rows = clipped(area, layout);
     std::vector<std::int32_t> colours(std::size_t(std::max(rows.right - rows.left + 1, 0)));
     for (int y = rows.top; y <= rows.bottom && !colours.empty(); ++y) {
-        std::uint8_t *row = pixels + std::int64_t(layout.topDown ? y : layout.height - 1 - y) * layout.rowStride;
+        std::uint8_t *row
+            = pixels + std::int64_t(layout.topDown ? y : layout.height - 1 - y) * layout.rowStride;
         decoder.convert(row, rows.left, colours);
         // Maps come in runs of equal pixels: the last colour's choice serves until it changes.
         std::int32_t lastColour = colours.front() + 1;
@@ -115,8 +117,8 @@ std::vector<ReplacedColour> replaceColours(
     return replaceInBitmap(std::span(data, std::size_t(file.size())), choose, area);
 }
 
-std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source, ReplacingFile &target,
-    const ColourChoice &choose, std::optional<PixelArea> area)
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    ReplacingFile &target, const ColourChoice &choose, std::optional<PixelArea> area)
 {
     BmpFileBytes bytes;
     try {
@@ -138,8 +140,7 @@ std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &sourc
 }
 
 std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
-    const std::filesystem::path &target,
-    const ColourChoice &choose, std::optional<PixelArea> area)
+    const std::filesystem::path &target, const ColourChoice &choose, std::optional<PixelArea> area)
 {
     ReplacingFile out(textFromPath(target));
     std::vector<ReplacedColour> replaced = writeRepairedCopy(source, out, choose, area);

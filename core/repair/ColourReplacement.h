@@ -65,15 +65,16 @@ std::vector<ReplacedColour> replaceColours(
  * RepairError("Cannot repair <source>: <reason>") or FileError for the target.
  */
 std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
-    const std::filesystem::path &target,
-    const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+    const std::filesystem::path &target, const ColourChoice &choose,
+    std::optional<PixelArea> area = std::nullopt);
 
 /**
  * The same into target's new file, written and closed but not renamed: the caller commits it,
  * alone or together with others (see commitTogether).
  */
-std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source, ReplacingFile &target,
-    const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    ReplacingFile &target, const ColourChoice &choose,
+    std::optional<PixelArea> area = std::nullopt);
 
 /** The same colour choice for one colour: from becomes to, every other colour stays. */
 ColourChoice replacingOne(std::int32_t from, std::int32_t to);

@@ -63,8 +63,9 @@ protected:
     /** Every pixel of the big map is an unmatched group: two logs of about 200 MB. */
     QStringList bigCheck() const
     {
-        return { "--terrain", mapvet::textFromPath(bigMap->terrainPath()), "--altitude", mapvet::textFromPath(bigMap->altitudePath()),
-            "--definitions", mapvet::textFromPath(bigMap->dir()), "--check-groups", "--out", out.path() };
+        return { "--terrain", mapvet::textFromPath(bigMap->terrainPath()), "--altitude",
+            mapvet::textFromPath(bigMap->altitudePath()), "--definitions",
+            mapvet::textFromPath(bigMap->dir()), "--check-groups", "--out", out.path() };
     }
 
     struct Result

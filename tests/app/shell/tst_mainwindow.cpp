@@ -9,8 +9,8 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
-#include "bridge/QtFilesBridge.h"
 #include "TestFiles.h"
+#include "bridge/QtFilesBridge.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -914,10 +914,9 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
             0, &window, [&window] { controls(window).HodnotaY2->setText(QStringLiteral("0")); });
     }) << "Division by zero" << scanning + "shown disabled"
                                                  << "shown, hidden, shown, shown, shown";
-    QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
-        maps.writeFile("Terrain.xml", "<Terrains><Terrain");
-    }) << "Terrain.xml" << scanning + "shown"
-                                         << lastResultsStand;
+    QTest::newRow("definitions not XML") << Spoil(
+        [](TForm1 &, MapFixture &maps) { maps.writeFile("Terrain.xml", "<Terrains><Terrain"); })
+                                         << "Terrain.xml" << scanning + "shown" << lastResultsStand;
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()

@@ -7,8 +7,8 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
-#include "bridge/QtFilesBridge.h"
 #include "TestFiles.h"
+#include "bridge/QtFilesBridge.h"
 
 #include "bitmap/BmpImage.h"
 
@@ -139,7 +139,10 @@ private:
     void openSummary(SummaryWindow *&summary);
     void openReplaceDialog(SummaryWindow *summary, int row, ReplaceColourAnswerer &answerer);
     void replaceColour(std::int32_t colour, bool wholeBitmap);
-    QString fixedPath() const { return textFromPath(m_map->dir()) + QStringLiteral("/terrain-fixed.bmp"); }
+    QString fixedPath() const
+    {
+        return textFromPath(m_map->dir()) + QStringLiteral("/terrain-fixed.bmp");
+    }
 
     std::unique_ptr<testing::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_map;

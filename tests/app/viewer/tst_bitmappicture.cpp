@@ -1,10 +1,10 @@
 #include "ViewerFixtures.h"
 #include "bitmap/BmpImage.h"
-#include "viewer/BmpPicture.h"
 #include "bitmap/BmpWriter.h"
 #include "bridge/QtFilesBridge.h"
 #include "files/ReplacingFile.h"
 #include "viewer/BitmapPicture.h"
+#include "viewer/BmpPicture.h"
 
 #include <QDir>
 #include <QTest>

@@ -70,7 +70,8 @@ protected:
         terrain.at(5, 1) = TerrainOther;
         files.writeTerrain(terrain);
         files.writeAltitude(altitude);
-        host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()), textFromPath(files.dir()));
+        host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+            textFromPath(files.dir()));
         host.setRect("0", "0", "5", "2");
         host.groups = true;
     }
@@ -254,7 +255,8 @@ TEST(RandomColourRun, KeepsEveryLineExactBeyondTheCatalogue)
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
     SummaryHost host;
-    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()), textFromPath(files.dir()));
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     host.setRect("0", "0", QString::number(Width - 1), QString::number(Height - 1));
 
     CheckRun run(host);

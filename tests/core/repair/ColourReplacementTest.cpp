@@ -211,8 +211,7 @@ TEST(WriteRepairedCopyTest, ARefusalNamesTheFileAndWritesNothing)
         writeRepairedCopy(source, target, replacingOne(Stray, Grass));
         FAIL() << "repaired";
     } catch (const RepairError &error) {
-        EXPECT_EQ(
-            std::string(error.what()).rfind("Cannot repair " + source.string() + ": ", 0), 0u)
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot repair " + source.string() + ": ", 0), 0u)
             << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(target));
@@ -228,8 +227,7 @@ TEST(WriteRepairedCopyTest, AnUnreadableSourceIsNamedAndNothingIsWritten)
             ADD_FAILURE() << "repaired " << source;
         } catch (const RepairError &error) {
             EXPECT_EQ(
-                std::string(error.what()).rfind("Cannot read " + source.string() + ": ", 0),
-                0u)
+                std::string(error.what()).rfind("Cannot read " + source.string() + ": ", 0), 0u)
                 << error.what();
         }
     }
