@@ -1,6 +1,7 @@
 #include "CliHost.h"
 #include "MapMaker.h"
 
+#include "support/PathText.h"
 #include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
 #include "check/ReportList.h"
@@ -167,10 +168,10 @@ public:
         : m_folder(std::move(folder))
     {
     }
-    QString definitionsFolder() override { return m_folder; }
-    void showMessage(const QString &text) override
+    std::filesystem::path definitionsFolder() override { return pathFromText(m_folder); }
+    void showMessage(const std::string &text) override
     {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
 
 private:

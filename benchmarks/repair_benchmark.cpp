@@ -2,6 +2,7 @@
 #include "MapMaker.h"
 #include "SummaryOutput.h"
 
+#include "support/PathText.h"
 #include "check/CheckRun.h"
 #include "check/RunSummary.h"
 #include "files/ReplacingFile.h"
@@ -137,18 +138,22 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
         class Quiet final : public DefinitionsHost
         {
         public:
-            QString definitionsFolder() override { return MapsFolder + "/definitions"; }
-            void showMessage(const QString &) override { }
+            std::filesystem::path definitionsFolder() override
+            {
+                return pathFromText(MapsFolder + "/definitions");
+            }
+            void showMessage(const std::string &) override { }
         } host;
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain();
         start = std::chrono::steady_clock::now();
-        const auto replaced = writeRepairedCopy(source, out.filePath("fixed.bmp"),
-            [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
-                if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
-                    return nearest->colour;
-                return std::nullopt;
-            });
+        const auto replaced
+            = writeRepairedCopy(pathFromText(source), pathFromText(out.filePath("fixed.bmp")),
+                [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
+                    if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
+                        return nearest->colour;
+                    return std::nullopt;
+                });
         const double repair = secondsSince(start);
 
         std::int64_t pixels = 0;

@@ -1,6 +1,7 @@
 #include "BitmapFixing.h"
 #include "TextTable.h"
 
+#include "files/FileAccess.h"
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
@@ -30,8 +31,8 @@ public:
         : m_folder(std::move(folder))
     {
     }
-    QString definitionsFolder() override { return m_folder; }
-    void showMessage(const QString &) override { }
+    std::filesystem::path definitionsFolder() override { return pathFromText(m_folder); }
+    void showMessage(const std::string &) override { }
 
 private:
     QString m_folder;
@@ -61,7 +62,7 @@ void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
         chosen.emplace(colour, *nearest);
         return nearest->colour;
     };
-    for (const ReplacedColour &replaced : writeRepairedCopy(source, target, choose)) {
+    for (const ReplacedColour &replaced : writeRepairedCopy(pathFromText(source), target, choose)) {
         const ColourSuggestion &to = chosen.at(replaced.from);
         copies.colours.push_back({ bitmap, replaced, to.name, to.distance });
     }

@@ -1,5 +1,6 @@
 #include "CheckRequest.h"
 
+#include "files/FileAccess.h"
 #include "check/CheckLogs.h"
 #include "check/MapPresets.h"
 #include "definitions/Definitions.h"
@@ -186,9 +187,13 @@ std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &pa
         { "terrain bitmap", request.terrainPath },
         { "altitude bitmap", request.altitudePath },
         { "definitions file",
-            findDefinitionsFile(request.definitionsFolder, AltitudeFileName).path },
+            textFromPath(
+                findDefinitionsFile(pathFromText(request.definitionsFolder), AltitudeFileName)
+                    .path) },
         { "definitions file",
-            findDefinitionsFile(request.definitionsFolder, TerrainFileName).path },
+            textFromPath(
+                findDefinitionsFile(pathFromText(request.definitionsFolder), TerrainFileName)
+                    .path) },
     } };
     std::vector<std::filesystem::path> paths;
     for (const CheckInput &input : inputs)

@@ -1,8 +1,9 @@
 #include "CliHost.h"
 
+#include "files/FileAccess.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "support/PathText.h"
+#include "files/PathBytes.h"
 
 #include <QDir>
 
@@ -35,7 +36,7 @@ void writeError(std::string_view bytes)
 /** A path field's valid mark: the whole text names an existing file, not a folder. */
 bool isExistingFile(const QString &path)
 {
-    return fileKind(pathFromText(path)) == FileKind::File;
+    return fileKind(path) == FileKind::File;
 }
 
 constexpr int ProgressBarWidth = 40;
@@ -87,9 +88,9 @@ void CliHost::RunLog::appendText(std::string_view line)
         m_host.writeMessage(line);
 }
 
-void CliHost::showMessage(const QString &text)
+void CliHost::showMessage(const std::string &text)
 {
-    writeMessage(text.toUtf8().toStdString());
+    writeMessage(text);
 }
 
 void CliHost::showError(const QString &text)
@@ -123,11 +124,10 @@ ReportSink &CliHost::criticalList()
     return m_critical;
 }
 
-QString CliHost::definitionsFolder()
+std::filesystem::path CliHost::definitionsFolder()
 {
-    askedFor("--definitions "
-        + QString::fromStdString(shownPath(pathFromText(m_request.definitionsFolder))));
-    return m_request.definitionsFolder;
+    askedFor("--definitions " + shownPath(m_request.definitionsFolder));
+    return pathFromText(m_request.definitionsFolder);
 }
 
 bool CliHost::terrainPathValid()
@@ -142,22 +142,21 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const QString problem = definitionsFolderProblem(definitionsFolder());
-    if (!problem.isEmpty())
+    const std::string problem = definitionsFolderProblem(definitionsFolder());
+    if (!problem.empty())
         showMessage(problem);
-    return problem.isEmpty();
+    return problem.empty();
 }
 
 QString CliHost::terrainPath()
 {
-    askedFor("--terrain " + QString::fromStdString(shownPath(pathFromText(m_request.terrainPath))));
+    askedFor("--terrain " + shownPath(m_request.terrainPath));
     return m_request.terrainPath;
 }
 
 QString CliHost::altitudePath()
 {
-    askedFor(
-        "--altitude " + QString::fromStdString(shownPath(pathFromText(m_request.altitudePath))));
+    askedFor("--altitude " + shownPath(m_request.altitudePath));
     return m_request.altitudePath;
 }
 

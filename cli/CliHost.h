@@ -37,8 +37,8 @@ public:
      */
     void commitLogs();
 
-    QString definitionsFolder() override;
-    void showMessage(const QString &text) override;
+    std::filesystem::path definitionsFolder() override;
+    void showMessage(const std::string &text) override;
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;

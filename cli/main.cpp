@@ -4,6 +4,7 @@
 #include "SummaryOutput.h"
 
 #include "accessories/FileVersion.h"
+#include "files/FileAccess.h"
 #include "check/CheckRun.h"
 #include "files/FileAccess.h"
 #include "files/SignalCleanup.h"
@@ -120,7 +121,10 @@ int main(int argc, char *argv[])
         return Clean;
     }
     if (parsed.versionWanted) {
-        print(stdout, programVersionLine(QStringLiteral("mapvet-check")) + QLatin1Char('\n'));
+        print(stdout,
+            QString::fromStdString(programVersionLine(
+                "mapvet-check", pathFromText(QCoreApplication::applicationFilePath())))
+                + QLatin1Char('\n'));
         return Clean;
     }
     if (!parsed.request) {

@@ -2,6 +2,7 @@
 
 #include "accessories/ConverterForm.h"
 #include "accessories/InfoForm.h"
+#include "support/PathText.h"
 
 #include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
@@ -483,7 +484,8 @@ void TForm1::Edit2Change()
 void TForm1::Edit3Change()
 {
     // The tooltip says why a folder is red: a file missing, or two names for one file.
-    const QString problem = definitionsFolderProblem(Edit3->text());
+    const QString problem
+        = QString::fromStdString(definitionsFolderProblem(pathFromText(Edit3->text())));
     Edit3->setToolTip(problem);
     showPathState(Edit3, problem.isEmpty() ? PathState::Valid : PathState::Invalid);
 }
@@ -746,14 +748,14 @@ void TForm1::mergeStep(int spillCount)
     m_logs->mergeStep(spillCount);
 }
 
-QString TForm1::definitionsFolder()
+std::filesystem::path TForm1::definitionsFolder()
 {
-    return Edit3->text();
+    return pathFromText(Edit3->text());
 }
 
-void TForm1::showMessage(const QString &text)
+void TForm1::showMessage(const std::string &text)
 {
-    Dialogs::current().showMessage(this, text);
+    Dialogs::current().showMessage(this, QString::fromStdString(text));
 }
 
 void TForm1::setBusyCursor(bool busy)
@@ -791,7 +793,7 @@ void TForm1::watchInputs()
     if (RecheckOnSave->isChecked()) {
         files << Edit1->text() << Edit2->text();
         for (const char *name : { AltitudeFileName, TerrainFileName })
-            files << findDefinitionsFile(Edit3->text(), name).path;
+            files << textFromPath(findDefinitionsFile(pathFromText(Edit3->text()), name).path);
     }
     if (m_inputsWatcher->watch(files))
         m_recheckRetry->stop();

@@ -101,8 +101,8 @@ public:
     void mergeStep(int spillCount) override;
 
     // DefinitionsHost
-    QString definitionsFolder() override;
-    void showMessage(const QString &text) override;
+    std::filesystem::path definitionsFolder() override;
+    void showMessage(const std::string &text) override;
     void setBusyCursor(bool busy) override;
 
 signals:

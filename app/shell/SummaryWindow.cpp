@@ -1,5 +1,6 @@
 #include "shell/SummaryWindow.h"
 
+#include "support/PathText.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"
@@ -368,8 +369,8 @@ void SummaryWindow::replaceColour(int row)
     }
     std::vector<ReplacedColour> replaced;
     try {
-        replaced = writeRepairedCopy(
-            source, target, replacingOne(request.from, request.to), request.area);
+        replaced = writeRepairedCopy(pathFromText(source), pathFromText(target),
+            replacingOne(request.from, request.to), request.area);
     } catch (const RepairError &refusal) {
         dialogs.showMessage(this, QString::fromUtf8(refusal.what()));
         return;

@@ -1,6 +1,5 @@
 #include "viewer/ErrorsForm.h"
 
-#include "bitmap/BmpPicture.h"
 #include "check/ErrorPointList.h"
 #include "colour/ColourValue.h"
 #include "services/BusyCursor.h"
@@ -9,6 +8,7 @@
 #include "services/SafeCall.h"
 #include "services/WindowPlacement.h"
 #include "text/IntegerText.h"
+#include "viewer/BmpPicture.h"
 #include "viewer/ErrorsSource.h"
 #include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"

@@ -1,5 +1,6 @@
 #include "check/CheckRun.h"
 
+#include "files/FileAccess.h"
 #include "check/ErrorPointList.h"
 #include "check/ReportSink.h"
 #include "text/IntegerText.h"
@@ -139,11 +140,11 @@ bool CheckRun::validate()
     m_terrainPath = m_host.terrainPath();
     // The scan passes over the rows once, in order: read as it goes, through a buffer that
     // stays in the cache, rather than into two fresh copies of the files.
-    m_terrain = BmpImage::load(m_terrainPath, PixelStorage::ReadAsNeeded);
+    m_terrain = BmpImage::load(pathFromText(m_terrainPath), PixelStorage::ReadAsNeeded);
     const std::int64_t width = m_terrain->width();
     const std::int64_t height = m_terrain->height();
     m_altitudePath = m_host.altitudePath();
-    m_altitude = BmpImage::load(m_altitudePath, PixelStorage::ReadAsNeeded);
+    m_altitude = BmpImage::load(pathFromText(m_altitudePath), PixelStorage::ReadAsNeeded);
     if (m_altitude->width() != width || m_altitude->height() != height)
         return refuse("Both bitmaps must have same size!");
     m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
@@ -222,7 +223,7 @@ bool CheckRun::refuse(const char *message)
 
 bool CheckRun::refuse(const QString &message)
 {
-    m_host.showMessage(message);
+    m_host.showMessage(message.toStdString());
     return false;
 }
 
@@ -252,7 +253,8 @@ void CheckRun::prepare()
     auto index = std::make_shared<const DefinitionIndex>(m_tables, m_summary ? &named : nullptr);
     if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
-        m_summary->setDefinitionsFiles({ m_tables.altitudeFile, m_tables.terrainFile });
+        m_summary->setDefinitionsFiles(
+            { textFromPath(m_tables.altitudeFile), textFromPath(m_tables.terrainFile) });
         m_summary->setDefinitions(
             std::make_shared<const RunDefinitions>(index, std::move(named), m_tables.nameEncoding));
         m_summary->setNameEncoding(m_tables.nameEncoding);

@@ -1,5 +1,6 @@
 #include "check/PixelProbe.h"
 
+#include "files/FileAccess.h"
 #include "check/RunSummary.h"
 
 #include <string>
@@ -91,8 +92,8 @@ bool PixelProbe::open(const RunSummary &summary)
     if (!m_tried) {
         m_tried = true;
         try {
-            m_terrain = BmpImage::load(m_terrainPath);
-            m_altitude = BmpImage::load(m_altitudePath);
+            m_terrain = BmpImage::load(pathFromText(m_terrainPath));
+            m_altitude = BmpImage::load(pathFromText(m_altitudePath));
         } catch (const std::exception &) {
             // A bitmap moved or rewritten since the run: the position is all there is to say.
             release();

@@ -1,6 +1,7 @@
 #include "ImmutableFile.h"
 #include "LockHolder.h"
 #include "MapFixture.h"
+#include "files/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,9 @@ protected:
     /** Every pixel of the big map is an unmatched group: two logs of about 200 MB. */
     QStringList bigCheck() const
     {
-        return { "--terrain", bigMap->terrainPath(), "--altitude", bigMap->altitudePath(),
-            "--definitions", bigMap->dir(), "--check-groups", "--out", out.path() };
+        return { "--terrain", mapvet::textFromPath(bigMap->terrainPath()), "--altitude",
+            mapvet::textFromPath(bigMap->altitudePath()), "--definitions",
+            mapvet::textFromPath(bigMap->dir()), "--check-groups", "--out", out.path() };
     }
 
     struct Result

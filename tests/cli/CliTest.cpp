@@ -1043,7 +1043,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHalfFixTest,
                 const QString path = test.dirPath("one-bit.bmp");
                 QFile file(path);
                 file.open(QIODevice::WriteOnly);
-                file.write(altitude.bytes());
+                file.write(QByteArray::fromStdString(altitude.bytes()));
                 return path;
             },
             "Cannot repair DIR/one-bit.bmp: the colour 160,128,64 is not in the palette, and "

@@ -8,6 +8,7 @@
 #include "LockHolder.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "support/PathText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,9 +180,9 @@ void TestLogsBinding::useUnmatchedMap(int width, int height)
     m_maps->writeAltitude(MapPixels(width, height, test::AltitudeLand));
     m_maps->writeAltitudeDefinitions();
     m_maps->writeTerrainDefinitions();
-    controls(*m_window).Edit1->setText(m_maps->terrainPath());
-    controls(*m_window).Edit2->setText(m_maps->altitudePath());
-    controls(*m_window).Edit3->setText(m_maps->dir());
+    controls(*m_window).Edit1->setText(textFromPath(m_maps->terrainPath()));
+    controls(*m_window).Edit2->setText(textFromPath(m_maps->altitudePath()));
+    controls(*m_window).Edit3->setText(textFromPath(m_maps->dir()));
     controls(*m_window).HodnotaX1->setText(QStringLiteral("0"));
     controls(*m_window).HodnotaY1->setText(QStringLiteral("0"));
     controls(*m_window).HodnotaX2->setText(QString::number(width - 1));

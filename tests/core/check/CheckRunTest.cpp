@@ -1,5 +1,6 @@
 #include "FakeCheckHost.h"
 #include "MapFixture.h"
+#include "files/FileAccess.h"
 
 #include "BmpTestSupport.h"
 #include "check/CheckRun.h"
@@ -32,7 +33,8 @@ protected:
     void useCleanMaps(int width, int height)
     {
         files.writeCleanMaps(width, height);
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+            textFromPath(files.dir()));
         host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
     }
 
@@ -57,7 +59,8 @@ TEST_F(CheckRunTest, ReportsTheDocumentedLinesAndPoints)
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
     files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     host.setRect("0", "0", "12", "34");
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
@@ -166,7 +169,8 @@ TEST_P(TypedCornerTest, TextsThatFailATestOfTheValidationAreIgnored)
     const TypedCornerCase &c = GetParam();
     files.writeCleanMaps(2, 4096);
     files.writeAltitude(MapPixels(2, 4096, Undefined));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     host.setRect("0", "0", "1", "4095");
     host.onProcessEvents = [&](int events) {
         if (events <= int(c.texts.size()))
@@ -202,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCornerTest,
 class EditingWhileAMessageIsUp : public FakeCheckHost
 {
 public:
-    void showMessage(const QString &text) override
+    void showMessage(const std::string &text) override
     {
         FakeCheckHost::showMessage(text);
         if (onMessage)
@@ -222,7 +226,8 @@ TEST(CheckRunRows, ReadWhenTheScanBeginsMustPassTheTestsOfTheValidation)
     files.writeAltitudeDefinitions("<Altitude a=\"lacks its colour\"/>");
     const auto rowsScanned = [&](const QString &y1, const QString &y2) {
         EditingWhileAMessageIsUp host;
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+            textFromPath(files.dir()));
         host.setRect("0", "0", "1", "2");
         host.onMessage = [&] {
             host.coordinates[std::size_t(Coordinate::Y1)] = y1;
@@ -363,7 +368,8 @@ TEST_P(PixelStepTest, ReportsAsThePixelStepDecides)
     altitude.at(1, 1) = c.altitude;
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     host.setRect("1", "1", "1", "1");
     host.groups = c.checkGroups;
     host.rockMountain = c.rockAsMountain;
@@ -404,7 +410,8 @@ TEST_F(CheckRunTest, ReservedColourStillComesFirstForRockOverMountain)
     files.writeTerrain(terrain);
     files.writeAltitude(MapPixels(2, 2, AltitudeReserved));
     files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     host.setRect("1", "1", "1", "1");
     host.rockMountain = true;
 
@@ -556,22 +563,24 @@ std::pair<PixelRows, PixelRows> runsOfEveryKind(int width)
 // must give the same lines and points in both.
 TEST_F(CheckRunTest, RowsScannedInPlaceGiveTheLinesOfConvertedRows)
 {
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     for (int width = 40; width < 48; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
         const auto [terrain, altitude] = runsOfEveryKind(width);
         const int height = int(terrain.size());
         host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
         const auto runWithPixelsOf = [&](int bitsPerPixel) {
-            for (const auto &[path, pixels] : { std::pair(files.terrainPath(), terrain),
-                     std::pair(files.altitudePath(), altitude) }) {
+            for (const auto &[path, pixels] :
+                { std::pair(textFromPath(files.terrainPath()), terrain),
+                    std::pair(textFromPath(files.altitudePath()), altitude) }) {
                 QFile file(path);
                 EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(BmpFixture { .width = width,
+                file.write(QByteArray::fromStdString(BmpFixture { .width = width,
                     .height = height,
                     .bitsPerPixel = bitsPerPixel,
                     .pixels = pixels }
-                               .bytes());
+                                                         .bytes()));
             }
             EXPECT_EQ(run(), CheckRun::Outcome::Finished);
             return std::tuple(host.critical.lines(), host.unmatched.lines(), host.points());
@@ -703,8 +712,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             },
             "Division by zero", true },
         StopCase { "BitmapGone",
-            [](FakeCheckHost &, MapFixture &f) { QFile::remove(f.altitudePath()); }, "Cannot load",
-            false },
+            [](FakeCheckHost &, MapFixture &f) { QFile::remove(textFromPath(f.altitudePath())); },
+            "Cannot load", false },
         StopCase { "BitmapUnreadable",
             [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
             "Cannot load", false },
@@ -717,7 +726,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             [](FakeCheckHost &h, MapFixture &f) {
                 // Rows this wide are read two at a time: row 2 is read after row 1's events.
                 f.writeCleanMaps(40000, 4);
-                h.onProcessEvents = [&f](int) { QFile::resize(f.terrainPath(), 1000); };
+                h.onProcessEvents
+                    = [&f](int) { QFile::resize(textFromPath(f.terrainPath()), 1000); };
             },
             "Cannot load", true },
         StopCase { "SpillFails",

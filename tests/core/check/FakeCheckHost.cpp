@@ -47,9 +47,9 @@ std::vector<std::string> FakeCheckHost::points() const
     return result;
 }
 
-void FakeCheckHost::showMessage(const QString &text)
+void FakeCheckHost::showMessage(const std::string &text)
 {
-    messages.push_back(text);
+    messages.push_back(QString::fromStdString(text));
 }
 
 QString FakeCheckHost::coordinateText(Coordinate which)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FileAccess.h"
 #include "check/CheckHost.h"
 #include "check/ErrorPointList.h"
 #include "check/ReportList.h"
@@ -77,8 +78,8 @@ public:
     std::string mergeError;
 
     // CheckHost.
-    QString definitionsFolder() override { return folder; }
-    void showMessage(const QString &text) override;
+    std::filesystem::path definitionsFolder() override { return pathFromText(folder); }
+    void showMessage(const std::string &text) override;
     bool terrainPathValid() override { return terrainValid; }
     bool altitudePathValid() override { return altitudeValid; }
     bool definitionsFolderValid() override { return folderValid; }

@@ -1,5 +1,6 @@
 #include "FakeCheckHost.h"
 #include "MapFixture.h"
+#include "files/FileAccess.h"
 
 #include "check/CheckRun.h"
 #include "check/PixelProbe.h"
@@ -69,7 +70,8 @@ protected:
         terrain.at(5, 1) = TerrainOther;
         files.writeTerrain(terrain);
         files.writeAltitude(altitude);
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+            textFromPath(files.dir()));
         host.setRect("0", "0", "5", "2");
         host.groups = true;
     }
@@ -253,7 +255,8 @@ TEST(RandomColourRun, KeepsEveryLineExactBeyondTheCatalogue)
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
     SummaryHost host;
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(textFromPath(files.terrainPath()), textFromPath(files.altitudePath()),
+        textFromPath(files.dir()));
     host.setRect("0", "0", QString::number(Width - 1), QString::number(Height - 1));
 
     CheckRun run(host);
@@ -342,7 +345,7 @@ TEST_F(RunSummaryTest, ProbeDescribesPixelsFromTheRunsBitmaps)
 TEST_F(RunSummaryTest, ProbeGivesThePositionAloneWhenTheBitmapsAreGone)
 {
     run();
-    ASSERT_TRUE(QFile::remove(files.altitudePath()));
+    ASSERT_TRUE(QFile::remove(textFromPath(files.altitudePath())));
     PixelProbe probe;
 
     EXPECT_EQ(probe.describe(&host.summary, 0, 0).toStdString(), "0, 0");
