@@ -232,7 +232,7 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
     const DefinitionsFile &file, QString &path, Define define)
 {
     const DefinitionsFileLookup lookup
-        = findDefinitionsFile(host.definitionsFolder(), file.fileName);
+        = findDefinitionsFile(pathFromBytes(host.definitionsFolder().native()), file.fileName);
     path = lookup.path;
     // A missing file is left to the reading, which names the system's reason.
     if (lookup.ambiguous)
@@ -248,7 +248,7 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
     } catch (const RefusedEntry &refused) {
         failLoading(lookup.path, refused.what());
     } catch (const std::exception &) {
-        host.showMessage(QString::fromLatin1(file.failureMessage));
+        host.showMessage(file.failureMessage);
     }
     return declaredEncoding(document);
 }

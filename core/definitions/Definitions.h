@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,11 +32,11 @@ public:
     virtual ~DefinitionsHost() = default;
 
     /** The folder that holds Altitude.xml and Terrain.xml, read afresh for each file. */
-    virtual QString definitionsFolder() = 0;
+    virtual std::filesystem::path definitionsFolder() = 0;
     /** A simple modal message box with an OK button. */
-    virtual void showMessage(const QString &text) = 0;
+    virtual void showMessage(const std::string &text) = 0;
     /** The hourglass while true, the normal cursor after; nothing where there is no cursor. */
-    virtual void setBusyCursor(bool busy) { Q_UNUSED(busy) }
+    virtual void setBusyCursor(bool /*busy*/) { }
 };
 
 /** The two colour tables of one run. */

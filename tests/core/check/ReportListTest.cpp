@@ -16,7 +16,7 @@ class RecordingObserver : public ReportList::Observer
 {
 public:
     void listCleared() override { events.push_back("cleared"); }
-    void linesAppended(qsizetype first, qsizetype count) override
+    void linesAppended(std::ptrdiff_t first, std::ptrdiff_t count) override
     {
         events.push_back(std::to_string(first) + "+" + std::to_string(count));
     }
