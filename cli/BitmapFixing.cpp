@@ -4,12 +4,9 @@
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
+#include "check/PathBridge.h"
 #include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <stdexcept>
@@ -26,29 +23,28 @@ namespace {
 class QuietDefinitionsHost final : public DefinitionsHost
 {
 public:
-    explicit QuietDefinitionsHost(QString folder)
+    explicit QuietDefinitionsHost(std::filesystem::path folder)
         : m_folder(std::move(folder))
     {
     }
-    QString definitionsFolder() override { return m_folder; }
-    void showMessage(const QString &) override { }
+    std::filesystem::path definitionsFolder() override { return m_folder; }
+    void showMessage(const std::string &) override { }
 
 private:
-    QString m_folder;
+    std::filesystem::path m_folder;
 };
 
 /** Refuses a copy's name that is an input of the check, before anything is written. */
-void refuseInputAt(const CheckRequest &request, const QString &copy)
+void refuseInputAt(const CheckRequest &request, const std::filesystem::path &copy)
 {
     if (const auto input = inputAt(request, copy))
         throw std::runtime_error("--fixed-out would replace the " + std::string(input->role) + ' '
-            + shownPath(input->path).toStdString() + " with the repaired "
-            + QFileInfo(copy).fileName().toStdString()
+            + shownPath(input->path) + " with the repaired " + copy.filename().string()
             + "; an input of the check is never written over, choose another folder");
 }
 
 /** Writes one copy into target's new file and adds what it replaced to copies. */
-void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
+void fixBitmap(const char *bitmap, const std::filesystem::path &source, ReplacingFile &target,
     const DefinedColours &defined, const NearestColourIndex &index, double maxDistance,
     FixedCopies &copies)
 {
@@ -61,7 +57,7 @@ void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
         chosen.emplace(colour, *nearest);
         return nearest->colour;
     };
-    for (const ReplacedColour &replaced : writeRepairedCopy(source, target, choose)) {
+    for (const ReplacedColour &replaced : writeRepairedCopy(qtPath(source), target, choose)) {
         const ColourSuggestion &to = chosen.at(replaced.from);
         copies.colours.push_back({ bitmap, replaced, to.name, to.distance });
     }
@@ -79,9 +75,8 @@ std::string colourCell(std::int32_t colour)
 FixedCopies writeFixedCopies(const CheckRequest &request)
 {
     FixedCopies copies;
-    const QDir out(request.fixedOut);
-    copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
-    copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
+    copies.terrainPath = request.fixedOut / "terrain.bmp";
+    copies.altitudePath = request.fixedOut / "altitude.bmp";
     refuseInputAt(request, copies.terrainPath);
     refuseInputAt(request, copies.altitudePath);
 
@@ -89,12 +84,12 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     DefinitionTables tables;
     LoadDefinitions(host, tables);
     const RunDefinitions defined = runDefinitions(tables);
-    if (const int error = makeFolders(request.fixedOut); error != 0)
-        throwFileError("Cannot create the folder", request.fixedOut, error);
+    if (const int error = makeFolders(qtPath(request.fixedOut)); error != 0)
+        throwFileError("Cannot create the folder", qtPath(request.fixedOut), error);
 
     // Both copies are written before either takes its name: a failure leaves the old pair.
-    ReplacingFile terrain(copies.terrainPath);
-    ReplacingFile altitude(copies.altitudePath);
+    ReplacingFile terrain(qtPath(copies.terrainPath));
+    ReplacingFile altitude(qtPath(copies.altitudePath));
     const double distance = *request.fixNearest;
     fixBitmap("terrain", request.terrainPath, terrain, defined.terrain(), defined.terrainIndex(),
         distance, copies);
@@ -104,7 +99,7 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     return copies;
 }
 
-QByteArray fixedColoursTable(const std::vector<FixedColour> &colours)
+std::string fixedColoursTable(const std::vector<FixedColour> &colours)
 {
     std::vector<TableCells> lines { { "bitmap", "colour", "replaced by", "distance", "pixels" } };
     for (const FixedColour &fixed : colours) {

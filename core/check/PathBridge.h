@@ -20,4 +20,10 @@ inline std::filesystem::path stdPath(const QString &path)
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
+/** The path as messages show it (see files/PathBytes.h), in UTF-8. */
+inline std::string shownPath(const std::filesystem::path &path)
+{
+    return shownPath(qtPath(path)).toStdString();
+}
+
 } // namespace mapvet
