@@ -2,12 +2,13 @@
 #include "MapFixture.h"
 
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "check/CheckRun.h"
-
-#include <QFile>
+#include "check/PathBridge.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <tuple>
 
 using namespace mapvet;
@@ -32,8 +33,8 @@ protected:
     void useCleanMaps(int width, int height)
     {
         files.writeCleanMaps(width, height);
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
-        host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
+        host.useFiles(files);
+        host.setRect("0", "0", std::to_string(width - 1), std::to_string(height - 1));
     }
 
     CheckRun::Outcome run()
@@ -57,7 +58,7 @@ TEST_F(CheckRunTest, ReportsTheDocumentedLinesAndPoints)
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
     files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("0", "0", "12", "34");
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
@@ -149,7 +150,7 @@ struct TypedCornerCase
 {
     const char *name;
     Coordinate field;
-    std::vector<QString> texts;
+    std::vector<std::string> texts;
     /** The columns of each row's points: row 0, then one row after each text; none for a row
         without points. */
     std::vector<std::pair<std::int32_t, std::int32_t>> spans;
@@ -166,7 +167,7 @@ TEST_P(TypedCornerTest, TextsThatFailATestOfTheValidationAreIgnored)
     const TypedCornerCase &c = GetParam();
     files.writeCleanMaps(2, 4096);
     files.writeAltitude(MapPixels(2, 4096, Undefined));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("0", "0", "1", "4095");
     host.onProcessEvents = [&](int events) {
         if (events <= int(c.texts.size()))
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCornerTest,
 class EditingWhileAMessageIsUp : public FakeCheckHost
 {
 public:
-    void showMessage(const QString &text) override
+    void showMessage(const std::string &text) override
     {
         FakeCheckHost::showMessage(text);
         if (onMessage)
@@ -220,9 +221,9 @@ TEST(CheckRunRows, ReadWhenTheScanBeginsMustPassTheTestsOfTheValidation)
     files.writeCleanMaps(2, 3);
     files.writeAltitude(MapPixels(2, 3, Undefined));
     files.writeAltitudeDefinitions("<Altitude a=\"lacks its colour\"/>");
-    const auto rowsScanned = [&](const QString &y1, const QString &y2) {
+    const auto rowsScanned = [&](const std::string &y1, const std::string &y2) {
         EditingWhileAMessageIsUp host;
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.useFiles(files);
         host.setRect("0", "0", "1", "2");
         host.onMessage = [&] {
             host.coordinates[std::size_t(Coordinate::Y1)] = y1;
@@ -247,7 +248,7 @@ TEST_F(CheckRunTest, LongRowsLetEventsThroughWithinTheRowAndStopThereOnCancel)
     useCleanMaps(2, 3);
     const std::int64_t slice = CheckRun::PixelsBetweenEvents;
     // Rows of 1.5 slices outside the bitmap, each pixel a critical line, and two clean pixels.
-    host.setRect(QString::number(-slice - slice / 2), "0", "1", "2");
+    host.setRect(std::to_string(-slice - slice / 2), "0", "1", "2");
     std::vector<qsizetype> linesAtEvents;
     std::vector<int> openUpdatesAtEvents;
     host.onProcessEvents = [&](int events) {
@@ -296,7 +297,7 @@ TEST_F(CheckRunTest, EmptyColumnRangeStillAdvancesTheProgress)
 
     EXPECT_EQ(host.critical.lines(), withHeader({}));
     EXPECT_EQ(host.unmatched.lines(), withHeader({}));
-    EXPECT_EQ(host.percents, std::vector<QString>({ "0%", "50%", "100%", "" }));
+    EXPECT_EQ(host.percents, std::vector<std::string>({ "0%", "50%", "100%", "" }));
 }
 
 TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
@@ -363,7 +364,7 @@ TEST_P(PixelStepTest, ReportsAsThePixelStepDecides)
     altitude.at(1, 1) = c.altitude;
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("1", "1", "1", "1");
     host.groups = c.checkGroups;
     host.rockMountain = c.rockAsMountain;
@@ -404,7 +405,7 @@ TEST_F(CheckRunTest, ReservedColourStillComesFirstForRockOverMountain)
     files.writeTerrain(terrain);
     files.writeAltitude(MapPixels(2, 2, AltitudeReserved));
     files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("1", "1", "1", "1");
     host.rockMountain = true;
 
@@ -436,7 +437,7 @@ TEST_P(ValidationTest, RefusesWithItsMessageAndKeepsTheLastResults)
 
     EXPECT_EQ(run(), CheckRun::Outcome::ValidationFailed);
 
-    EXPECT_EQ(host.messages, std::vector<QString>({ GetParam().message }));
+    EXPECT_EQ(host.messages, std::vector<std::string>({ GetParam().message }));
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(host.unmatched.lines(), Lines({ "last run" }));
     EXPECT_EQ(host.points(), Lines({ "1,2,1" }));
@@ -556,22 +557,22 @@ std::pair<PixelRows, PixelRows> runsOfEveryKind(int width)
 // must give the same lines and points in both.
 TEST_F(CheckRunTest, RowsScannedInPlaceGiveTheLinesOfConvertedRows)
 {
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     for (int width = 40; width < 48; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
         const auto [terrain, altitude] = runsOfEveryKind(width);
         const int height = int(terrain.size());
-        host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
+        host.setRect("0", "0", std::to_string(width - 1), std::to_string(height - 1));
         const auto runWithPixelsOf = [&](int bitsPerPixel) {
             for (const auto &[path, pixels] : { std::pair(files.terrainPath(), terrain),
                      std::pair(files.altitudePath(), altitude) }) {
-                QFile file(path);
-                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(BmpFixture { .width = width,
-                    .height = height,
-                    .bitsPerPixel = bitsPerPixel,
-                    .pixels = pixels }
-                               .bytes());
+                EXPECT_TRUE(writeFileBytes(stdPath(path),
+                    BmpFixture { .width = width,
+                        .height = height,
+                        .bitsPerPixel = bitsPerPixel,
+                        .pixels = pixels }
+                        .bytes()
+                        .toStdString()));
             }
             EXPECT_EQ(run(), CheckRun::Outcome::Finished);
             return std::tuple(host.critical.lines(), host.unmatched.lines(), host.points());
@@ -640,7 +641,7 @@ TEST_F(CheckRunTest, MergeFailureIsShownAndTheEndStepsFinish)
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
-    EXPECT_EQ(host.errors, std::vector<QString>({ "Cannot open temp_log2.txt" }));
+    EXPECT_EQ(host.errors, std::vector<std::string>({ "Cannot open temp_log2.txt" }));
     EXPECT_EQ(host.course, RunCourse::Ended);
     EXPECT_EQ(host.resultsReplaced, true);
 }
@@ -669,7 +670,7 @@ TEST_P(StoppingErrorTest, IsShownAndLeavesTheHostAbleToRunAgain)
     EXPECT_EQ(run(), CheckRun::Outcome::Stopped);
 
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_TRUE(host.errors[0].startsWith(c.error)) << host.errors[0].toStdString();
+    EXPECT_TRUE(host.errors[0].starts_with(c.error)) << host.errors[0];
     EXPECT_EQ(host.unmatched.openUpdates, 0);
     EXPECT_EQ(host.critical.openUpdates, 0);
     EXPECT_EQ(host.course, RunCourse::Ended);
@@ -703,7 +704,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             },
             "Division by zero", true },
         StopCase { "BitmapGone",
-            [](FakeCheckHost &, MapFixture &f) { QFile::remove(f.altitudePath()); }, "Cannot load",
+            [](FakeCheckHost &, MapFixture &f) { std::filesystem::remove(stdPath(f.altitudePath())); }, "Cannot load",
             false },
         StopCase { "BitmapUnreadable",
             [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
@@ -717,7 +718,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             [](FakeCheckHost &h, MapFixture &f) {
                 // Rows this wide are read two at a time: row 2 is read after row 1's events.
                 f.writeCleanMaps(40000, 4);
-                h.onProcessEvents = [&f](int) { QFile::resize(f.terrainPath(), 1000); };
+                h.onProcessEvents
+                    = [&f](int) { std::filesystem::resize_file(stdPath(f.terrainPath()), 1000); };
             },
             "Cannot load", true },
         StopCase { "SpillFails",
