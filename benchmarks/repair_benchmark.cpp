@@ -3,6 +3,7 @@
 #include "SummaryOutput.h"
 
 #include "check/CheckRun.h"
+#include "check/PathBridge.h"
 #include "check/RunSummary.h"
 #include "files/ReplacingFile.h"
 #include "repair/ColourReplacement.h"
@@ -54,11 +55,11 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
     QTemporaryDir out;
     for (auto _ : state) {
         CheckRequest request;
-        request.terrainPath = MapsFolder + "/terrain.bmp";
-        request.altitudePath = MapsFolder + "/altitude.bmp";
-        request.definitionsFolder = MapsFolder + "/definitions";
+        request.terrainPath = stdPath(MapsFolder + "/terrain.bmp");
+        request.altitudePath = stdPath(MapsFolder + "/altitude.bmp");
+        request.definitionsFolder = stdPath(MapsFolder + "/definitions");
         request.checkGroups = true;
-        request.outputFolder = out.path();
+        request.outputFolder = stdPath(out.path());
         CliHost host(request);
         CheckRun run(host);
         auto start = std::chrono::steady_clock::now();
@@ -136,8 +137,11 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
         class Quiet final : public DefinitionsHost
         {
         public:
-            QString definitionsFolder() override { return MapsFolder + "/definitions"; }
-            void showMessage(const QString &) override { }
+            std::filesystem::path definitionsFolder() override
+            {
+                return stdPath(MapsFolder + "/definitions");
+            }
+            void showMessage(const std::string &) override { }
         } host;
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain();

@@ -1,3 +1,4 @@
+#include "check/PathBridge.h"
 #include "definitions/Definitions.h"
 
 #include <QDir>
@@ -17,13 +18,13 @@ namespace {
 class FakeHost : public DefinitionsHost, public LineSink
 {
 public:
-    QString definitionsFolder() override
+    std::filesystem::path definitionsFolder() override
     {
         ++folderReads;
-        return folders.at(std::min<qsizetype>(folderReads, folders.size()) - 1);
+        return stdPath(folders.at(std::min<qsizetype>(folderReads, folders.size()) - 1));
     }
     void appendText(std::string_view line) override { lines.emplace_back(line); }
-    void showMessage(const QString &text) override { messages << text; }
+    void showMessage(const std::string &text) override { messages << QString::fromStdString(text); }
     void setBusyCursor(bool busy) override { cursor.push_back(busy); }
 
     QStringList folders;
