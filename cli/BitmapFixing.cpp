@@ -1,10 +1,10 @@
 #include "BitmapFixing.h"
 #include "TextTable.h"
 
+#include "check/PathBridge.h"
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "check/PathBridge.h"
 #include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
 

@@ -4,7 +4,6 @@
 
 #include "repair/ColourReplacement.h"
 
-
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -53,7 +53,8 @@ the other options and writes the logs and exit status for them. Nothing is chang
 these options; DIR must not hold the input bitmaps themselves.)";
 
 /** The options as --help lists them, in the columns and line breaks they have always had. */
-const char *const OptionsTable = R"(  -h, --help                Displays help on commandline options.
+const char *const OptionsTable
+    = R"(  -h, --help                Displays help on commandline options.
   --help-all                Displays help including Qt specific options.
   --terrain <FILE>          The terrain bitmap.
   --altitude <FILE>         The altitude bitmap.
@@ -207,7 +208,8 @@ private:
     }
 
     /** The value of the known option name given by arguments[i], after "=" or next. */
-    void readValue(const std::string &name, const std::vector<std::string> &arguments, std::size_t &i)
+    void readValue(
+        const std::string &name, const std::vector<std::string> &arguments, std::size_t &i)
     {
         const OptionName *option = knownOption(name);
         if (!option)
@@ -277,8 +279,7 @@ std::string_view numberText(std::string_view text)
 }
 
 /** A whole decimal number filling the text, spaces around it allowed. */
-template <typename Number>
-std::optional<Number> numberIn(std::string_view text)
+template <typename Number> std::optional<Number> numberIn(std::string_view text)
 {
     text = numberText(text);
     Number number {};
@@ -327,8 +328,7 @@ std::vector<std::string> commaFields(const std::string &text)
 {
     std::vector<std::string> fields;
     std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
-         start = comma + 1)
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
         fields.push_back(text.substr(start, comma - start));
     fields.push_back(text.substr(start));
     return fields;
@@ -420,7 +420,8 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
         const std::vector<std::string> fields = commaFields(rect);
         if (fields.size() != 4)
             return usageError("--rect needs four numbers X1,Y1,X2,Y2, not \"" + rect + '"');
-        request.rectangle = std::array<std::string, 4> { fields[0], fields[1], fields[2], fields[3] };
+        request.rectangle
+            = std::array<std::string, 4> { fields[0], fields[1], fields[2], fields[3] };
         request.rectangleOption = "--rect " + rect;
     }
     if (options.isSet("preset")) {
@@ -443,8 +444,7 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
         const std::string text = options.value("fix-nearest");
         const std::optional<double> distance = colourDistance(text);
         if (!distance)
-            return usageError(
-                "--fix-nearest needs a distance of 0 or more, not \"" + text + '"');
+            return usageError("--fix-nearest needs a distance of 0 or more, not \"" + text + '"');
         request.fixNearest = distance;
         request.fixedOut = options.value("fixed-out");
     }

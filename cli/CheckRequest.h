@@ -48,8 +48,7 @@ struct CheckInput
  * The input of request's check (either bitmap, either definitions file) that path names,
  * however it is reached: by another name, a link or a hard link. Nothing when none is.
  */
-std::optional<CheckInput> inputAt(
-    const CheckRequest &request, const std::filesystem::path &path);
+std::optional<CheckInput> inputAt(const CheckRequest &request, const std::filesystem::path &path);
 
 /** The outcome of reading the arguments: a request, the help, the version or a usage error. */
 struct ParsedArguments

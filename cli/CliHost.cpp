@@ -1,8 +1,8 @@
 #include "CliHost.h"
 
+#include "check/PathBridge.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "check/PathBridge.h"
 
 #include <algorithm>
 
@@ -139,8 +139,7 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const std::string problem
-        = definitionsFolderProblem(qtPath(definitionsFolder())).toStdString();
+    const std::string problem = definitionsFolderProblem(qtPath(definitionsFolder())).toStdString();
     if (!problem.empty())
         showMessage(problem);
     return problem.empty();
@@ -186,8 +185,8 @@ void CliHost::bitmapsLoaded(int width, int height)
     if (m_request.rectangle)
         return;
     m_rectangle = { "0", "0", std::to_string(width - 1), std::to_string(height - 1) };
-    m_rectangleOption = "the whole bitmap " + m_rectangle[0] + ',' + m_rectangle[1]
-        + ',' + m_rectangle[2] + ',' + m_rectangle[3];
+    m_rectangleOption = "the whole bitmap " + m_rectangle[0] + ',' + m_rectangle[1] + ','
+        + m_rectangle[2] + ',' + m_rectangle[3];
 }
 
 void CliHost::drawProgress(int position)
@@ -196,8 +195,7 @@ void CliHost::drawProgress(int position)
         return;
     const int filled = m_progressMaximum > 0 ? ProgressBarWidth * position / m_progressMaximum : 0;
     const std::string bar = "\r[" + std::string(std::size_t(filled), '#')
-        + std::string(std::size_t(ProgressBarWidth - filled), ' ') + "] "
-        + m_percentText;
+        + std::string(std::size_t(ProgressBarWidth - filled), ' ') + "] " + m_percentText;
     writeError(bar);
     m_progressDrawn = true;
 }

@@ -99,7 +99,6 @@ int fixAndCheck(CheckRequest request)
     return check(request);
 }
 
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -119,8 +118,7 @@ int main(int argc, char *argv[])
         return Clean;
     }
     if (!parsed.request) {
-        print(stderr,
-            "mapvet-check: " + parsed.usageError + "\nTry 'mapvet-check --help'.\n");
+        print(stderr, "mapvet-check: " + parsed.usageError + "\nTry 'mapvet-check --help'.\n");
         return Failed;
     }
     if (parsed.request->fixNearest)

@@ -119,8 +119,9 @@ void LogsBinding::writeLogs()
 
 QString LogsBinding::logsFolderName() const
 {
-    return m_files.inUserFolder() ? QDir::toNativeSeparators(QDir::cleanPath(textFromPath(m_files.folder())))
-                                  : tr("program directory");
+    return m_files.inUserFolder()
+        ? QDir::toNativeSeparators(QDir::cleanPath(textFromPath(m_files.folder())))
+        : tr("program directory");
 }
 
 // The list's lines after the last temporary log go beside the joined log, which keeps what the

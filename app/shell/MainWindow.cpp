@@ -10,7 +10,6 @@
 #include "services/BusyCursor.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
-#include "support/PathText.h"
 #include "services/SafeCall.h"
 #include "services/TimedDialogs.h"
 #include "shell/ColorListBox.h"
@@ -21,6 +20,7 @@
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
 #include "shell/SettledFileWatcher.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
 

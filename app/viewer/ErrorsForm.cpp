@@ -781,8 +781,8 @@ void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)
         m_pointerText->clear();
         return;
     }
-    QString text = QString::fromStdString(
-        m_probe.statusLine(m_source.runSummary(), pixel->x(), pixel->y()));
+    QString text
+        = QString::fromStdString(m_probe.statusLine(m_source.runSummary(), pixel->x(), pixel->y()));
     const QString kinds = faultKindsAt(*pixel);
     text += QStringLiteral("    ") + (kinds.isEmpty() ? tr("no fault") : kinds);
     m_pointerText->setText(text);

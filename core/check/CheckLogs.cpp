@@ -295,7 +295,8 @@ void CheckLogs::releaseFolder() const
 
 std::string CheckLogs::busyText(const std::filesystem::path &folder)
 {
-    return "Another check is writing logs in " + cleanPath(std::filesystem::absolute(folder)).string()
+    return "Another check is writing logs in "
+        + cleanPath(std::filesystem::absolute(folder)).string()
         + "; try again when it has finished.";
 }
 
@@ -303,8 +304,9 @@ void CheckLogs::removeLeftovers() const
 {
     std::error_code error;
     DeferredRemoval removal;
-    for (std::filesystem::directory_iterator entry(
-             m_folder.empty() ? std::filesystem::path(".") : m_folder, error), end;
+    for (std::filesystem::directory_iterator
+             entry(m_folder.empty() ? std::filesystem::path(".") : m_folder, error),
+         end;
          !error && entry != end; entry.increment(error)) {
         // Files of every kind, links not: a link of a leftover's name is no leftover.
         if (entry->is_symlink(error) || entry->is_directory(error))
@@ -338,8 +340,8 @@ bool CheckLogs::merge(
         if (const QString reason = openForReading(log, qtPath(path)); !reason.isEmpty()) {
             // The logs before this one are whole in the joined log: that much is kept.
             const std::string error = failureText(
-                fileKind(qtPath(path)) != FileKind::Missing ? "Cannot read" : "File not found", path,
-                reason);
+                fileKind(qtPath(path)) != FileKind::Missing ? "Cannot read" : "File not found",
+                path, reason);
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();

@@ -50,7 +50,8 @@ void LogWriter::writeLines(std::string_view lines)
 void LogWriter::writeList(const ReportList &list)
 {
     for (std::ptrdiff_t i = 0; i < list.lineCount();) {
-        const std::ptrdiff_t next = list.writeLines(i, m_end, m_buffer.get() + m_bufferSize, LineBreak);
+        const std::ptrdiff_t next
+            = list.writeLines(i, m_end, m_buffer.get() + m_bufferSize, LineBreak);
         if (next == i && m_end == m_buffer.get())
             writeLine(list.line(i++)); // a line longer than the buffer
         else

@@ -20,8 +20,8 @@ std::string colourLine(const std::string &label, std::int32_t colour, const std:
 }
 
 /** "label R,G,B" and, when colours define it, its name. */
-std::string definedColourText(const std::string &label, std::int32_t colour, const DefinedColours *colours,
-    const TextEncoding &names)
+std::string definedColourText(const std::string &label, std::int32_t colour,
+    const DefinedColours *colours, const TextEncoding &names)
 {
     const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr;
     return colourLine(label, colour, defined ? &defined->name : nullptr, names);

@@ -196,8 +196,8 @@ void ReportList::endUpdate()
         return;
     const std::size_t count = d->records.size();
     if (d->observer && count > d->updateStart)
-        d->observer->linesAppended(
-            static_cast<std::ptrdiff_t>(d->updateStart), static_cast<std::ptrdiff_t>(count - d->updateStart));
+        d->observer->linesAppended(static_cast<std::ptrdiff_t>(d->updateStart),
+            static_cast<std::ptrdiff_t>(count - d->updateStart));
 }
 
 std::string ReportList::line(std::ptrdiff_t index) const

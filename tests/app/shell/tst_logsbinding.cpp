@@ -1,8 +1,8 @@
 #include "check/CheckLogs.h"
-#include "support/PathText.h"
 #include "check/ErrorPointList.h"
 #include "shell/LogsBinding.h"
 #include "shell/MainWindow.h"
+#include "support/PathText.h"
 
 #include "FakeDialogs.h"
 #include "FullDiskFolder.h"
@@ -270,7 +270,8 @@ void TestLogsBinding::spillsAtFiftyThousandLinesWithTheHeader()
         tempLogs(), spilled ? QStringList { QStringLiteral("temp_log1.txt") } : QStringList {});
     QCOMPARE(m_window->unmatchedReports().lineCount(), spilled ? 0 : 2 + reportLines);
     if (spilled)
-        QCOMPARE(fileBytes(textFromPath(m_window->logs().files().tempLogPath(1))).count('\n'), 50'000);
+        QCOMPARE(
+            fileBytes(textFromPath(m_window->logs().files().tempLogPath(1))).count('\n'), 50'000);
 }
 
 void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
@@ -313,7 +314,8 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     QVERIFY(busyAtMessage);
     QVERIFY(!hourglassShown());
     QVERIFY(controls(*m_window).TlLog->isEnabled());
-    QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
     QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), QByteArray("joined\r\n"));
 }
 
@@ -345,10 +347,9 @@ void TestLogsBinding::logsInTheUsersFolderNameIt()
             qputenv("XDG_DATA_HOME", savedDataHome);
     });
     // The program's folder is refused as an installed program's is.
-    m_window->logs().files()
-        = CheckLogs::forProgramIn(pathFromText(program.path()),
-            QCoreApplication::applicationName().toStdString(),
-            [](const std::filesystem::path &) { return false; });
+    m_window->logs().files() = CheckLogs::forProgramIn(pathFromText(program.path()),
+        QCoreApplication::applicationName().toStdString(),
+        [](const std::filesystem::path &) { return false; });
     const CheckLogs &files = m_window->logs().files();
     const QString folder = dataHome.path() + QLatin1Char('/') + QCoreApplication::applicationName();
     QCOMPARE(textFromPath(files.folder()), folder + QLatin1Char('/'));
@@ -415,9 +416,11 @@ void TestLogsBinding::saveLogTwiceReplacesTheFiles()
     clickCheck();
     clickSaveLog();
 
-    QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
     QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())).count('\n'), 2 + 3);
-    QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
     QCOMPARE(m_dialogs->messages, (QStringList { Saved, Saved }));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files).size(), 2);
 }
@@ -464,10 +467,10 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << false
         << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [files] {
-                   writeBytes(
-                       textFromPath(files.folder()) + QStringLiteral("first"), fileBytes(textFromPath(files.tempLogPath(1))));
-                   writeBytes(
-                       textFromPath(files.folder()) + QStringLiteral("third"), fileBytes(textFromPath(files.tempLogPath(3))));
+                   writeBytes(textFromPath(files.folder()) + QStringLiteral("first"),
+                       fileBytes(textFromPath(files.tempLogPath(1))));
+                   writeBytes(textFromPath(files.folder()) + QStringLiteral("third"),
+                       fileBytes(textFromPath(files.tempLogPath(3))));
                    QFile::remove(textFromPath(files.tempLogPath(2)));
                });
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
@@ -487,7 +490,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << false
         << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [&window, files] {
-                   QTimer::singleShot(0, &window, [files] { QFile::remove(textFromPath(files.tempLogPath(3))); });
+                   QTimer::singleShot(
+                       0, &window, [files] { QFile::remove(textFromPath(files.tempLogPath(3))); });
                });
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
@@ -495,7 +499,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << "/temp_log3.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
                QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())).count('\n'), 5 + 6);
                QCOMPARE(
-                   QDir(textFromPath(files.folder())).entryList({ QStringLiteral("temp_log*") }), QStringList {});
+                   QDir(textFromPath(files.folder())).entryList({ QStringLiteral("temp_log*") }),
+                   QStringList {});
            })
         << partlySaved.arg(QStringLiteral("temp_log1.txt to temp_log2.txt"));
 
@@ -503,8 +508,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << true << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [files] {
                    for (int number = 1; number <= 3; ++number)
-                       QFile::copy(
-                           textFromPath(files.tempLogPath(number)), textFromPath(files.folder()) + QString::number(number));
+                       QFile::copy(textFromPath(files.tempLogPath(number)),
+                           textFromPath(files.folder()) + QString::number(number));
                    test::FullDiskFolder::fill(textFromPath(files.folder()));
                });
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
@@ -542,7 +547,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
            })
         << "Cannot write "
         << "/critical_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
-               QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())), "an earlier critical log\r\n");
+               QCOMPARE(
+                   fileBytes(textFromPath(files.criticalLogPath())), "an earlier critical log\r\n");
                disk.release();
            })
         << Saved;
@@ -591,11 +597,13 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
     m_window->logs().files() = files;
     clickSaveLog();
     QCOMPARE(m_dialogs->messages, QStringList { saved });
-    QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
     if (m_window->logs().logsMerged())
         QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), unmatchedLog);
     else
-        QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
+        QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())),
+            logBytes(m_window->unmatchedReports()));
     QCOMPARE(fileBytes(textFromPath(files.unmatchedRestLogPath())),
         saved == Saved ? QByteArray("<missing>") : logBytes(m_window->unmatchedReports()));
 }
@@ -743,14 +751,16 @@ void TestLogsBinding::anotherCheckWritingTheFolderStopsThisOne()
     clickSaveLog();
     QCOMPARE(m_dialogs->errors, (QStringList { busy, busy }));
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), QByteArray("the other check's\r\n"));
+    QCOMPARE(
+        fileBytes(textFromPath(files.unmatchedLogPath())), QByteArray("the other check's\r\n"));
     QVERIFY(!QFile::exists(textFromPath(files.criticalLogPath())));
     QVERIFY(!hourglassShown());
 
     other.release();
     clickSaveLog();
     QCOMPARE(m_dialogs->messages, QStringList { Saved });
-    QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
 }
 
 QTEST_MAIN(TestLogsBinding)

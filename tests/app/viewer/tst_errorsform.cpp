@@ -1,9 +1,9 @@
-#include "support/PathText.h"
 #include "FakeErrorsSource.h"
 #include "TestFiles.h"
 #include "ViewerFixtures.h"
 #include "check/RunSummary.h"
 #include "shell/FakeDialogs.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
 

@@ -65,7 +65,8 @@ void setWritable(const fs::path &folder, bool writable)
 {
     std::error_code ignored;
     fs::permissions(folder,
-        fs::perms::owner_read | fs::perms::owner_exec | (writable ? fs::perms::owner_write : fs::perms::none),
+        fs::perms::owner_read | fs::perms::owner_exec
+            | (writable ? fs::perms::owner_write : fs::perms::none),
         ignored);
 }
 
@@ -185,7 +186,8 @@ TEST_F(CheckLogsTest, TenthSpillWritesTempLog10)
 
     ASSERT_TRUE(logs.spill(list, spillCount));
     EXPECT_EQ(spillCount, 10);
-    EXPECT_EQ(readFileBytes(logs.tempLogPath(10)), logOf({ "0, 0 - (255,0,0 ???) - (0,200,0 land)" }));
+    EXPECT_EQ(
+        readFileBytes(logs.tempLogPath(10)), logOf({ "0, 0 - (255,0,0 ???) - (0,200,0 land)" }));
 }
 
 TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
@@ -198,8 +200,7 @@ TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
     std::vector<int> copied;
     EXPECT_TRUE(logs.merge(spillCount, list, [&](int number) {
         copied.push_back(number);
-        EXPECT_TRUE(fs::exists(logs.tempLogPath(number)))
-            << "deleted before the join is in place";
+        EXPECT_TRUE(fs::exists(logs.tempLogPath(number))) << "deleted before the join is in place";
         EXPECT_FALSE(fs::exists(logs.unmatchedLogPath())) << "in place before it is whole";
         return true;
     }));
@@ -209,7 +210,8 @@ TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
     EXPECT_EQ(expected.front(), FormatLine);
     EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), logOf(expected));
     EXPECT_EQ(copied, (std::vector<int> { 1, 2, 3 }));
-    EXPECT_EQ(namesIn(dir.path(), Entries::VisibleFiles), std::vector<std::string> { "unmatched_log.txt" });
+    EXPECT_EQ(namesIn(dir.path(), Entries::VisibleFiles),
+        std::vector<std::string> { "unmatched_log.txt" });
     EXPECT_EQ(listLines(), trailing) << "the list keeps its lines";
 }
 
@@ -289,7 +291,8 @@ TEST_P(MergeOfLargeLogsTest, GivesEachLineWithCrLf)
 
     std::vector<std::string> expected = c.lines;
     expected.push_back("next");
-    EXPECT_TRUE(readFileBytes(logs.unmatchedLogPath()) == logOf(expected)) << "the joined log differs";
+    EXPECT_TRUE(readFileBytes(logs.unmatchedLogPath()) == logOf(expected))
+        << "the joined log differs";
 }
 
 constexpr std::size_t Piece = std::size_t(1) << 20;
@@ -332,11 +335,7 @@ TEST_P(MissingTempLogTest, MergeStopsThereKeepingWhatItJoined)
         FAIL() << "the merge went past a missing log";
     } catch (const MergeError &error) {
         const std::string text = error.what();
-        EXPECT_EQ(
-            text.rfind("File not found "
-                    + logs.tempLogPath(missing).string() + ": ",
-                0),
-            0u)
+        EXPECT_EQ(text.rfind("File not found " + logs.tempLogPath(missing).string() + ": ", 0), 0u)
             << text;
         EXPECT_EQ(error.joined(), missing - 1);
     }
@@ -376,7 +375,8 @@ TEST_F(CheckLogsTest, DeletesTheTempLogsOfTheRunOnly)
 
     logs.deleteTempLogs(3);
 
-    EXPECT_EQ(namesIn(dir.path(), Entries::VisibleFiles), std::vector<std::string> { "temp_log4.txt" });
+    EXPECT_EQ(
+        namesIn(dir.path(), Entries::VisibleFiles), std::vector<std::string> { "temp_log4.txt" });
 }
 
 TEST_F(CheckLogsTest, SavingReplacesTheLogs)
@@ -421,7 +421,8 @@ TEST_P(LinkAtTheLogsNameTest, ReplacesTheLinkAndLeavesItsTarget)
 
     EXPECT_EQ(readFileBytes(target), "precious\r\n");
     EXPECT_FALSE(fs::is_symlink(log));
-    EXPECT_NE(readFileBytes(log).find("0, 0 - (255,0,0 ???) - (0,200,0 land)\r\n"), std::string::npos)
+    EXPECT_NE(
+        readFileBytes(log).find("0, 0 - (255,0,0 ???) - (0,200,0 land)\r\n"), std::string::npos)
         << readFileBytes(log);
 }
 
@@ -457,10 +458,7 @@ TEST_F(CheckLogsTest, FolderThatCannotHoldFilesFailsNamingTheFile)
         FAIL() << "a spill into a file's path succeeded";
     } catch (const std::runtime_error &error) {
         const std::string text = error.what();
-        EXPECT_EQ(text.rfind("Cannot create "
-                          + blocked.tempLogPath(1).string() + ": ",
-                      0),
-            0u)
+        EXPECT_EQ(text.rfind("Cannot create " + blocked.tempLogPath(1).string() + ": ", 0), 0u)
             << text;
     }
     EXPECT_EQ(spillCount, 0) << "no log was written";
@@ -487,8 +485,7 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
 
     list.appendReport(1, 4, pair, false);
     const auto fullDiskError = [](const fs::path &path) {
-        return "Cannot write " + path.string()
-            + ": No space left on device";
+        return "Cannot write " + path.string() + ": No space left on device";
     };
     try {
         logs.saveCriticalLog(list);
@@ -508,7 +505,8 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
 
     disk.release();
     logs.saveCriticalLog(list);
-    EXPECT_EQ(readFileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
+    EXPECT_EQ(
+        readFileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
 }
 
 /** How the folder of a program takes new files. */
@@ -590,9 +588,8 @@ TEST(CheckLogsFolders, SystemFoldersAreTheInstalledPrograms)
         { "/usr/bin", "/usr/local/bin/", "/bin", "/usr/games", "/opt/mapvet", "/usr/lib/mapvet" })
         EXPECT_TRUE(CheckLogs::isSystemFolder(folder)) << folder;
     const TestFolder build;
-    for (const fs::path &folder :
-        { build.path(), fs::path("/home/someone/mapvet"), fs::path("/usr-local-copy/bin"),
-            fs::path("/optional") })
+    for (const fs::path &folder : { build.path(), fs::path("/home/someone/mapvet"),
+             fs::path("/usr-local-copy/bin"), fs::path("/optional") })
         EXPECT_FALSE(CheckLogs::isSystemFolder(folder)) << folder;
 }
 
@@ -659,7 +656,8 @@ TEST_P(UserFolderTest, FollowsTheXdgRulesAndTellsTheRealReason)
         GTEST_SKIP() << "no way here to make a folder that takes no new entries";
     setVariable("XDG_DATA_HOME",
         c.dataHome ? std::optional<std::string>(withFolders(c.dataHome)) : std::nullopt);
-    setVariable("HOME", c.homeSet ? std::optional<std::string>(home.path().string()) : std::nullopt);
+    setVariable(
+        "HOME", c.homeSet ? std::optional<std::string>(home.path().string()) : std::nullopt);
 
     const CheckLogs logs = CheckLogs::forProgramIn("/usr/bin", "logs-test");
     ReportList critical;
@@ -715,8 +713,8 @@ TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
     second.setSpillThreshold(1);
     LockHolder other(qtPath(dir.path()));
     ASSERT_TRUE(other.held());
-    const std::string busy = "Another check is writing logs in "
-        + dir.path().string() + "; try again when it has finished.";
+    const std::string busy = "Another check is writing logs in " + dir.path().string()
+        + "; try again when it has finished.";
     const auto expectBusy = [&](const std::function<void()> &write) {
         try {
             write();
@@ -746,10 +744,11 @@ TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
 
 TEST_F(LogsClaimTest, TakingTheFolderRemovesWhatEndedChecksLeft)
 {
-    const std::vector<std::string> left { ".critical_log.txt.1x2y3z.new", ".unmatched_log.txt.abc.new",
-        ".temp_log12.txt.q9.new", ".unmatched_log-rest.txt.0.new", ".critical_log.txt.k.old" };
-    const std::vector<std::string> others { ".notes.txt.abc.new", ".critical_log.txt.new", "temp_log1.txt",
-        "critical_log.txt.abc.new", ".temp_logs.txt.abc.new" };
+    const std::vector<std::string> left { ".critical_log.txt.1x2y3z.new",
+        ".unmatched_log.txt.abc.new", ".temp_log12.txt.q9.new", ".unmatched_log-rest.txt.0.new",
+        ".critical_log.txt.k.old" };
+    const std::vector<std::string> others { ".notes.txt.abc.new", ".critical_log.txt.new",
+        "temp_log1.txt", "critical_log.txt.abc.new", ".temp_logs.txt.abc.new" };
     for (const std::vector<std::string> *names : { &left, &others }) {
         for (const std::string &name : *names)
             writeFileBytes(dir / name, "x");
@@ -764,7 +763,8 @@ TEST_F(LogsClaimTest, TakingTheFolderRemovesWhatEndedChecksLeft)
     std::vector<std::string> expected = others;
     expected.insert(expected.end(), { "critical_log.txt", ".unmatched_log.txt.link.new" });
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(dir.path(), Entries::All), expected) << "the links and the other files stay, nothing else";
+    EXPECT_EQ(namesIn(dir.path(), Entries::All), expected)
+        << "the links and the other files stay, nothing else";
     EXPECT_EQ(readFileBytes(elsewhere / "target"), "kept");
 }
 

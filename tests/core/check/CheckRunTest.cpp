@@ -704,8 +704,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             },
             "Division by zero", true },
         StopCase { "BitmapGone",
-            [](FakeCheckHost &, MapFixture &f) { std::filesystem::remove(stdPath(f.altitudePath())); }, "Cannot load",
-            false },
+            [](FakeCheckHost &, MapFixture &f) {
+                std::filesystem::remove(stdPath(f.altitudePath()));
+            },
+            "Cannot load", false },
         StopCase { "BitmapUnreadable",
             [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
             "Cannot load", false },

@@ -2,8 +2,8 @@
 #include "MapFixture.h"
 
 #include "check/CheckRun.h"
-#include "check/PixelProbe.h"
 #include "check/PathBridge.h"
+#include "check/PixelProbe.h"
 #include "check/RunSummary.h"
 #include "definitions/DefinitionIndex.h"
 
@@ -330,10 +330,10 @@ TEST_F(RunSummaryTest, ProbeDescribesPixelsFromTheRunsBitmaps)
     run();
     PixelProbe probe;
 
-    EXPECT_EQ(probe.describe(&host.summary, 0, 0),
-        "0, 0\nterrain 255,0,0 ???\naltitude 0,255,0 land");
-    EXPECT_EQ(probe.describe(&host.summary, 0, 1),
-        "0, 1\nterrain 0,200,0 land\naltitude 0,153,0 ???")
+    EXPECT_EQ(
+        probe.describe(&host.summary, 0, 0), "0, 0\nterrain 255,0,0 ???\naltitude 0,255,0 land");
+    EXPECT_EQ(
+        probe.describe(&host.summary, 0, 1), "0, 1\nterrain 0,200,0 land\naltitude 0,153,0 ???")
         << "the painted point must not hide the bitmap's colour";
     EXPECT_EQ(probe.describe(&host.summary, 1, 1), "1, 1\nterrain 0,200,0")
         << "a pixel without a report shows its terrain colour only";

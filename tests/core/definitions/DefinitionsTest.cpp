@@ -1,5 +1,5 @@
-#include "check/PathBridge.h"
 #include "definitions/Definitions.h"
+#include "check/PathBridge.h"
 
 #include <QDir>
 #include <QFile>
