@@ -56,11 +56,11 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
     QTemporaryDir out;
     for (auto _ : state) {
         CheckRequest request;
-        request.terrainPath = MapsFolder + "/terrain.bmp";
-        request.altitudePath = MapsFolder + "/altitude.bmp";
-        request.definitionsFolder = MapsFolder + "/definitions";
+        request.terrainPath = pathFromText(MapsFolder + "/terrain.bmp");
+        request.altitudePath = pathFromText(MapsFolder + "/altitude.bmp");
+        request.definitionsFolder = pathFromText(MapsFolder + "/definitions");
         request.checkGroups = true;
-        request.outputFolder = out.path();
+        request.outputFolder = pathFromText(out.path());
         CliHost host(request);
         CheckRun run(host);
         auto start = std::chrono::steady_clock::now();

@@ -1,16 +1,11 @@
 #include "BitmapFixing.h"
 #include "TextTable.h"
 
-#include "files/FileAccess.h"
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
-#include "support/PathText.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <stdexcept>
@@ -27,29 +22,28 @@ namespace {
 class QuietDefinitionsHost final : public DefinitionsHost
 {
 public:
-    explicit QuietDefinitionsHost(QString folder)
+    explicit QuietDefinitionsHost(std::filesystem::path folder)
         : m_folder(std::move(folder))
     {
     }
-    std::filesystem::path definitionsFolder() override { return pathFromText(m_folder); }
+    std::filesystem::path definitionsFolder() override { return m_folder; }
     void showMessage(const std::string &) override { }
 
 private:
-    QString m_folder;
+    std::filesystem::path m_folder;
 };
 
 /** Refuses a copy's name that is an input of the check, before anything is written. */
-void refuseInputAt(const CheckRequest &request, const QString &copy)
+void refuseInputAt(const CheckRequest &request, const std::filesystem::path &copy)
 {
     if (const auto input = inputAt(request, copy))
         throw std::runtime_error("--fixed-out would replace the " + std::string(input->role) + ' '
-            + shownPath(pathFromText(input->path)) + " with the repaired "
-            + QFileInfo(copy).fileName().toStdString()
+            + shownPath(input->path) + " with the repaired " + pathText(copy.filename())
             + "; an input of the check is never written over, choose another folder");
 }
 
 /** Writes one copy into target's new file and adds what it replaced to copies. */
-void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
+void fixBitmap(const char *bitmap, const std::filesystem::path &source, ReplacingFile &target,
     const DefinedColours &defined, const NearestColourIndex &index, double maxDistance,
     FixedCopies &copies)
 {
@@ -62,7 +56,7 @@ void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
         chosen.emplace(colour, *nearest);
         return nearest->colour;
     };
-    for (const ReplacedColour &replaced : writeRepairedCopy(pathFromText(source), target, choose)) {
+    for (const ReplacedColour &replaced : writeRepairedCopy(source, target, choose)) {
         const ColourSuggestion &to = chosen.at(replaced.from);
         copies.colours.push_back({ bitmap, replaced, to.name, to.distance });
     }
@@ -80,9 +74,8 @@ std::string colourCell(std::int32_t colour)
 FixedCopies writeFixedCopies(const CheckRequest &request)
 {
     FixedCopies copies;
-    const QDir out(request.fixedOut);
-    copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
-    copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
+    copies.terrainPath = request.fixedOut / "terrain.bmp";
+    copies.altitudePath = request.fixedOut / "altitude.bmp";
     refuseInputAt(request, copies.terrainPath);
     refuseInputAt(request, copies.altitudePath);
 
@@ -90,12 +83,12 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     DefinitionTables tables;
     LoadDefinitions(host, tables);
     const RunDefinitions defined = runDefinitions(tables);
-    if (const int error = makeFolders(pathFromText(request.fixedOut)); error != 0)
-        throwFileError("Cannot create the folder", pathFromText(request.fixedOut), error);
+    if (const int error = makeFolders(request.fixedOut); error != 0)
+        throwFileError("Cannot create the folder", request.fixedOut, error);
 
     // Both copies are written before either takes its name: a failure leaves the old pair.
-    ReplacingFile terrain(pathFromText(copies.terrainPath));
-    ReplacingFile altitude(pathFromText(copies.altitudePath));
+    ReplacingFile terrain(copies.terrainPath);
+    ReplacingFile altitude(copies.altitudePath);
     const double distance = *request.fixNearest;
     fixBitmap("terrain", request.terrainPath, terrain, defined.terrain(), defined.terrainIndex(),
         distance, copies);
@@ -105,7 +98,7 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     return copies;
 }
 
-QByteArray fixedColoursTable(const std::vector<FixedColour> &colours)
+std::string fixedColoursTable(const std::vector<FixedColour> &colours)
 {
     std::vector<TableCells> lines { { "bitmap", "colour", "replaced by", "distance", "pixels" } };
     for (const FixedColour &fixed : colours) {

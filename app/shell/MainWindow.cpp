@@ -21,6 +21,7 @@
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
 #include "shell/SettledFileWatcher.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
 
@@ -147,7 +148,7 @@ public:
     {
     }
 
-    QString terrainPath() const override { return m_form.terrainPath(); }
+    QString terrainPath() const override { return textFromPath(m_form.terrainPath()); }
     std::int32_t unmatchedColour() const override { return m_unmatchedColours.selectedColour(); }
     std::int32_t criticalColour() const override { return m_criticalColours.selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
@@ -605,27 +606,27 @@ bool TForm1::definitionsFolderValid()
     return pathState(Edit3) == PathState::Valid;
 }
 
-QString TForm1::terrainPath()
+std::filesystem::path TForm1::terrainPath()
 {
-    return Edit1->text();
+    return pathFromText(Edit1->text());
 }
 
-QString TForm1::altitudePath()
+std::filesystem::path TForm1::altitudePath()
 {
-    return Edit2->text();
+    return pathFromText(Edit2->text());
 }
 
-QString TForm1::coordinateText(Coordinate which)
+std::string TForm1::coordinateText(Coordinate which)
 {
     switch (which) {
     case Coordinate::X1:
-        return m_x1Field->text();
+        return m_x1Field->text().toStdString();
     case Coordinate::Y1:
-        return m_y1Field->text();
+        return m_y1Field->text().toStdString();
     case Coordinate::X2:
-        return m_x2Field->text();
+        return m_x2Field->text().toStdString();
     case Coordinate::Y2:
-        return m_y2Field->text();
+        return m_y2Field->text().toStdString();
     }
     return {};
 }
@@ -723,9 +724,9 @@ int TForm1::setProgressPosition(int position)
     return PBar->value();
 }
 
-void TForm1::setPercentText(const QString &text)
+void TForm1::setPercentText(const std::string &text)
 {
-    m_percentLabel->setText(text);
+    m_percentLabel->setText(QString::fromStdString(text));
 }
 
 void TForm1::processEvents()
@@ -733,9 +734,9 @@ void TForm1::processEvents()
     QCoreApplication::processEvents();
 }
 
-void TForm1::showError(const QString &text)
+void TForm1::showError(const std::string &text)
 {
-    Dialogs::current().showError(this, text);
+    Dialogs::current().showError(this, QString::fromStdString(text));
 }
 
 void TForm1::spillStep(int &spillCount)

@@ -39,7 +39,7 @@ void ReportListModel::listCleared()
     endResetModel();
 }
 
-void ReportListModel::linesAppended(qsizetype first, qsizetype count)
+void ReportListModel::linesAppended(std::ptrdiff_t first, std::ptrdiff_t count)
 {
     if (count <= 0)
         return;

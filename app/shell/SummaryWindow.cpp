@@ -11,6 +11,7 @@
 #include "colour/ColourValue.h"
 #include "files/FileIdentity.h"
 #include "repair/ColourReplacement.h"
+#include "support/PathText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -200,9 +201,10 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows, QWidget *parent)
 SummaryWindow::SummaryWindow(const RunSummary &summary, QWidget *parent)
     : SummaryWindow(summary.rows(), summary.definitions(), parent)
 {
-    m_terrainPath = summary.terrainPath();
-    m_altitudePath = summary.altitudePath();
-    m_definitionsFiles = summary.definitionsFiles();
+    m_terrainPath = textFromPath(summary.terrainPath());
+    m_altitudePath = textFromPath(summary.altitudePath());
+    for (const std::filesystem::path &file : summary.definitionsFiles())
+        m_definitionsFiles << textFromPath(file);
     m_checkedArea = summary.checkedArea();
 }
 

@@ -165,7 +165,7 @@ void writeBmp(const BmpPixelRows &pixels, BmpPixelFormat format, const std::file
 {
     const BmpPixelFormat written = writtenFormat(pixels, format);
     const int bits = written.bitsPerPixel;
-    ReplacingFile file(textFromPath(path));
+    ReplacingFile file(path);
     file.open();
     std::string chunk = headers(pixels, written);
     const auto rowSize = std::size_t(rowBytes(pixels.width, bits));

@@ -159,7 +159,8 @@ RunSummary::RunSummary(std::size_t pairLimit)
 
 RunSummary::~RunSummary() = default;
 
-void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
+void RunSummary::start(
+    const std::filesystem::path &terrainPath, const std::filesystem::path &altitudePath)
 {
     m_terrainPath = terrainPath;
     m_altitudePath = altitudePath;

@@ -314,10 +314,10 @@ DefinitionsFileLookup findDefinitionsFile(const std::filesystem::path &folder, c
     const std::filesystem::path exact = definitionsFilePath(folder, fileName);
     if (fileKind(exact) == FileKind::File)
         return { exact, {}, false };
-    std::vector<std::string> matches;
+    std::vector<std::filesystem::path> matches;
     for (const std::filesystem::path &name : fileNamesIn(folder)) {
-        if (equalsIgnoringAsciiCase(name.string(), fileName))
-            matches.push_back(name.string());
+        if (equalsIgnoringAsciiCase(pathText(name), fileName))
+            matches.push_back(name);
     }
     std::sort(matches.begin(), matches.end());
     if (matches.size() == 1) {
@@ -328,9 +328,9 @@ DefinitionsFileLookup findDefinitionsFile(const std::filesystem::path &folder, c
     }
     if (matches.empty())
         return { exact, "no such file, in any letter case", false };
-    std::string names = matches.front();
+    std::string names = pathText(matches.front());
     for (std::size_t i = 1; i < matches.size(); ++i)
-        names += " and " + matches[i];
+        names += " and " + pathText(matches[i]);
     return { exact, names + " differ only in letter case; rename the one meant to " + fileName,
         true };
 }

@@ -3,6 +3,7 @@
 #include "text/Utf8.h"
 
 #include <cstdio>
+#include <exception>
 #include <system_error>
 
 namespace mapvet {
@@ -94,6 +95,29 @@ std::string shownNative(std::string_view name)
 std::string shownPath(const std::filesystem::path &path)
 {
     return shownNative(path.native());
+}
+
+std::string pathText(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    try {
+        const std::u8string text = path.u8string();
+        return { text.begin(), text.end() };
+    } catch (const std::exception &) {
+        return shownPath(path);
+    }
+#else
+    return path.native();
+#endif
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(std::string(text));
+#endif
 }
 
 FileKind fileKind(const std::filesystem::path &path)

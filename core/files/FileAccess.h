@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mapvet {
@@ -16,6 +17,15 @@ namespace mapvet {
  * one.
  */
 std::string shownPath(const std::filesystem::path &path);
+
+/**
+ * The path as UTF-8 text, unescaped, for a message that quotes it whole: on POSIX systems the
+ * name's bytes as they are; on Windows its UTF-16 converted (shownPath for a name that cannot be).
+ */
+std::string pathText(const std::filesystem::path &path);
+
+/** The path UTF-8 text names: on POSIX systems the bytes as they are, whatever they hold. */
+std::filesystem::path pathFromUtf8(std::string_view text);
 
 /** What a path names, through symbolic links. */
 enum class FileKind { Missing, File, Folder, Other };

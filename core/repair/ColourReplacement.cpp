@@ -142,7 +142,7 @@ std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &sourc
 std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
     const std::filesystem::path &target, const ColourChoice &choose, std::optional<PixelArea> area)
 {
-    ReplacingFile out(textFromPath(target));
+    ReplacingFile out(target);
     std::vector<ReplacedColour> replaced = writeRepairedCopy(source, out, choose, area);
     out.commit();
     return replaced;

@@ -2,6 +2,7 @@
 #include "LockHolder.h"
 #include "MapFixture.h"
 #include "files/FileAccess.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,9 +191,9 @@ TEST_F(CliLogsFolderTest, ChecksStartedTogetherLeaveTheLogsOfOneRun)
 TEST_F(CliLogsFolderTest, LogsAreReplacedAsAPairOrNotAtAll)
 {
     const QString unmatched = out.filePath(QStringLiteral("unmatched_log.txt"));
-    if (!mapvet::test::setImmutable(unmatched, true))
+    if (!mapvet::test::setImmutable(mapvet::pathFromText(unmatched), true))
         GTEST_SKIP() << "making a file immutable needs root and a file system that can";
-    const auto mutableAgain = qScopeGuard([&] { mapvet::test::setImmutable(unmatched, false); });
+    const auto mutableAgain = qScopeGuard([&] { mapvet::test::setImmutable(mapvet::pathFromText(unmatched), false); });
     const QStringList before = entries();
 
     const Result result = run(examples());

@@ -746,7 +746,7 @@ void TestMainWindow::namesShowInTheirDeclaredCodePage()
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(rows[0].altitudeType), u"skála "_qs);
     PixelProbe probe;
-    const QString tooltip = probe.describe(m_window->runSummary(), 1, 1);
+    const QString tooltip = QString::fromStdString(probe.describe(m_window->runSummary(), 1, 1));
     QVERIFY2(tooltip.endsWith(u" skála "_qs), qPrintable(tooltip));
 }
 

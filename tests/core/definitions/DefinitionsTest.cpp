@@ -285,7 +285,7 @@ TEST_P(DeclaredEncodings, TellHowTheNamesAreShown)
     writeTerrain(
         document(terrainElement("1", "24"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"));
     load();
-    EXPECT_EQ(tables.nameEncoding.displayText(altitude(1)).toStdString(), GetParam().shown);
+    EXPECT_EQ(tables.nameEncoding.displayText(altitude(1)), GetParam().shown);
     EXPECT_EQ(altitude(1), asciiLowerCaseOf(GetParam().written));
 }
 

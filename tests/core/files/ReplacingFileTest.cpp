@@ -181,7 +181,7 @@ TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
     FullDiskFolder disk;
     if (!disk.mount())
         GTEST_SKIP() << "needs root to mount a small file system";
-    const std::filesystem::path path = disk.path().toStdString() + "critical_log.txt";
+    const std::filesystem::path path = disk.path() / "critical_log.txt";
     ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
     FullDiskFolder::fill(disk.path());
 
