@@ -48,7 +48,10 @@ public:
     }
 
     /** The folder, with a trailing separator. */
-    std::filesystem::path path() const { return m_dir / ""; }
+    std::filesystem::path path() const
+    {
+        return m_dir / "";
+    }
 
     /** Takes up all room that is left on the file system of folder with one file. */
     static void fill(const std::filesystem::path &folder)
@@ -69,8 +72,14 @@ public:
     }
 
 private:
-    static const char *fillerName() { return "filler"; }
-    static std::string quoted(const std::filesystem::path &path) { return "'" + path.string() + "'"; }
+    static const char *fillerName()
+    {
+        return "filler";
+    }
+    static std::string quoted(const std::filesystem::path &path)
+    {
+        return "'" + path.string() + "'";
+    }
     static bool run(const std::string &command)
     {
         return std::system((command + " 2>/dev/null").c_str()) == 0;

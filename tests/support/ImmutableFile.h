@@ -17,8 +17,8 @@ namespace mapvet::test {
  * root, a file system without attributes, a system other than Linux); tests that need it skip
  * themselves then.
  */
-inline bool setImmutable([[maybe_unused]] const std::filesystem::path &path,
-    [[maybe_unused]] bool immutable)
+inline bool setImmutable(
+    [[maybe_unused]] const std::filesystem::path &path, [[maybe_unused]] bool immutable)
 {
 #ifdef __linux__
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
