@@ -1,10 +1,10 @@
 #include "CliHost.h"
 #include "MapMaker.h"
 
-#include "support/PathText.h"
 #include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
 #include "check/ReportList.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "check/CheckLogs.h"
-#include "support/PathText.h"
 #include "check/ReportCatalog.h"
 #include "check/ReportList.h"
+#include "support/PathText.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,6 @@
 #include "MapMaker.h"
 #include "SummaryOutput.h"
 
-#include "support/PathText.h"
 #include "check/CheckRun.h"
 #include "check/RunSummary.h"
 #include "files/ReplacingFile.h"

@@ -45,8 +45,7 @@ void printSummaryJson(
 std::string versionLine()
 {
     // The running executable, whichever name started it.
-    const std::string version
-        = GetFileVersionText(platform::programFile());
+    const std::string version = GetFileVersionText(platform::programFile());
     return version.empty() ? "mapvet-check" : "mapvet-check " + version;
 }
 

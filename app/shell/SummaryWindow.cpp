@@ -1,6 +1,5 @@
 #include "shell/SummaryWindow.h"
 
-#include "support/PathText.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"

@@ -1,7 +1,7 @@
 #include "accessories/FileVersion.h"
-#include "support/PathText.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
+#include "support/PathText.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -2,9 +2,9 @@
 
 #include "bitmap/BmpImage.h"
 #include "bitmap/BmpWriter.h"
-#include "support/PathText.h"
 #include "colour/ColourValue.h"
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
 #include "viewer/BmpPicture.h"
 
 #include <QDir>

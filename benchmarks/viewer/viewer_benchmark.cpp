@@ -5,8 +5,8 @@
 
 #include "PointsSource.h"
 #include "bitmap/BmpImage.h"
-#include "support/PathText.h"
 #include "check/ErrorPointList.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
 

@@ -340,8 +340,8 @@ bool CheckLogs::merge(
         if (const std::string reason = openForReading(log, path); !reason.empty()) {
             // The logs before this one are whole in the joined log: that much is kept.
             const std::string error = failureText(
-                fileKind(path) != FileKind::Missing ? "Cannot read" : "File not found",
-                path, reason);
+                fileKind(path) != FileKind::Missing ? "Cannot read" : "File not found", path,
+                reason);
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();

@@ -243,8 +243,7 @@ void CheckRun::prepare()
     auto index = std::make_shared<const DefinitionIndex>(m_tables, m_summary ? &named : nullptr);
     if (m_summary) {
         m_summary->start(m_terrainPath, m_altitudePath);
-        m_summary->setDefinitionsFiles(
-            { m_tables.altitudeFile, m_tables.terrainFile });
+        m_summary->setDefinitionsFiles({ m_tables.altitudeFile, m_tables.terrainFile });
         m_summary->setDefinitions(
             std::make_shared<const RunDefinitions>(index, std::move(named), m_tables.nameEncoding));
         m_summary->setNameEncoding(m_tables.nameEncoding);

@@ -1,7 +1,7 @@
 #include "definitions/Definitions.h"
 
-#include "files/FileAccess.h"
 #include "colour/ColourValue.h"
+#include "files/FileAccess.h"
 #include "text/IntegerText.h"
 
 #include <pugixml.hpp>

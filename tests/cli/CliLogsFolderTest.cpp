@@ -193,7 +193,8 @@ TEST_F(CliLogsFolderTest, LogsAreReplacedAsAPairOrNotAtAll)
     const QString unmatched = out.filePath(QStringLiteral("unmatched_log.txt"));
     if (!mapvet::test::setImmutable(mapvet::pathFromText(unmatched), true))
         GTEST_SKIP() << "making a file immutable needs root and a file system that can";
-    const auto mutableAgain = qScopeGuard([&] { mapvet::test::setImmutable(mapvet::pathFromText(unmatched), false); });
+    const auto mutableAgain
+        = qScopeGuard([&] { mapvet::test::setImmutable(mapvet::pathFromText(unmatched), false); });
     const QStringList before = entries();
 
     const Result result = run(examples());

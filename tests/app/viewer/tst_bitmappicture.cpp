@@ -1,8 +1,8 @@
 #include "ViewerFixtures.h"
 #include "bitmap/BmpImage.h"
 #include "bitmap/BmpWriter.h"
-#include "support/PathText.h"
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
 #include "viewer/BitmapPicture.h"
 #include "viewer/BmpPicture.h"
 

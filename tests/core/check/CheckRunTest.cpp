@@ -702,9 +702,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             },
             "Division by zero", true },
         StopCase { "BitmapGone",
-            [](FakeCheckHost &, MapFixture &f) {
-                std::filesystem::remove(f.altitudePath());
-            },
+            [](FakeCheckHost &, MapFixture &f) { std::filesystem::remove(f.altitudePath()); },
             "Cannot load", false },
         StopCase { "BitmapUnreadable",
             [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
