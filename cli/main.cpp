@@ -106,9 +106,10 @@ int main(int argc, char *argv[])
     // Ctrl+C, a closed terminal or a timeout takes the run's unfinished files with it.
     SignalCleanup::install();
 
+    platform::setUpStandardOutput();
     // The arguments as given, byte for byte: paths are opened by the bytes they came as, even
     // where those are no valid UTF-8.
-    const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv, argv + argc));
+    const ParsedArguments parsed = parseArguments(platform::commandLineArguments(argc, argv));
     if (parsed.helpWanted) {
         print(stdout, parsed.helpText);
         return Clean;

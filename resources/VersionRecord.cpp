@@ -30,7 +30,7 @@ constexpr mapvet::FixedFileInfo programVersion()
 static_assert(mapvet::VersionSectionName == ".mvver");
 #elif defined(__APPLE__)
 #define MAPVET_IN_VERSION_SECTION __attribute__((section("__DATA,__mvver"), used))
-#elif __has_attribute(retain)
+#elif __has_attribute(retain) && !defined(_WIN32)
 // "retain" also keeps the record when the linker drops unreferenced sections.
 #define MAPVET_IN_VERSION_SECTION __attribute__((section(MAPVET_VERSION_SECTION), used, retain))
 #else

@@ -51,7 +51,9 @@ bool keepsFilesOut(int error)
     case EPERM:
     case EROFS:
     case ENOSPC:
-    case EDQUOT:
+#ifdef EDQUOT
+    case EDQUOT: // a user's quota; Windows has no such code
+#endif
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mapvet {
 
@@ -129,6 +130,20 @@ std::optional<FileIdentity> identityOf(const File &file);
  * Empty when there is none.
  */
 std::filesystem::path userDataFolder();
+
+/**
+ * The program's arguments as UTF-8 texts, argv[0] first: on POSIX systems argv's bytes as they
+ * are; on Windows the command line's UTF-16 arguments (argv holds them only in the ANSI code
+ * page, which turns "Řeka" into "Reka").
+ */
+std::vector<std::string> commandLineArguments(int argc, char *argv[]);
+
+/**
+ * Makes standard output and error carry the program's bytes as they are, on every system the
+ * same: on Windows they are switched from text mode (which writes LF as CR LF) to binary, and
+ * the console shows their UTF-8 as text. Nothing to do elsewhere.
+ */
+void setUpStandardOutput();
 
 /** The file of the running program; empty when the system does not tell it. */
 std::filesystem::path programFile();

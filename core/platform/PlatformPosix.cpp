@@ -272,6 +272,13 @@ std::filesystem::path userDataFolder()
     return home.empty() ? home : home / ".local/share";
 }
 
+std::vector<std::string> commandLineArguments(int argc, char *argv[])
+{
+    return { argv, argv + argc };
+}
+
+void setUpStandardOutput() { }
+
 std::filesystem::path programFile()
 {
     std::error_code error;

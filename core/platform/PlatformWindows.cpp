@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 namespace mapvet::platform {
 
@@ -308,6 +313,43 @@ std::filesystem::path userDataFolder()
         return {};
     std::filesystem::path folder(value);
     return folder.is_absolute() ? folder : std::filesystem::path();
+}
+
+namespace {
+
+/** UTF-16 as UTF-8; a lone surrogate becomes U+FFFD. */
+std::string utf8Of(const wchar_t *text)
+{
+    const int length = int(std::wcslen(text));
+    if (length == 0)
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace
+
+std::vector<std::string> commandLineArguments(int argc, char *argv[])
+{
+    int count = 0;
+    wchar_t **arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments)
+        return { argv, argv + argc };
+    std::vector<std::string> result;
+    result.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        result.push_back(utf8Of(arguments[i]));
+    LocalFree(arguments);
+    return result;
+}
+
+void setUpStandardOutput()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
 }
 
 std::filesystem::path programFile()
