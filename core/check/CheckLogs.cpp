@@ -60,13 +60,6 @@ bool keepsFilesOut(int error)
     }
 }
 
-/** The value of an environment variable when it is a full path; empty otherwise. */
-std::string absolutePathVariable(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value && value[0] == '/' ? value : std::string();
-}
-
 /** The name of a file a check ended by force left in a logs folder. */
 bool isLeftoverName(const std::string &name)
 {
@@ -206,16 +199,11 @@ CheckLogs CheckLogs::forProgramIn(const std::filesystem::path &programFolder,
 
 std::filesystem::path CheckLogs::userFolder(const std::string &applicationName)
 {
-    // A relative XDG_DATA_HOME is ignored, as the XDG rules ask.
-    std::string folder = absolutePathVariable("XDG_DATA_HOME");
-    if (folder.empty()) {
-        const std::string home = absolutePathVariable("HOME");
-        if (home.empty())
-            return {};
-        folder = home + "/.local/share";
-    }
+    std::filesystem::path folder = platform::userDataFolder();
+    if (folder.empty())
+        return {};
     if (!applicationName.empty())
-        folder += '/' + applicationName;
+        folder /= pathFromUtf8(applicationName);
     return cleanPath(folder) / std::filesystem::path();
 }
 
