@@ -21,7 +21,7 @@ using mapvet::fuzz::require;
 
 constexpr std::int32_t Outside = -1;
 constexpr std::int32_t LargestColour = 0xFFFFFF;
-constexpr qint64 LargestSide = 65536;
+constexpr std::int64_t LargestSide = 65536;
 
 /**
  * The pixels of the plainest uncompressed files (a header of 40 bytes or more, 8, 24 or 32
@@ -137,8 +137,7 @@ void checkImage(const mapvet::BmpImage &image, std::span<const std::uint8_t> fil
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::span file(data, size);
-    const QString path
-        = mapvet::fuzz::ScratchFolder::instance().write(QStringLiteral("map.bmp"), file);
+    const auto path = mapvet::fuzz::ScratchFolder::instance().write("map.bmp", file);
     try {
         checkImage(mapvet::BmpImage::load(path), file);
     } catch (const mapvet::BitmapError &error) {

@@ -4,7 +4,6 @@
 
 #include "FuzzSupport.h"
 
-#include "check/PathBridge.h"
 #include "definitions/Definitions.h"
 
 #include <algorithm>
@@ -24,13 +23,10 @@ class RecordingHost : public mapvet::DefinitionsHost, public mapvet::LineSink
 public:
     std::filesystem::path definitionsFolder() override
     {
-        return mapvet::stdPath(mapvet::fuzz::ScratchFolder::instance().path());
+        return mapvet::fuzz::ScratchFolder::instance().path();
     }
     void appendText(std::string_view line) override { lines.emplace_back(line); }
-    void showMessage(const std::string &text) override
-    {
-        messages.push_back(QString::fromStdString(text));
-    }
+    void showMessage(const std::string &text) override { messages.push_back(text); }
     void setBusyCursor(bool busy) override
     {
         require(busy != this->busy, "the busy cursor is switched on and off in turn");
@@ -38,7 +34,7 @@ public:
     }
 
     std::vector<std::string> lines;
-    std::vector<QString> messages;
+    std::vector<std::string> messages;
     bool busy = false;
 };
 
@@ -49,8 +45,8 @@ void writeDefinitionFiles(std::span<const std::uint8_t> input)
     const bool oneText = split == input.end();
     const auto altitude = input.first(std::size_t(split - input.begin()));
     const auto terrain = oneText ? input : input.subspan(altitude.size() + 1);
-    scratch.write(QLatin1String(mapvet::AltitudeFileName), altitude);
-    scratch.write(QLatin1String(mapvet::TerrainFileName), terrain);
+    scratch.write(mapvet::AltitudeFileName, altitude);
+    scratch.write(mapvet::TerrainFileName, terrain);
 }
 
 bool isCountLine(const std::string &line)

@@ -8,11 +8,13 @@
 #include "accessories/ExecutableSections.h"
 #include "accessories/FileVersion.h"
 
-#include <QRegularExpression>
-
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <regex>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -27,20 +29,19 @@ bool liesInside(std::span<const std::byte> part, std::span<const std::byte> whol
             && part.size() <= whole.size() - (partBegin - begin));
 }
 
-void checkVersionText(const QString &path, const std::optional<mapvet::FixedFileInfo> &record)
+void checkVersionText(
+    const std::filesystem::path &path, const std::optional<mapvet::FixedFileInfo> &record)
 {
-    const QString text = mapvet::GetFileVersionText(path);
+    const std::string text = mapvet::GetFileVersionText(path);
     if (!record) {
-        require(text.isEmpty(), "no record gives no version text");
+        require(text.empty(), "no record gives no version text");
         return;
     }
-    static const QRegularExpression threeNumbers(
-        QStringLiteral("^\\d{1,5}\\.\\d{1,5}\\.\\d{1,5}$"));
-    require(threeNumbers.match(text).hasMatch(), "the version text is three numbers");
-    const QString expected = QStringLiteral("%1.%2.%3")
-                                 .arg(record->dwProductVersionMS >> 16)
-                                 .arg(record->dwProductVersionMS & 0xFFFFu)
-                                 .arg(record->dwProductVersionLS >> 16);
+    static const std::regex threeNumbers(R"(\d{1,5}\.\d{1,5}\.\d{1,5})");
+    require(std::regex_match(text, threeNumbers), "the version text is three numbers");
+    const std::string expected = std::to_string(record->dwProductVersionMS >> 16) + '.'
+        + std::to_string(record->dwProductVersionMS & 0xFFFFu) + '.'
+        + std::to_string(record->dwProductVersionLS >> 16);
     require(text == expected, "the version text is the record's product version");
 }
 
@@ -54,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto text = mapvet::findExecutableSection(image, ".text");
     require(!text || liesInside(*text, image), "a section lies inside the file");
 
-    const QString path = mapvet::fuzz::ScratchFolder::instance().write(
-        QStringLiteral("program"), std::span(data, size));
+    const auto path
+        = mapvet::fuzz::ScratchFolder::instance().write("program", std::span(data, size));
     const auto record = mapvet::readFixedFileInfo(path);
     require(!record || (section && section->size() >= mapvet::FixedFileInfoSize),
         "a record is read only from a version section that can hold it");

@@ -1,37 +1,58 @@
 #include "FuzzSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace mapvet::fuzz {
 namespace {
 
-QString scratchBase()
+std::filesystem::path scratchBase()
 {
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    if (shm.isDir() && shm.isWritable())
-        return shm.filePath();
-    return QDir::tempPath();
+    const std::filesystem::path shm = "/dev/shm";
+    std::error_code error;
+    if (std::filesystem::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0)
+        return shm;
+    return std::filesystem::temp_directory_path();
 }
 
 // A harness that cannot lay out its input would report nothing useful: stop loudly.
-[[noreturn]] void abortHarness(const QString &reason)
+[[noreturn]] void abortHarness(const std::string &reason)
 {
-    std::fprintf(stderr, "fuzz harness: %s\n", qPrintable(reason));
+    std::fprintf(stderr, "fuzz harness: %s\n", reason.c_str());
     std::abort();
 }
+
+std::string failureOf(const std::string &what, const std::filesystem::path &path)
+{
+    return "cannot " + what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
 
 } // namespace
 
 ScratchFolder::ScratchFolder()
-    : m_dir(scratchBase() + QStringLiteral("/mapvet-fuzz-XXXXXX"))
 {
-    if (!m_dir.isValid())
-        abortHarness(QStringLiteral("cannot create a scratch folder: ") + m_dir.errorString());
+    std::string pattern = (scratchBase() / "mapvet-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        abortHarness(failureOf("create the scratch folder", pattern));
+    m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 ScratchFolder &ScratchFolder::instance()
@@ -40,14 +61,16 @@ ScratchFolder &ScratchFolder::instance()
     return folder;
 }
 
-QString ScratchFolder::write(const QString &name, std::span<const std::uint8_t> bytes)
+std::filesystem::path ScratchFolder::write(
+    std::string_view name, std::span<const std::uint8_t> bytes)
 {
-    const QString filePath = m_dir.filePath(name);
-    QFile file(filePath);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char *>(bytes.data()), size) != size)
-        abortHarness(QStringLiteral("cannot write %1: %2").arg(filePath, file.errorString()));
+    const std::filesystem::path filePath = m_path / name;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filePath.c_str(), "wb"));
+    const bool written = file
+        && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size())
+        && std::fflush(file.get()) == 0;
+    if (!written)
+        abortHarness(failureOf("write", filePath));
     return filePath;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QTemporaryDir>
-
 #include <cstdint>
+#include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace mapvet::fuzz {
 
@@ -18,13 +17,17 @@ class ScratchFolder
 public:
     static ScratchFolder &instance();
 
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
     /** Writes bytes to the file name in the folder, replacing it, and gives its path. */
-    QString write(const QString &name, std::span<const std::uint8_t> bytes);
-    QString path() const { return m_dir.path(); }
+    std::filesystem::path write(std::string_view name, std::span<const std::uint8_t> bytes);
+    const std::filesystem::path &path() const { return m_path; }
 
 private:
     ScratchFolder();
-    QTemporaryDir m_dir;
+    ~ScratchFolder();
+    std::filesystem::path m_path;
 };
 
 /** Stops the run as a finding when an invariant of the code under test does not hold. */

@@ -6,12 +6,15 @@
 #include "FuzzSupport.h"
 
 #include "bitmap/BmpImage.h"
+#include "support/PathText.h"
 #include "viewer/BitmapPicture.h"
 #include "viewer/BmpPicture.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,13 +24,13 @@ using mapvet::BmpImage;
 using mapvet::PixelStorage;
 using mapvet::fuzz::require;
 
-std::optional<BmpImage> loadBitmap(
-    const QString &path, QString &refusal, PixelStorage storage = PixelStorage::InMemory)
+std::optional<BmpImage> loadBitmap(const std::filesystem::path &path, std::string &refusal,
+    PixelStorage storage = PixelStorage::InMemory)
 {
     try {
         return BmpImage::load(path, storage);
     } catch (const mapvet::BitmapError &error) {
-        refusal = QString::fromStdString(error.what());
+        refusal = error.what();
         return std::nullopt;
     }
 }
@@ -69,10 +72,10 @@ void checkSamePixels(const BmpImage &bitmap, const QImage &picture)
 }
 
 // The check reads its bitmaps as needed: the same refusal, else the same rows.
-void checkReadAsNeeded(
-    const QString &path, const std::optional<BmpImage> &inMemory, const QString &inMemoryRefusal)
+void checkReadAsNeeded(const std::filesystem::path &path, const std::optional<BmpImage> &inMemory,
+    const std::string &inMemoryRefusal)
 {
-    QString refusal;
+    std::string refusal;
     const auto bitmap = loadBitmap(path, refusal, PixelStorage::ReadAsNeeded);
     require(bitmap.has_value() == inMemory.has_value() && refusal == inMemoryRefusal,
         "reading as needed refuses what reading into memory refuses, with the same message");
@@ -90,10 +93,10 @@ void checkReadAsNeeded(
 // 16-bit files are saved as 5-5-5 or 5-6-5, which hold other channel widths only roughly.
 void checkSavedFile(const BmpImage &bitmap, const BitmapPicture &picture)
 {
-    const QString path = mapvet::fuzz::ScratchFolder::instance().path() + "/saved.bmp";
+    const auto path = mapvet::fuzz::ScratchFolder::instance().path() / "saved.bmp";
     QString error;
-    require(picture.save(path, error), "a loaded picture can be saved");
-    QString refusal;
+    require(picture.save(mapvet::textFromPath(path), error), "a loaded picture can be saved");
+    std::string refusal;
     const auto saved = loadBitmap(path, refusal);
     require(saved.has_value(), "the check reads the saved picture");
     require(saved->pixelFormat() == bitmap.pixelFormat(), "the picture is saved in its format");
@@ -105,16 +108,16 @@ void checkSavedFile(const BmpImage &bitmap, const BitmapPicture &picture)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString path = mapvet::fuzz::ScratchFolder::instance().write(
-        QStringLiteral("map.bmp"), std::span(data, size));
-    QString refusal;
+    const auto path
+        = mapvet::fuzz::ScratchFolder::instance().write("map.bmp", std::span(data, size));
+    std::string refusal;
     const auto bitmap = loadBitmap(path, refusal);
     checkReadAsNeeded(path, bitmap, refusal);
     BitmapPicture picture;
     QString error;
-    const bool loaded = picture.load(path, error);
+    const bool loaded = picture.load(mapvet::textFromPath(path), error);
     if (!bitmap) {
-        require(!loaded && error == refusal,
+        require(!loaded && error.toStdString() == refusal,
             "the picture refuses what the check refuses, with the same message");
         return 0;
     }
