@@ -1,34 +1,42 @@
+#include "ChildProcess.h"
 #include "ImmutableFile.h"
 #include "LockHolder.h"
 #include "MapFixture.h"
-#include "files/FileAccess.h"
-#include "support/PathText.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QTemporaryDir>
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
-#include <thread>
+#include <regex>
+#include <string>
+#include <vector>
 
-#include <signal.h>
-
+using mapvet::test::ChildProcess;
 using mapvet::test::LockHolder;
 using mapvet::test::MapFixture;
 using mapvet::test::MapPixels;
+using mapvet::test::pathArgument;
 
 namespace {
 
-const QString Examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
-const QString Program = QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check");
-const QByteArray OldCritical = "old critical\r\n";
-const QByteArray OldUnmatched = "old unmatched\r\n";
+using Arguments = std::vector<std::string>;
+using Names = std::vector<std::string>;
+
+const std::string Examples = MAPVET_EXAMPLES_DIR;
+const std::filesystem::path Program = MAPVET_BINARY_DIR "/mapvet-check";
+const std::string OldCritical = "old critical\r\n";
+const std::string OldUnmatched = "old unmatched\r\n";
+
+/** A path as the checker's messages show it: UTF-8, with the system's own separators. */
+std::string shown(std::filesystem::path path)
+{
+    const std::u8string text = path.make_preferred().u8string();
+    return { text.begin(), text.end() };
+}
 
 /**
  * The output folder of mapvet-check as checks share it: at the same time as other processes,
@@ -54,161 +62,168 @@ protected:
         writeFile("unmatched_log.txt", OldUnmatched);
     }
 
-    QStringList examples(const QStringList &options = {}) const
+    Arguments examples(const Arguments &options = {}) const
     {
-        return QStringList { "--terrain", Examples + "/terrain.bmp", "--altitude",
-            Examples + "/altitude.bmp", "--definitions", Examples, "--out", out.path() }
-        + options;
+        Arguments arguments { "--terrain", Examples + "/terrain.bmp", "--altitude",
+            Examples + "/altitude.bmp", "--definitions", Examples, "--out",
+            pathArgument(out.path()) };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
     }
 
     /** Every pixel of the big map is an unmatched group: two logs of about 200 MB. */
-    QStringList bigCheck() const
+    Arguments bigCheck() const
     {
-        return { "--terrain", mapvet::textFromPath(bigMap->terrainPath()), "--altitude",
-            mapvet::textFromPath(bigMap->altitudePath()), "--definitions",
-            mapvet::textFromPath(bigMap->dir()), "--check-groups", "--out", out.path() };
+        return { "--terrain", pathArgument(bigMap->terrainPath()), "--altitude",
+            pathArgument(bigMap->altitudePath()), "--definitions", pathArgument(bigMap->dir()),
+            "--check-groups", "--out", pathArgument(out.path()) };
     }
 
     struct Result
     {
         int exitCode = -1;
-        QByteArray err;
+        std::string err;
     };
 
-    static Result run(const QStringList &arguments)
+    static Result run(const Arguments &arguments)
     {
-        QProcess process;
-        process.start(Program, arguments);
-        EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError() };
+        const mapvet::test::ChildResult result = mapvet::test::runChild(Program, arguments);
+        return { result.exitCode, result.err };
     }
 
-    /** Starts the big check and waits until it writes its logs; false if it never does. */
-    bool startWritingBigLogs(QProcess &process) const
+    /** Starts the big check once it writes its logs; nothing if it never does. */
+    std::unique_ptr<ChildProcess> startWritingBigLogs() const
     {
-        process.start(Program, bigCheck());
+        auto process = std::make_unique<ChildProcess>(Program, bigCheck());
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < giveUp) {
-            if (!newFiles().isEmpty())
-                return true;
-            if (process.waitForFinished(5))
-                return false;
+            if (!newFiles().empty())
+                return process;
+            if (process->waitForEnd(std::chrono::milliseconds(5)))
+                return nullptr;
         }
-        return false;
+        return nullptr;
     }
 
-    QStringList entries() const
+    Names entries() const
     {
-        QStringList names
-            = QDir(out.path())
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        names.sort();
+        Names names;
+        for (const auto &entry : std::filesystem::directory_iterator(out.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
     /** The hidden new files of logs being written. */
-    QStringList newFiles() const
+    Names newFiles() const
     {
-        return QDir(out.path())
-            .entryList(
-                { QStringLiteral(".*_log.txt.*.new") }, QDir::Files | QDir::Hidden | QDir::System);
+        static const std::regex newLog(R"(\..*_log\.txt\..*\.new)");
+        Names names;
+        for (const std::string &name : entries()) {
+            if (std::regex_match(name, newLog)
+                && std::filesystem::is_regular_file(out.path() / name))
+                names.push_back(name);
+        }
+        return names;
     }
 
-    QByteArray bytes(const char *name) const
+    std::string bytes(const char *name) const { return mapvet::test::readFileBytes(out / name); }
+
+    void writeFile(const char *name, const std::string &content) const
     {
-        QFile file(out.filePath(QString::fromLatin1(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        ASSERT_TRUE(mapvet::test::writeFileBytes(out / name, content));
     }
 
-    void writeFile(const char *name, const QByteArray &content) const
+    std::string busyMessage() const
     {
-        QFile file(out.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        return "mapvet-check: Another check is writing logs in " + shown(out.path())
+            + "; try again when it has finished.\n";
     }
 
-    QByteArray busyMessage() const
+    static bool endsWith(const std::string &text, const std::string &end)
     {
-        return "mapvet-check: Another check is writing logs in "
-            + QDir::toNativeSeparators(out.path()).toUtf8() + "; try again when it has finished.\n";
+        return text.size() >= end.size()
+            && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
 
     static inline std::unique_ptr<MapFixture> bigMap;
-    QTemporaryDir out;
+    mapvet::test::TestFolder out;
 };
 
 TEST_F(CliLogsFolderTest, AnotherCheckWritingThereStopsThisOneBeforeItWrites)
 {
     LockHolder other(out.path());
     ASSERT_TRUE(other.held());
-    const QStringList before = entries();
+    const Names before = entries();
 
     const Result stopped = run(examples());
 
     EXPECT_EQ(stopped.exitCode, 2);
-    EXPECT_TRUE(stopped.err.endsWith(busyMessage())) << stopped.err.toStdString();
+    EXPECT_TRUE(endsWith(stopped.err, busyMessage())) << stopped.err;
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(bytes("critical_log.txt"), OldCritical);
     EXPECT_EQ(bytes("unmatched_log.txt"), OldUnmatched);
 
     other.release();
     EXPECT_EQ(run(examples()).exitCode, 1);
-    EXPECT_EQ(entries(), (QStringList { "critical_log.txt", "unmatched_log.txt" }));
+    EXPECT_EQ(entries(), (Names { "critical_log.txt", "unmatched_log.txt" }));
 }
 
 // Two checks started together: one of them may be stopped, but the two logs always come
 // from one run.
 TEST_F(CliLogsFolderTest, ChecksStartedTogetherLeaveTheLogsOfOneRun)
 {
-    const QStringList first = examples();
-    const QStringList second = examples({ "--check-groups", "--rect", "90,0,160,239" });
+    const Arguments first = examples();
+    const Arguments second = examples({ "--check-groups", "--rect", "90,0,160,239" });
     ASSERT_EQ(run(first).exitCode, 1);
-    const QByteArray firstLogs = bytes("critical_log.txt") + bytes("unmatched_log.txt");
+    const std::string firstLogs = bytes("critical_log.txt") + bytes("unmatched_log.txt");
     ASSERT_EQ(run(second).exitCode, 1);
-    const QByteArray secondLogs = bytes("critical_log.txt") + bytes("unmatched_log.txt");
+    const std::string secondLogs = bytes("critical_log.txt") + bytes("unmatched_log.txt");
     ASSERT_NE(firstLogs, secondLogs);
 
     for (int round = 0; round < 20; ++round) {
-        QProcess a;
-        QProcess b;
-        a.start(Program, first);
-        b.start(Program, second);
-        for (QProcess *process : { &a, &b }) {
-            ASSERT_TRUE(process->waitForFinished(60000));
-            const QByteArray err = process->readAllStandardError();
+        ChildProcess a(Program, first);
+        ChildProcess b(Program, second);
+        for (ChildProcess *process : { &a, &b }) {
+            process->closeInput();
+            ASSERT_TRUE(process->waitForEnd(std::chrono::seconds(60)));
+            const std::string err = process->errors();
             if (process->exitCode() == 2)
-                EXPECT_TRUE(err.endsWith(busyMessage())) << err.toStdString();
+                EXPECT_TRUE(endsWith(err, busyMessage())) << err;
             else
-                EXPECT_EQ(process->exitCode(), 1) << err.toStdString();
+                EXPECT_EQ(process->exitCode(), 1) << err;
         }
-        const QByteArray logs = bytes("critical_log.txt") + bytes("unmatched_log.txt");
+        const std::string logs = bytes("critical_log.txt") + bytes("unmatched_log.txt");
         ASSERT_TRUE(logs == firstLogs || logs == secondLogs) << "round " << round;
-        EXPECT_EQ(entries(), (QStringList { "critical_log.txt", "unmatched_log.txt" }));
+        EXPECT_EQ(entries(), (Names { "critical_log.txt", "unmatched_log.txt" }));
     }
 }
 
 TEST_F(CliLogsFolderTest, LogsAreReplacedAsAPairOrNotAtAll)
 {
-    const QString unmatched = out.filePath(QStringLiteral("unmatched_log.txt"));
-    if (!mapvet::test::setImmutable(mapvet::pathFromText(unmatched), true))
+    const std::filesystem::path unmatched = out / "unmatched_log.txt";
+    if (!mapvet::test::setImmutable(unmatched, true))
         GTEST_SKIP() << "making a file immutable needs root and a file system that can";
-    const auto mutableAgain
-        = qScopeGuard([&] { mapvet::test::setImmutable(mapvet::pathFromText(unmatched), false); });
-    const QStringList before = entries();
+    struct MutableAgain
+    {
+        const std::filesystem::path &file;
+        ~MutableAgain() { mapvet::test::setImmutable(file, false); }
+    } mutableAgain { unmatched };
+    const Names before = entries();
 
     const Result result = run(examples());
 
     EXPECT_EQ(result.exitCode, 2);
     // An immutable file can be neither kept aside nor replaced: the pair stops there.
-    EXPECT_TRUE(result.err.endsWith("mapvet-check: Cannot replace "
-        + QDir::toNativeSeparators(unmatched).toUtf8() + ": Operation not permitted\n"))
-        << result.err.toStdString();
+    EXPECT_TRUE(endsWith(result.err,
+        "mapvet-check: Cannot replace " + shown(unmatched) + ": Operation not permitted\n"))
+        << result.err;
     EXPECT_EQ(bytes("critical_log.txt"), OldCritical) << "one log of the pair was replaced";
     EXPECT_EQ(bytes("unmatched_log.txt"), OldUnmatched);
     EXPECT_EQ(entries(), before);
 }
 
+#ifndef _WIN32
 class CliSignalTest : public CliLogsFolderTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -217,15 +232,15 @@ class CliSignalTest : public CliLogsFolderTest, public ::testing::WithParamInter
 // signal ends the process as it would have (a shell shows 128 + its number).
 TEST_P(CliSignalTest, RemovesTheRunsNewFilesBeforeItEnds)
 {
-    const QStringList before = entries();
-    QProcess process;
-    ASSERT_TRUE(startWritingBigLogs(process)) << "the check ended before a test could signal it";
+    const Names before = entries();
+    const std::unique_ptr<ChildProcess> process = startWritingBigLogs();
+    ASSERT_TRUE(process) << "the check ended before a test could signal it";
 
-    ::kill(pid_t(process.processId()), GetParam());
+    process->sendSignal(GetParam());
 
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(process.exitCode(), GetParam()) << "ended by another signal or exit status";
+    ASSERT_TRUE(process->waitForEnd(std::chrono::seconds(60)));
+    EXPECT_EQ(process->exitCode(), -1) << "it exited instead of ending by the signal";
+    EXPECT_EQ(process->endSignal(), GetParam()) << "ended by another signal or exit status";
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(bytes("critical_log.txt"), OldCritical);
     EXPECT_EQ(bytes("unmatched_log.txt"), OldUnmatched);
@@ -237,20 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
                 : info.param == SIGTERM         ? "Terminate"
                                                 : "HangUp");
     });
+#endif
 
 TEST_F(CliLogsFolderTest, TheNextRunRemovesWhatAKilledRunLeft)
 {
     writeFile(".notes.txt.abc.new", "not a log's");
-    QProcess killed;
-    ASSERT_TRUE(startWritingBigLogs(killed)) << "the check ended before a test could kill it";
-    ::kill(pid_t(killed.processId()), SIGKILL);
-    ASSERT_TRUE(killed.waitForFinished(60000));
-    ASSERT_EQ(newFiles().size(), 2) << "nothing was left to remove";
+    const std::unique_ptr<ChildProcess> killed = startWritingBigLogs();
+    ASSERT_TRUE(killed) << "the check ended before a test could kill it";
+    killed->kill();
+    ASSERT_TRUE(killed->waitForEnd(std::chrono::seconds(60)));
+    ASSERT_EQ(newFiles().size(), 2u) << "nothing was left to remove";
 
     EXPECT_EQ(run(examples()).exitCode, 1);
 
-    EXPECT_EQ(
-        entries(), (QStringList { ".notes.txt.abc.new", "critical_log.txt", "unmatched_log.txt" }));
+    EXPECT_EQ(entries(), (Names { ".notes.txt.abc.new", "critical_log.txt", "unmatched_log.txt" }));
 }
 
 } // namespace

@@ -1,119 +1,210 @@
 #include "BmpTestSupport.h"
+#include "ChildProcess.h"
 #include "FullDiskFolder.h"
 #include "TestFiles.h"
-#include "support/PathText.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMap>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <utility>
+#include "TestFolder.h"
+#include "bitmap/BmpImage.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
-const QString Examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
-const QByteArray Header = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)\r\n"
-                          "--------------------------------------------------------------\r\n";
+namespace fs = std::filesystem;
+using mapvet::test::pathArgument;
+using mapvet::test::readFileBytes;
+using mapvet::test::TestFolder;
+using mapvet::test::writeFileBytes;
+using Arguments = std::vector<std::string>;
+using Names = std::vector<std::string>;
+
+const std::string Examples = MAPVET_EXAMPLES_DIR;
+const fs::path Program = MAPVET_BINARY_DIR "/mapvet-check";
+const std::string Header = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)\r\n"
+                           "--------------------------------------------------------------\r\n";
+/** What readFileBytes gives for a file that is not there. */
+const std::string Missing = "<missing>";
+
+Arguments operator+(Arguments left, const Arguments &right)
+{
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool startsWith(const std::string &text, const std::string &start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size()
+        && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+/** text with every from replaced by to. */
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+Arguments replaced(Arguments arguments, const std::string &from, const std::string &to)
+{
+    for (std::string &argument : arguments)
+        argument = replaced(argument, from, to);
+    return arguments;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> parts { {} };
+    for (const char c : text) {
+        if (c == '\n')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+/** A path as the checker's messages show it: UTF-8, with the system's own separators. */
+std::string shown(fs::path path)
+{
+    const std::u8string text = path.make_preferred().u8string();
+    return { text.begin(), text.end() };
+}
+
+/** Everything in folder, hidden files included, by name. */
+Names entriesOf(const fs::path &folder)
+{
+    Names names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/** The JSON text parsed, or a discarded value when it is no JSON. */
+nlohmann::json parsedJson(const std::string &text)
+{
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+/** A JSON string's text; empty for any other value. */
+std::string textOf(const nlohmann::json &value)
+{
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+/** Whether actual holds the bytes of expected; if not, where they part. */
+::testing::AssertionResult sameBytes(const std::string &actual, const std::string &expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const auto [differs, ignored] = std::mismatch(actual.begin(),
+        actual.begin() + std::ptrdiff_t(std::min(actual.size(), expected.size())),
+        expected.begin());
+    const std::size_t at = std::size_t(differs - actual.begin());
+    const std::size_t from = at - std::min<std::size_t>(at, 40);
+    return ::testing::AssertionFailure()
+        << actual.size() << " bytes instead of " << expected.size() << ", parting at byte " << at
+        << ":\n  got      " << ::testing::PrintToString(actual.substr(from, 80)) << "\n  expected "
+        << ::testing::PrintToString(expected.substr(from, 80));
+}
 
 struct Result
 {
     int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+    std::string out;
+    std::string err;
 };
+
+Result run(const Arguments &arguments)
+{
+    mapvet::test::ChildResult result = mapvet::test::runChild(Program, arguments);
+    return { result.exitCode, std::move(result.out), std::move(result.err) };
+}
 
 /** Runs build/mapvet-check with the logs going to a temporary folder. */
 class CliTest : public ::testing::Test
 {
 protected:
-    Result check(QStringList arguments)
+    Result check(Arguments arguments)
     {
-        if (!arguments.contains("--out"))
-            arguments << "--out" << outDir.path();
-        QProcess process;
-        process.start(QStringLiteral(MAPVET_BINARY_DIR "/mapvet-check"), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError() };
+        if (std::find(arguments.begin(), arguments.end(), "--out") == arguments.end())
+            arguments = arguments + Arguments { "--out", pathArgument(outDir.path()) };
+        return run(arguments);
     }
 
-    Result checkExamples(const QStringList &options)
+    Result checkExamples(const Arguments &options)
     {
-        return check(QStringList { "--terrain", Examples + "/terrain.bmp", "--altitude",
+        return check(Arguments { "--terrain", Examples + "/terrain.bmp", "--altitude",
                          Examples + "/altitude.bmp", "--definitions", Examples }
             + options);
     }
 
-    QByteArray log(const char *name) const
-    {
-        QFile file(QDir(outDir.path()).filePath(QString::fromLatin1(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    }
+    std::string log(const char *name) const { return readFileBytes(outDir / name); }
 
     /** Puts a log of a previous check at name in the output folder. */
-    void writeOldLog(const char *name, const QByteArray &bytes) const
+    void writeOldLog(const char *name, const std::string &bytes) const
     {
-        QFile file(QDir(outDir.path()).filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        ASSERT_TRUE(writeFileBytes(outDir / name, bytes));
     }
 
     /** Everything in the output folder, hidden files included. */
-    QStringList outEntries() const
-    {
-        return QDir(outDir.path())
-            .entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    Names outEntries() const { return entriesOf(outDir.path()); }
 
     /** A definitions folder: the example files under the given names, with bytes replaced. */
-    QString definitionsFolder(const QString &altitudeName, const QString &terrainName,
-        const QByteArray &from = {}, const QByteArray &to = {})
+    fs::path definitionsFolder(const std::string &altitudeName, const std::string &terrainName,
+        const std::string &from = {}, const std::string &to = {})
     {
-        const QString folder = QDir(definitionsDir.path()).filePath(QStringLiteral("defs"));
-        QDir().mkpath(folder);
+        const fs::path folder = definitionsDir / "defs";
+        fs::create_directories(folder);
         for (const auto &[example, name] : { std::pair { "Altitude.xml", altitudeName },
                  std::pair { "Terrain.xml", terrainName } }) {
-            QFile source(Examples + '/' + example);
-            EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-            QByteArray bytes = source.readAll();
-            if (!from.isEmpty())
-                bytes.replace(from, to);
-            QFile target(QDir(folder).filePath(name));
-            EXPECT_TRUE(target.open(QIODevice::WriteOnly));
-            target.write(bytes);
+            std::string bytes = readFileBytes(Examples + '/' + example);
+            EXPECT_NE(bytes, Missing) << example;
+            if (!from.empty())
+                bytes = replaced(bytes, from, to);
+            EXPECT_TRUE(writeFileBytes(folder / name, bytes));
         }
         return folder;
     }
 
-    Result checkExampleMaps(const QString &definitions, const QStringList &options)
+    Result checkExampleMaps(const fs::path &definitions, const Arguments &options)
     {
-        return check(QStringList { "--terrain", Examples + "/terrain.bmp", "--altitude",
-                         Examples + "/altitude.bmp", "--definitions", definitions }
+        return check(Arguments { "--terrain", Examples + "/terrain.bmp", "--altitude",
+                         Examples + "/altitude.bmp", "--definitions", pathArgument(definitions) }
             + options);
     }
 
-    QTemporaryDir outDir;
-    QTemporaryDir definitionsDir;
+    TestFolder outDir;
+    TestFolder definitionsDir;
 };
 
 TEST_F(CliTest, WritesTheExampleLogsLineForLine)
@@ -157,17 +248,32 @@ TEST_F(CliTest, WritesTheExampleLogsLineForLine)
               "220, 201 - (0,160,0 land) - (160,130,66 ???)\r\n"
               "221, 201 - (0,160,0 land) - (160,130,66 ???)\r\n");
     EXPECT_EQ(log("unmatched_log.txt"), Header) << "the count lines are not in the log";
-    const QByteArray definitions = "mapvet-check: --definitions " + Examples.toUtf8() + ": ";
+    const std::string definitions = "mapvet-check: --definitions " + Examples + ": ";
     EXPECT_EQ(result.err,
         definitions + "Loaded : 6 from Altitude.xml\n" + definitions
             + "Loaded : 7 from Terrain.xml\n");
+}
+
+// The demo map's logs and JSON summary are the same, byte for byte, wherever the checker runs:
+// the copies in expected/ come from the Linux program.
+TEST_F(CliTest, DemoMapGivesTheExpectedLogsAndSummary)
+{
+    const fs::path expected = fs::path(MAPVET_TEST_SOURCE_DIR) / "expected";
+
+    const Result result = checkExamples({ "--check-groups", "--summary", "json", "--quiet" });
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "");
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" })
+        EXPECT_TRUE(sameBytes(log(name), readFileBytes(expected / name))) << name;
+    EXPECT_TRUE(sameBytes(result.out, readFileBytes(expected / "summary.json")));
 }
 
 /** The example numbers of examples/README.md. */
 struct OptionsCase
 {
     const char *name;
-    QStringList options;
+    Arguments options;
     const char *summary;
     int exitCode;
 };
@@ -210,7 +316,7 @@ TEST_F(CliTest, NegativeCornerReadsOutsideTheBitmap)
 struct RefusalCase
 {
     const char *name;
-    QStringList arguments; ///< "EX" stands for the examples folder
+    Arguments arguments; ///< "EX" stands for the examples folder
     const char *error;
     /** The option or path the message names before its reason; "EX" as above. */
     const char *subject = "";
@@ -222,35 +328,31 @@ class CliRefusalTest : public CliTest, public ::testing::WithParamInterface<Refu
 
 TEST_P(CliRefusalTest, ExitsWithTwoAndSaysWhy)
 {
-    QStringList arguments = GetParam().arguments;
-    arguments.replaceInStrings(QStringLiteral("EX"), Examples);
-
-    const Result result = check(arguments);
+    const Result result = check(replaced(GetParam().arguments, "EX", Examples));
 
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.err.contains(GetParam().error)) << result.err.toStdString();
-    const QByteArray subject = QByteArray(GetParam().subject).replace("EX", Examples.toUtf8());
-    EXPECT_TRUE(result.err.startsWith("mapvet-check: " + subject)) << result.err.toStdString();
-    EXPECT_TRUE(result.out.isEmpty());
-    EXPECT_EQ(log("critical_log.txt"), "(missing)");
+    EXPECT_TRUE(contains(result.err, GetParam().error)) << result.err;
+    const std::string subject = replaced(GetParam().subject, "EX", Examples);
+    EXPECT_TRUE(startsWith(result.err, "mapvet-check: " + subject)) << result.err;
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(log("critical_log.txt"), Missing);
 }
 
-const QStringList Files { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp" };
+const Arguments Files { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp" };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
     ::testing::Values(RefusalCase { "MissingOption", Files, "Missing option: --definitions" },
-        RefusalCase { "UnknownOption", Files + QStringList { "--definitions", "EX", "--colour" },
+        RefusalCase { "UnknownOption", Files + Arguments { "--definitions", "EX", "--colour" },
             "Unknown option 'colour'" },
-        RefusalCase { "ThreeFields",
-            Files + QStringList { "--definitions", "EX", "--rect", "1,2,3" },
+        RefusalCase { "ThreeFields", Files + Arguments { "--definitions", "EX", "--rect", "1,2,3" },
             "--rect needs four numbers" },
         RefusalCase { "FiveFields",
-            Files + QStringList { "--definitions", "EX", "--rect", "1,2,3,4,5" },
+            Files + Arguments { "--definitions", "EX", "--rect", "1,2,3,4,5" },
             "--rect needs four numbers" },
-        RefusalCase { "BadPreset", Files + QStringList { "--definitions", "EX", "--preset", "6" },
+        RefusalCase { "BadPreset", Files + Arguments { "--definitions", "EX", "--preset", "6" },
             "--preset needs a number from 0 to 5" },
         RefusalCase { "RectAndPreset",
-            Files + QStringList { "--definitions", "EX", "--preset", "1", "--rect", "1,1,2,2" },
+            Files + Arguments { "--definitions", "EX", "--preset", "1", "--rect", "1,1,2,2" },
             "not both" },
         RefusalCase { "NoSuchBitmap",
             { "--terrain", "EX/none.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX" },
@@ -265,69 +367,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRefusalTest,
             { "--terrain", "EX/Terrain.xml", "--altitude", "EX/altitude.bmp", "--definitions",
                 "EX" },
             "Cannot load", "--terrain EX/Terrain.xml: " },
-        RefusalCase { "NoDefinitions", Files + QStringList { "--definitions", "EX/terrain.bmp" },
+        RefusalCase { "NoDefinitions", Files + Arguments { "--definitions", "EX/terrain.bmp" },
             "Please set right path to XML files!", "--definitions EX/terrain.bmp: " },
         RefusalCase { "PresetLargerThanTheMap",
-            Files + QStringList { "--definitions", "EX", "--preset", "3" },
+            Files + Arguments { "--definitions", "EX", "--preset", "3" },
             "One or both X coordinates is higher than Bitmap size!", "--preset 3: " },
         RefusalCase { "RowBeyondTheMap",
-            Files + QStringList { "--definitions", "EX", "--rect", "0,0,319,240" },
+            Files + Arguments { "--definitions", "EX", "--rect", "0,0,319,240" },
             "One or both Y coordinates is higher than Bitmap size!", "--rect 0,0,319,240: " },
         RefusalCase { "ZeroCorner",
-            Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
+            Files + Arguments { "--definitions", "EX", "--rect", "0,0,0,5" },
             "X2 and Y2 cannot be 0!", "--rect 0,0,0,5: " },
         RefusalCase { "EmptyRows",
-            Files + QStringList { "--definitions", "EX", "--rect", "0,5,10,4" },
+            Files + Arguments { "--definitions", "EX", "--rect", "0,5,10,4" },
             "The rectangle 0,5,10,4 holds no pixel", "--rect 0,5,10,4: " },
         RefusalCase { "EmptyColumns",
-            Files + QStringList { "--definitions", "EX", "--rect", "10,10,5,15" },
+            Files + Arguments { "--definitions", "EX", "--rect", "10,10,5,15" },
             "The rectangle 10,10,5,15 holds no pixel", "--rect 10,10,5,15: " },
         RefusalCase { "RectangleLargerThanAnyBitmap",
-            Files + QStringList { "--definitions", "EX", "--rect", "-2147483648,0,5,5" },
+            Files + Arguments { "--definitions", "EX", "--rect", "-2147483648,0,5,5" },
             "The rectangle -2147483648,0,5,5 (2147483654 x 6 pixels) is larger than any bitmap",
             "--rect -2147483648,0,5,5: " },
         RefusalCase { "TrailingBlank",
-            Files + QStringList { "--definitions", "EX", "--rect", "1 ,0,2,1" },
+            Files + Arguments { "--definitions", "EX", "--rect", "1 ,0,2,1" },
             "'1 ' is not a valid integer value", "--rect 1 ,0,2,1: " },
         RefusalCase { "UnknownSummaryFormat",
-            Files + QStringList { "--definitions", "EX", "--summary=xml" },
+            Files + Arguments { "--definitions", "EX", "--summary=xml" },
             "--summary takes table or json, not \"xml\"" },
         RefusalCase { "UnknownSummaryFormatAfterASpace",
-            Files + QStringList { "--definitions", "EX", "--summary", "xml" },
+            Files + Arguments { "--definitions", "EX", "--summary", "xml" },
             "--summary takes table or json, not \"xml\"" },
         RefusalCase { "FixWithoutFolder",
-            Files + QStringList { "--definitions", "EX", "--fix-nearest", "5" },
+            Files + Arguments { "--definitions", "EX", "--fix-nearest", "5" },
             "Give --fix-nearest and --fixed-out together." },
         RefusalCase { "NegativeDistance",
-            Files
-                + QStringList { "--definitions", "EX", "--fix-nearest", "-1", "--fixed-out", "EX" },
+            Files + Arguments { "--definitions", "EX", "--fix-nearest", "-1", "--fixed-out", "EX" },
             "--fix-nearest needs a distance of 0 or more, not \"-1\"" },
         RefusalCase { "FixedCopiesOverTheOriginals",
-            Files
-                + QStringList { "--definitions", "EX", "--fix-nearest", "5", "--fixed-out", "EX" },
+            Files + Arguments { "--definitions", "EX", "--fix-nearest", "5", "--fixed-out", "EX" },
             "--fixed-out would replace the terrain bitmap" },
         RefusalCase { "OutputIsAFile",
-            Files + QStringList { "--definitions", "EX", "--out", "EX/terrain.bmp" },
-            "not a folder", "--out EX/terrain.bmp: " },
+            Files + Arguments { "--definitions", "EX", "--out", "EX/terrain.bmp" }, "not a folder",
+            "--out EX/terrain.bmp: " },
         RefusalCase { "NoOutputFolder",
-            Files + QStringList { "--definitions", "EX", "--out", "EX/none" }, "no such folder",
+            Files + Arguments { "--definitions", "EX", "--out", "EX/none" }, "no such folder",
             "--out EX/none: " }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, DefinitionsMessagesGoToStandardErrorAndTheCheckGoesOn)
 {
-    QTemporaryDir definitions;
-    QFile altitude(definitions.filePath("Altitude.xml"));
-    ASSERT_TRUE(altitude.open(QIODevice::WriteOnly));
-    altitude.write("<A><Altitude a=\"0\" t=\"land\" z=\"0\" r=\"160\" g=\"128\" "
-                   "b=\"64\"/><Altitude a=\"0\"/></A>");
-    altitude.close();
-    ASSERT_TRUE(QFile::copy(Examples + "/Terrain.xml", definitions.filePath("Terrain.xml")));
+    TestFolder definitions;
+    ASSERT_TRUE(writeFileBytes(definitions / "Altitude.xml",
+        "<A><Altitude a=\"0\" t=\"land\" z=\"0\" r=\"160\" g=\"128\" "
+        "b=\"64\"/><Altitude a=\"0\"/></A>"));
+    fs::copy_file(Examples + "/Terrain.xml", definitions / "Terrain.xml");
 
-    const Result result = check({ "--terrain", Examples + "/terrain.bmp", "--altitude",
-        Examples + "/altitude.bmp", "--definitions", definitions.path(), "--rect", "96,1,97,1" });
+    const Result result
+        = check({ "--terrain", Examples + "/terrain.bmp", "--altitude", Examples + "/altitude.bmp",
+            "--definitions", pathArgument(definitions.path()), "--rect", "96,1,97,1" });
 
-    const QByteArray subject = "mapvet-check: --definitions " + definitions.path().toUtf8() + ": ";
+    const std::string subject
+        = "mapvet-check: --definitions " + pathArgument(definitions.path()) + ": ";
     EXPECT_EQ(result.err,
         subject + "Error while loading XML (Altitude) definitions!\n" + subject
             + "Loaded : 7 from Terrain.xml\n");
@@ -343,52 +443,57 @@ TEST_F(CliTest, HelpNamesEveryOption)
     for (const char *option : { "--terrain", "--altitude", "--definitions", "--rect", "--preset",
              "--check-groups", "--rock-as-mountain", "--out", "--summary", "--quiet", "--version",
              "--fix-nearest", "--fixed-out", "Exit status", "map4.mul - Tokuno - 1448x1448" })
-        EXPECT_TRUE(result.out.contains(option)) << option;
+        EXPECT_TRUE(contains(result.out, option)) << option;
 }
 
 /** The long options a text names: "--name" where an option's name begins. */
-QStringList longOptionsIn(const QString &text)
+std::set<std::string> longOptionsIn(const std::string &text)
 {
-    QStringList options;
-    const QRegularExpression option(QStringLiteral("(?:^|[\\s\\[,|(])(--[a-z][a-z-]*)"));
-    for (QRegularExpressionMatchIterator it = option.globalMatch(text); it.hasNext();)
-        options << it.next().captured(1);
-    options.removeDuplicates();
-    options.sort();
+    std::set<std::string> options;
+    const std::regex option(R"((?:^|[\s\[,|(])(--[a-z][a-z-]*))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it)
+        options.insert((*it)[1]);
     return options;
+}
+
+std::string joined(const std::set<std::string> &words)
+{
+    std::string text;
+    for (const std::string &word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
 }
 
 // The manual page documents exactly the options the program offers, no more, no fewer.
 TEST_F(CliTest, ManualPageListsTheOptionsOfHelp)
 {
-    QFile page(QStringLiteral(MAPVET_MANUAL_PAGE));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << MAPVET_MANUAL_PAGE;
-    const QString manual = QString::fromUtf8(page.readAll());
-    const qsizetype begin = manual.indexOf(QStringLiteral(".SH OPTIONS"));
-    const qsizetype end = manual.indexOf(QStringLiteral(".SH"), begin + 1);
-    ASSERT_GE(begin, 0);
+    const std::string manual = readFileBytes(MAPVET_MANUAL_PAGE);
+    ASSERT_NE(manual, Missing) << MAPVET_MANUAL_PAGE;
+    const std::size_t begin = manual.find(".SH OPTIONS");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = manual.find(".SH", begin + 1);
     // An option's entry starts on the line after .TP; troff writes each '-' as '\-'.
-    QString entries;
-    const QStringList lines = manual.mid(begin, end - begin).split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i - 1] == QStringLiteral(".TP"))
-            entries += QString(lines[i]).replace(QStringLiteral("\\-"), QStringLiteral("-"))
-                + QLatin1Char('\n');
+    std::string entries;
+    const std::vector<std::string> pageLines = lines(manual.substr(begin, end - begin));
+    for (std::size_t i = 1; i < pageLines.size(); ++i) {
+        if (pageLines[i - 1] == ".TP")
+            entries += replaced(pageLines[i], "\\-", "-") + '\n';
     }
-    QString help = QString::fromUtf8(check({ "--help" }).out);
-    // Only the option lines: Qt's list starts at "Options:", before the presets.
-    help = help.mid(help.indexOf(QStringLiteral("Options:")));
-    help = help.left(help.indexOf(QStringLiteral("Map-size presets")));
+    std::string help = check({ "--help" }).out;
+    // Only the option lines: the list starts at "Options:", before the presets.
+    if (const std::size_t options = help.find("Options:"); options != std::string::npos)
+        help.erase(0, options);
+    help = help.substr(0, help.find("Map-size presets"));
 
-    EXPECT_EQ(longOptionsIn(entries).join(QLatin1Char(' ')).toStdString(),
-        longOptionsIn(help).join(QLatin1Char(' ')).toStdString());
-    EXPECT_TRUE(longOptionsIn(help).contains(QStringLiteral("--fixed-out")));
+    EXPECT_EQ(joined(longOptionsIn(entries)), joined(longOptionsIn(help)));
+    EXPECT_TRUE(longOptionsIn(help).count("--fixed-out"));
 }
 
 TEST_F(CliTest, SummaryTableFollowsTheCountLineAndTheLogsStayTheSame)
 {
     const Result plain = checkExamples({ "--check-groups" });
-    const QByteArray plainLog = log("critical_log.txt");
+    const std::string plainLog = log("critical_log.txt");
 
     const Result result = checkExamples({ "--check-groups", "--summary" });
 
@@ -416,33 +521,28 @@ TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
     const Result result = checkExamples({ "--summary", "json", "--rect", "0,0,319,100" });
 
     EXPECT_EQ(result.exitCode, 1);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
-    EXPECT_EQ(document["totals"].toObject(),
-        QJsonObject({ { "pixelsChecked", 320 * 101 }, { "criticalLines", 14 },
+    nlohmann::json document = parsedJson(result.out);
+    ASSERT_FALSE(document.is_discarded()) << result.out;
+    EXPECT_EQ(document["totals"],
+        nlohmann::json({ { "pixelsChecked", 320 * 101 }, { "criticalLines", 14 },
             { "unmatchedLines", 0 }, { "wrongZ35Lines", 1 } }));
-    const QJsonArray rows = document["offences"].toArray();
-    ASSERT_EQ(rows.size(), 4);
-    QJsonObject first = rows[0].toObject();
-    const QJsonObject suggestions = first.take("suggestions").toObject();
+    nlohmann::json rows = document["offences"];
+    ASSERT_EQ(rows.size(), 4u);
+    nlohmann::json first = rows[0];
+    nlohmann::json suggestions = first["suggestions"];
+    first.erase("suggestions");
     EXPECT_EQ(first,
-        QJsonObject({ { "kind", "critical" },
-            { "terrain",
-                QJsonObject {
-                    { "r", 255 }, { "g", 0 }, { "b", 255 }, { "name", QJsonValue::Null } } },
-            { "altitude",
-                QJsonObject { { "r", 160 }, { "g", 128 }, { "b", 64 }, { "name", "land" } } },
-            { "pixels", 6 }, { "first", QJsonObject { { "x", 150 }, { "y", 60 } } } }));
-    const auto brief = [&rows](int i) {
-        const QJsonObject row = rows[i].toObject();
-        const QJsonObject first = row["first"].toObject();
-        return QStringLiteral("%1 %2 @ %3,%4")
-            .arg(row["kind"].toString())
-            .arg(row["pixels"].toInt())
-            .arg(first["x"].toInt())
-            .arg(first["y"].toInt())
-            .toStdString();
+        nlohmann::json({ { "kind", "critical" },
+            { "terrain", { { "r", 255 }, { "g", 0 }, { "b", 255 }, { "name", nullptr } } },
+            { "altitude", { { "r", 160 }, { "g", 128 }, { "b", 64 }, { "name", "land" } } },
+            { "pixels", 6 }, { "first", { { "x", 150 }, { "y", 60 } } } }));
+    const auto brief = [&rows](std::size_t i) {
+        nlohmann::json &row = rows[i];
+        const auto number = [](const nlohmann::json &value) {
+            return value.is_number() ? std::to_string(value.get<int>()) : std::string("?");
+        };
+        return textOf(row["kind"]) + " " + number(row["pixels"]) + " @ " + number(row["first"]["x"])
+            + "," + number(row["first"]["y"]);
     };
     EXPECT_EQ(brief(1), "critical 4 @ 200,30");
     EXPECT_EQ(brief(2), "critical 3 @ 92,10");
@@ -450,16 +550,16 @@ TEST_F(CliTest, SummaryJsonIsAllThatStandardOutputHolds)
         << "only the first of its rows lies in the rectangle";
 
     // The undefined terrain colour's three nearest terrain colours; its altitude is defined.
-    const QJsonArray terrain = suggestions["terrain"].toArray();
-    ASSERT_EQ(terrain.size(), 3);
-    QJsonObject nearest = terrain[0].toObject();
-    EXPECT_NEAR(
-        nearest.take("distance").toDouble(), std::sqrt(55 * 55 + 200 * 200 + 55 * 55), 1e-9);
+    const nlohmann::json terrain = suggestions["terrain"];
+    ASSERT_EQ(terrain.size(), 3u);
+    nlohmann::json nearest = terrain[0];
+    EXPECT_NEAR(nearest["distance"].get<double>(), std::sqrt(55 * 55 + 200 * 200 + 55 * 55), 1e-9);
+    nearest.erase("distance");
     EXPECT_EQ(
-        nearest, QJsonObject({ { "r", 200 }, { "g", 200 }, { "b", 200 }, { "name", "other" } }));
-    EXPECT_EQ(terrain[1].toObject()["name"], "rock");
-    EXPECT_EQ(terrain[2].toObject()["name"], "land");
-    EXPECT_TRUE(suggestions["altitude"].toArray().isEmpty());
+        nearest, nlohmann::json({ { "r", 200 }, { "g", 200 }, { "b", 200 }, { "name", "other" } }));
+    EXPECT_EQ(textOf(terrain[1]["name"]), "rock");
+    EXPECT_EQ(textOf(terrain[2]["name"]), "land");
+    EXPECT_TRUE(suggestions["altitude"].empty());
 }
 
 TEST_F(CliTest, DefinitionFilesAreFoundInAnyLetterCase)
@@ -474,98 +574,101 @@ TEST_F(CliTest, DefinitionFilesAreFoundInAnyLetterCase)
 
 TEST_F(CliTest, TwoNamesForOneDefinitionFileAreRefusedNamingBoth)
 {
-    const QString folder = definitionsFolder("Altitude.xml", "terrain.xml");
-    QFile::copy(QDir(folder).filePath("terrain.xml"), QDir(folder).filePath("TERRAIN.XML"));
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder holds no two names that differ in letter case only";
+#endif
+    const fs::path folder = definitionsFolder("Altitude.xml", "terrain.xml");
+    fs::copy_file(folder / "terrain.xml", folder / "TERRAIN.XML");
 
     const Result result = checkExampleMaps(folder, {});
 
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.err.contains("TERRAIN.XML and terrain.xml")) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains("Please set right path to XML files!"));
-    EXPECT_EQ(log("critical_log.txt"), "(missing)");
+    EXPECT_TRUE(contains(result.err, "TERRAIN.XML and terrain.xml")) << result.err;
+    EXPECT_TRUE(contains(result.err, "Please set right path to XML files!"));
+    EXPECT_EQ(log("critical_log.txt"), Missing);
 }
 
 // The logs keep the definitions' bytes; what a person reads is decoded by the declared code
 // page, and a line break in a name never splits a report line.
 TEST_F(CliTest, NamesAreShownInTheirCodePageAndLinesStayWhole)
 {
-    const QString folder = definitionsFolder(
+    const fs::path folder = definitionsFolder(
         "Altitude.xml", "Terrain.xml", "Type=\"Land\" Z=\"0\"", "Type=\"Sk\xE1la&#10;2\" Z=\"0\"");
-    const QStringList rect { "--rect", "150,60,152,60" };
+    const Arguments rect { "--rect", "150,60,152,60" };
 
-    const Result json = checkExampleMaps(folder, rect + QStringList { "--summary=json" });
-    const Result table = checkExampleMaps(folder, rect + QStringList { "--summary" });
+    const Result json = checkExampleMaps(folder, rect + Arguments { "--summary=json" });
+    const Result table = checkExampleMaps(folder, rect + Arguments { "--summary" });
 
     EXPECT_EQ(log("critical_log.txt"),
         Header
             + "150, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n"
               "151, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n"
               "152, 60 - (255,0,255 ???) - (160,128,64 sk\xE1la 2)\r\n");
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
-    EXPECT_EQ(
-        document["offences"].toArray()[0].toObject()["altitude"].toObject()["name"].toString(),
-        u"skála 2"_qs);
-    EXPECT_TRUE(table.out.contains(u"160,128,64 skála 2"_qs.toUtf8())) << table.out.toStdString();
+    nlohmann::json document = parsedJson(json.out);
+    ASSERT_FALSE(document.is_discarded()) << json.out;
+    EXPECT_EQ(document["offences"][0]["altitude"]["name"], "sk\u00E1la 2");
+    EXPECT_TRUE(contains(table.out, "160,128,64 sk\u00E1la 2")) << table.out;
 }
 
 // The nearest defined colours are named as the offences are: in the declared code page.
 TEST_F(CliTest, SuggestedNamesAreShownInTheirCodePage)
 {
-    const QString folder = definitionsFolder(
+    const fs::path folder = definitionsFolder(
         "Altitude.xml", "Terrain.xml", "Type=\"Land\" Z=\"0\"", "Type=\"Sk\xE1la\" Z=\"0\"");
-    QTemporaryDir fixed;
+    TestFolder fixed;
 
     const Result json = checkExampleMaps(folder, { "--summary=json" });
     const Result table = checkExampleMaps(folder, { "--summary" });
-    const Result fix
-        = checkExampleMaps(folder, { "--fix-nearest", "5", "--fixed-out", fixed.path() });
+    const Result fix = checkExampleMaps(
+        folder, { "--fix-nearest", "5", "--fixed-out", pathArgument(fixed.path()) });
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
-    QStringList suggested;
-    for (const QJsonValue offence : document["offences"].toArray()) {
-        for (const QJsonValue suggestion : offence["suggestions"]["altitude"].toArray())
-            suggested << suggestion["name"].toString();
+    nlohmann::json document = parsedJson(json.out);
+    ASSERT_TRUE(document.is_object()) << json.out;
+    Names suggested;
+    std::string allSuggested;
+    for (nlohmann::json &offence : document["offences"]) {
+        for (nlohmann::json &suggestion : offence["suggestions"]["altitude"]) {
+            suggested.push_back(textOf(suggestion["name"]));
+            allSuggested += suggested.back() + ',';
+        }
     }
-    EXPECT_TRUE(suggested.contains(u"skála"_qs)) << suggested.join(',').toStdString();
-    EXPECT_FALSE(suggested.join(',').contains(QChar::ReplacementCharacter));
-    EXPECT_TRUE(table.out.contains(u"altitude 160,128,64 skála (2.83)"_qs.toUtf8()))
-        << table.out.toStdString();
-    EXPECT_TRUE(fix.out.contains(u"160,128,64 skála"_qs.toUtf8())) << fix.out.toStdString();
+    EXPECT_NE(std::find(suggested.begin(), suggested.end(), "sk\u00E1la"), suggested.end())
+        << allSuggested;
+    EXPECT_FALSE(contains(allSuggested, "\uFFFD"));
+    EXPECT_TRUE(contains(table.out, "altitude 160,128,64 sk\u00E1la (2.83)")) << table.out;
+    EXPECT_TRUE(contains(fix.out, "160,128,64 sk\u00E1la")) << fix.out;
 }
 
 // A named pipe opens only once a program writes to it: one in place of an input is refused
 // at once, also by the repair, which reads the bitmaps before any check.
+#ifndef _WIN32
 TEST_F(CliTest, NamedPipeInPlaceOfTheTerrainBitmapIsRefused)
 {
-    QTemporaryDir pipes;
-    const QString pipe = QDir(pipes.path()).filePath(QStringLiteral("terrain.bmp"));
+    TestFolder pipes;
+    const std::string pipe = pathArgument(pipes / "terrain.bmp");
     ASSERT_TRUE(mapvet::test::makeNamedPipe(pipe));
-    QTemporaryDir fixed;
+    TestFolder fixed;
 
-    const Result result = check({ "--terrain", pipe, "--altitude", Examples + "/altitude.bmp",
-        "--definitions", Examples, "--fix-nearest", "5", "--fixed-out", fixed.path() });
+    const Result result
+        = check({ "--terrain", pipe, "--altitude", Examples + "/altitude.bmp", "--definitions",
+            Examples, "--fix-nearest", "5", "--fixed-out", pathArgument(fixed.path()) });
 
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.err.contains(
-        ("Cannot read " + pipe + ": not a regular file (a named pipe)").toUtf8()))
-        << result.err.toStdString();
+    EXPECT_TRUE(contains(result.err, "Cannot read " + pipe + ": not a regular file (a named pipe)"))
+        << result.err;
 }
+#endif
 
 TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
 {
-    const QStringList clean { "--rect", "0,0,79,239" };
+    const Arguments clean { "--rect", "0,0,79,239" };
 
-    EXPECT_EQ(QJsonDocument::fromJson(checkExamples(clean + QStringList { "--summary=json" }).out)
-                  .object(),
-        QJsonObject({ { "totals",
-                          QJsonObject { { "pixelsChecked", 19200 }, { "criticalLines", 0 },
-                              { "unmatchedLines", 0 }, { "wrongZ35Lines", 0 } } },
-            { "offences", QJsonArray() } }));
-    EXPECT_EQ(checkExamples(clean + QStringList { "--summary=table" }).out,
+    EXPECT_EQ(parsedJson(checkExamples(clean + Arguments { "--summary=json" }).out),
+        nlohmann::json({ { "totals",
+                             { { "pixelsChecked", 19200 }, { "criticalLines", 0 },
+                                 { "unmatchedLines", 0 }, { "wrongZ35Lines", 0 } } },
+            { "offences", nlohmann::json::array() } }));
+    EXPECT_EQ(checkExamples(clean + Arguments { "--summary=table" }).out,
         "19200 pixels checked, 0 critical lines, 0 unmatched lines\n"
         "kind  terrain  altitude  pixels  first  nearest defined (RGB distance)\n");
 }
@@ -574,7 +677,7 @@ TEST_F(CliTest, SummaryOfACleanCheckIsEmpty)
 struct UnfinishedCase
 {
     const char *name;
-    QStringList arguments; ///< "EX" stands for the examples folder
+    Arguments arguments; ///< "EX" stands for the examples folder
     const char *folderAt; ///< a log name that is a folder, or nullptr
     const char *error;
 };
@@ -586,70 +689,67 @@ class CliUnfinishedTest : public CliTest, public ::testing::WithParamInterface<U
 TEST_P(CliUnfinishedTest, KeepsBothOldLogs)
 {
     const UnfinishedCase &c = GetParam();
-    const QByteArray oldCritical = "old critical\r\n";
-    const QByteArray oldUnmatched = "old unmatched\r\n";
-    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
-        if (c.folderAt && qstrcmp(name, c.folderAt) == 0)
-            ASSERT_TRUE(QDir(outDir.path()).mkdir(QString::fromLatin1(name)));
+    const std::string oldCritical = "old critical\r\n";
+    const std::string oldUnmatched = "old unmatched\r\n";
+    const std::string folderAt = c.folderAt ? c.folderAt : "";
+    for (const std::string name : { "critical_log.txt", "unmatched_log.txt" }) {
+        if (name == folderAt)
+            ASSERT_TRUE(fs::create_directory(outDir / name));
         else
-            writeOldLog(name, qstrcmp(name, "critical_log.txt") == 0 ? oldCritical : oldUnmatched);
+            writeOldLog(name.c_str(), name == "critical_log.txt" ? oldCritical : oldUnmatched);
     }
-    const QStringList before = outEntries();
-    QStringList arguments = c.arguments;
-    arguments.replaceInStrings(QStringLiteral("EX"), Examples);
-    QString error = QString::fromLatin1(c.error);
-    error.replace(QStringLiteral("OUT"), QDir::toNativeSeparators(outDir.path()));
+    const Names before = outEntries();
+    const std::string error = replaced(c.error, "OUT", shown(outDir.path()));
 
-    const Result result = check(arguments);
+    const Result result = check(replaced(c.arguments, "EX", Examples));
 
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.err.contains(error.toUtf8())) << result.err.toStdString();
+    EXPECT_TRUE(contains(result.err, error)) << result.err;
     EXPECT_EQ(outEntries(), before) << "a file was left beside the logs";
-    if (!c.folderAt || qstrcmp(c.folderAt, "critical_log.txt") != 0) {
+    if (folderAt != "critical_log.txt") {
         EXPECT_EQ(log("critical_log.txt"), oldCritical);
     }
-    if (!c.folderAt || qstrcmp(c.folderAt, "unmatched_log.txt") != 0) {
+    if (folderAt != "unmatched_log.txt") {
         EXPECT_EQ(log("unmatched_log.txt"), oldUnmatched);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliUnfinishedTest,
     ::testing::Values(UnfinishedCase { "RefusedRectangle",
-                          Files + QStringList { "--definitions", "EX", "--rect", "0,0,0,5" },
-                          nullptr, "X2 and Y2 cannot be 0!" },
+                          Files + Arguments { "--definitions", "EX", "--rect", "0,0,0,5" }, nullptr,
+                          "X2 and Y2 cannot be 0!" },
         UnfinishedCase { "UnreadableBitmap",
             { "--terrain", "EX/terrain.bmp", "--altitude", "EX/Terrain.xml", "--definitions",
                 "EX" },
             nullptr, "Cannot load " },
-        UnfinishedCase { "UnmatchedLogIsAFolder", Files + QStringList { "--definitions", "EX" },
+        UnfinishedCase { "UnmatchedLogIsAFolder", Files + Arguments { "--definitions", "EX" },
             "unmatched_log.txt", "Cannot write OUT/unmatched_log.txt: Is a directory" },
-        UnfinishedCase { "CriticalLogIsAFolder", Files + QStringList { "--definitions", "EX" },
+        UnfinishedCase { "CriticalLogIsAFolder", Files + Arguments { "--definitions", "EX" },
             "critical_log.txt", "Cannot write OUT/critical_log.txt: Is a directory" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, LinksAtTheLogNamesAreReplacedNotFollowed)
 {
-    QTemporaryDir elsewhere;
+    TestFolder elsewhere;
     for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
-        const QString target = elsewhere.filePath(QString::fromLatin1(name));
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("precious\r\n");
-        file.close();
-        ASSERT_TRUE(QFile::link(target, QDir(outDir.path()).filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(writeFileBytes(elsewhere / name, "precious\r\n"));
+        std::error_code error;
+        fs::create_symlink(elsewhere / name, outDir / name, error);
+#ifdef _WIN32
+        if (error)
+            GTEST_SKIP() << "making a symbolic link needs a privilege here: " << error.message();
+#endif
+        ASSERT_FALSE(error) << error.message();
     }
 
     const Result result = checkExamples({});
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(log("unmatched_log.txt"), Header);
-    EXPECT_TRUE(log("critical_log.txt").startsWith(Header));
+    EXPECT_TRUE(startsWith(log("critical_log.txt"), Header));
     for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
-        QFile target(elsewhere.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-        EXPECT_EQ(target.readAll(), "precious\r\n") << name;
-        EXPECT_FALSE(
-            QFileInfo(QDir(outDir.path()).filePath(QString::fromLatin1(name))).isSymLink());
+        EXPECT_EQ(readFileBytes(elsewhere / name), "precious\r\n") << name;
+        EXPECT_FALSE(fs::is_symlink(outDir / name));
     }
 }
 
@@ -658,41 +758,34 @@ TEST_F(CliTest, FullDiskNamesTheReasonAndKeepsTheOldLogs)
     mapvet::test::FullDiskFolder disk;
     if (!disk.mount())
         GTEST_SKIP() << "mounting a small file system needs root";
-    const QString out = mapvet::textFromPath(disk.path());
-    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
-        QFile file(out + QString::fromLatin1(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old\r\n");
-    }
-    mapvet::test::FullDiskFolder::fill(mapvet::pathFromText(out));
+    const fs::path out = disk.path();
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" })
+        ASSERT_TRUE(writeFileBytes(out / name, "old\r\n"));
+    mapvet::test::FullDiskFolder::fill(out);
 
-    const Result result = checkExamples({ "--out", out });
+    const Result result = checkExamples({ "--out", pathArgument(out) });
 
     EXPECT_EQ(result.exitCode, 2);
-    const QByteArray firstError = result.err.split('\n').value(2);
-    EXPECT_EQ(firstError,
-        "mapvet-check: Cannot write " + QDir::toNativeSeparators(out).toUtf8()
-            + "critical_log.txt: No space left on device")
-        << result.err.toStdString();
-    for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
-        QFile file(out + QString::fromLatin1(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), "old\r\n") << name;
-    }
+    const std::vector<std::string> errors = lines(result.err);
+    EXPECT_EQ(errors.size() > 2 ? errors[2] : std::string(),
+        "mapvet-check: Cannot write " + shown(out) + "critical_log.txt: No space left on device")
+        << result.err;
+    for (const char *name : { "critical_log.txt", "unmatched_log.txt" })
+        EXPECT_EQ(readFileBytes(out / name), "old\r\n") << name;
 }
 
 TEST_F(CliTest, SummaryTakesItsFormatAfterASpaceOrAnEqualsSign)
 {
-    const QStringList groups { "--check-groups", "--rect", "90,0,160,239" };
-    const QByteArray table = checkExamples(groups + QStringList { "--summary=table" }).out;
-    const QByteArray json = checkExamples(groups + QStringList { "--summary=json" }).out;
-    ASSERT_TRUE(table.contains("kind")) << table.toStdString();
-    ASSERT_TRUE(json.startsWith('{')) << json.toStdString();
+    const Arguments groups { "--check-groups", "--rect", "90,0,160,239" };
+    const std::string table = checkExamples(groups + Arguments { "--summary=table" }).out;
+    const std::string json = checkExamples(groups + Arguments { "--summary=json" }).out;
+    ASSERT_TRUE(contains(table, "kind")) << table;
+    ASSERT_TRUE(startsWith(json, "{")) << json;
 
-    EXPECT_EQ(checkExamples(groups + QStringList { "--summary", "table" }).out, table);
-    EXPECT_EQ(checkExamples(groups + QStringList { "--summary", "json" }).out, json);
-    EXPECT_EQ(checkExamples(groups + QStringList { "--summary" }).out, table);
-    EXPECT_EQ(checkExamples(QStringList { "--summary" } + groups).out, table)
+    EXPECT_EQ(checkExamples(groups + Arguments { "--summary", "table" }).out, table);
+    EXPECT_EQ(checkExamples(groups + Arguments { "--summary", "json" }).out, json);
+    EXPECT_EQ(checkExamples(groups + Arguments { "--summary" }).out, table);
+    EXPECT_EQ(checkExamples(Arguments { "--summary" } + groups).out, table)
         << "an option after --summary is no format";
 }
 
@@ -700,7 +793,7 @@ TEST_F(CliTest, SummaryTakesItsFormatAfterASpaceOrAnEqualsSign)
 struct QuietCase
 {
     const char *name;
-    QStringList options;
+    Arguments options;
     int exitCode;
     const char *out; ///< "{" stands for any JSON object
     const char *err;
@@ -712,11 +805,11 @@ class CliQuietTest : public CliTest, public ::testing::WithParamInterface<QuietC
 
 TEST_P(CliQuietTest, KeepsTheErrorsOnly)
 {
-    const Result result = checkExamples(QStringList { "--quiet" } + GetParam().options);
+    const Result result = checkExamples(Arguments { "--quiet" } + GetParam().options);
 
     EXPECT_EQ(result.exitCode, GetParam().exitCode);
-    if (QByteArray(GetParam().out) == "{")
-        EXPECT_TRUE(QJsonDocument::fromJson(result.out).isObject()) << result.out.toStdString();
+    if (std::string(GetParam().out) == "{")
+        EXPECT_TRUE(parsedJson(result.out).is_object()) << result.out;
     else
         EXPECT_EQ(result.out, GetParam().out);
     EXPECT_EQ(result.err, GetParam().err);
@@ -735,8 +828,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliQuietTest,
 TEST_F(CliTest, QuietRunWritesTheSameLogs)
 {
     checkExamples({ "--check-groups" });
-    const QByteArray critical = log("critical_log.txt");
-    const QByteArray unmatched = log("unmatched_log.txt");
+    const std::string critical = log("critical_log.txt");
+    const std::string unmatched = log("unmatched_log.txt");
 
     checkExamples({ "--check-groups", "--quiet" });
 
@@ -744,21 +837,23 @@ TEST_F(CliTest, QuietRunWritesTheSameLogs)
     EXPECT_EQ(log("unmatched_log.txt"), unmatched);
 }
 
+#ifndef _WIN32
 TEST_F(CliTest, OutputFolderWithoutRoomForFilesIsRefusedBeforeTheCheck)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only folder";
-    QFile(outDir.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    fs::permissions(outDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
 
     const Result result = checkExamples({});
-    QFile(outDir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fs::permissions(outDir.path(), fs::perms::owner_all);
 
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err,
-        "mapvet-check: --out " + outDir.path().toUtf8()
+        "mapvet-check: --out " + pathArgument(outDir.path())
             + ": no new file can be made in it\nTry 'mapvet-check --help'.\n");
-    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.out.empty());
 }
+#endif
 
 /** --version of each program: the version record the about window reads. */
 struct VersionCase
@@ -775,19 +870,12 @@ TEST_P(ProgramVersionTest, PrintsTheVersionWithoutADisplay)
 {
     if (!GetParam().built)
         GTEST_SKIP() << GetParam().program << " is not built";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
+    const mapvet::test::ChildResult result
+        = mapvet::test::runChild(fs::path(MAPVET_BINARY_DIR) / GetParam().program, { "--version" },
+            std::chrono::seconds(60), { {}, { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" } });
 
-    process.start(QStringLiteral(MAPVET_BINARY_DIR "/") + GetParam().program, { "--version" });
-
-    ASSERT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.readAllStandardOutput(),
-        QByteArray(GetParam().program) + " " MAPVET_VERSION_TEXT "\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, std::string(GetParam().program) + " " MAPVET_VERSION_TEXT "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramVersionTest,
@@ -804,10 +892,15 @@ struct FixCase
 {
     const char *name;
     const char *distance;
-    QByteArray out;
+    std::string out;
     /** Colour values of the examples and what the copies hold instead. */
-    QMap<QRgb, QRgb> replaced;
+    std::map<std::int32_t, std::int32_t> replaced;
 };
+
+constexpr std::int32_t rgb(int red, int green, int blue)
+{
+    return red | green << 8 | blue << 16;
+}
 
 class CliFixTest : public CliTest, public ::testing::WithParamInterface<FixCase>
 {
@@ -815,27 +908,28 @@ class CliFixTest : public CliTest, public ::testing::WithParamInterface<FixCase>
 
 TEST_P(CliFixTest, ChecksCopiesWithTheNearShadesReplaced)
 {
-    QTemporaryDir fixed;
+    TestFolder fixed;
 
-    const Result result
-        = checkExamples({ "--fix-nearest", GetParam().distance, "--fixed-out", fixed.path() });
+    const Result result = checkExamples(
+        { "--fix-nearest", GetParam().distance, "--fixed-out", pathArgument(fixed.path()) });
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, GetParam().out);
-    for (const char *name : { "/terrain.bmp", "/altitude.bmp" }) {
-        QFile original(Examples + name);
-        QFile copy(fixed.path() + name);
-        ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
-        const QByteArray originalBytes = original.readAll();
-        const QByteArray copyBytes = copy.readAll();
+    for (const char *name : { "terrain.bmp", "altitude.bmp" }) {
+        const std::string originalBytes = readFileBytes(Examples + '/' + name);
+        const std::string copyBytes = readFileBytes(fixed / name);
+        ASSERT_NE(copyBytes, Missing) << name;
         ASSERT_EQ(copyBytes.size(), originalBytes.size());
-        EXPECT_EQ(copyBytes.left(54), originalBytes.left(54)) << name << ": the headers";
-        const QImage before = QImage::fromData(originalBytes, "BMP");
-        const QImage after = QImage::fromData(copyBytes, "BMP");
+        EXPECT_EQ(copyBytes.substr(0, 54), originalBytes.substr(0, 54)) << name << ": the headers";
+        const auto before = mapvet::BmpImage::load(Examples + '/' + name);
+        const auto after = mapvet::BmpImage::load(fixed / name);
+        const std::map<std::int32_t, std::int32_t> &replaced = GetParam().replaced;
         for (int y = 0; y < before.height(); ++y) {
             for (int x = 0; x < before.width(); ++x) {
-                const QRgb colour = before.pixel(x, y);
-                ASSERT_EQ(after.pixel(x, y), GetParam().replaced.value(colour, colour))
+                const std::int32_t colour = before.pixel(x, y);
+                const auto replacement = replaced.find(colour);
+                ASSERT_EQ(
+                    after.pixel(x, y), replacement == replaced.end() ? colour : replacement->second)
                     << name << " at " << x << ", " << y;
             }
         }
@@ -850,8 +944,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFixTest,
             "terrain   222,208,130  224,208,128 land      2.83       3\n"
             "altitude  160,130,66   160,128,64 land       2.83       4\n"
             "76800 pixels checked, 17 critical lines, 0 unmatched lines\n",
-            { { qRgb(0, 158, 2), qRgb(0, 160, 0) }, { qRgb(222, 208, 130), qRgb(224, 208, 128) },
-                { qRgb(160, 130, 66), qRgb(160, 128, 64) } } },
+            { { rgb(0, 158, 2), rgb(0, 160, 0) }, { rgb(222, 208, 130), rgb(224, 208, 128) },
+                { rgb(160, 130, 66), rgb(160, 128, 64) } } },
         // The shades lie 2.83 away: a smaller distance changes nothing.
         FixCase { "NothingThatClose", "2.5",
             "bitmap  colour  replaced by  distance  pixels\n"
@@ -867,38 +961,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFixTest,
 class CliInputsTest : public CliTest
 {
 public:
-    // QTemporaryDir finds names that are no UTF-8 by Qt's conversion, which loses them.
-    ~CliInputsTest() override { std::filesystem::remove_all(dir.path().toStdString()); }
-
-    QString dirPath(const char *name) const
-    {
-        return QDir(dir.path()).filePath(QString::fromLatin1(name));
-    }
+    fs::path dirPath(const char *name) const { return dir / name; }
 
 protected:
     void copyExample(const char *example, const char *name) const
     {
-        ASSERT_TRUE(QFile::copy(Examples + '/' + example, dirPath(name)));
+        ASSERT_TRUE(fs::copy_file(Examples + '/' + example, dirPath(name)));
     }
-    QByteArray bytesOf(const QString &path) const
+    Result checkIn(const Arguments &arguments)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+        return check(
+            replaced(replaced(arguments, "DIR", pathArgument(dir.path())), "EX", Examples));
     }
-    Result checkIn(QStringList arguments)
-    {
-        arguments.replaceInStrings(QStringLiteral("DIR"), dir.path());
-        arguments.replaceInStrings(QStringLiteral("EX"), Examples);
-        return check(arguments);
-    }
-    QStringList dirEntries() const
-    {
-        return QDir(dir.path())
-            .entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    Names dirEntries() const { return entriesOf(dir.path()); }
 
-    QTemporaryDir dir;
+    TestFolder dir;
 };
 
 /** A --fixed-out or --out whose files would land on an input of the check. */
@@ -909,7 +986,7 @@ struct InputOverwriteCase
     std::vector<std::pair<const char *, const char *>> copies;
     std::vector<std::pair<const char *, const char *>> hardLinks;
     std::vector<std::pair<const char *, const char *>> symbolicLinks;
-    QStringList arguments;
+    Arguments arguments;
     const char *error;
 };
 
@@ -923,28 +1000,34 @@ TEST_P(CliInputOverwriteTest, IsRefusedBeforeAnythingIsWritten)
     for (const auto &[example, name] : GetParam().copies)
         copyExample(example, name);
     for (const auto &[from, to] : GetParam().hardLinks)
-        ASSERT_EQ(::link(QFile::encodeName(dirPath(from)).constData(),
-                      QFile::encodeName(dirPath(to)).constData()),
-            0);
-    for (const auto &[from, to] : GetParam().symbolicLinks)
-        ASSERT_TRUE(QFile::link(dirPath(from), dirPath(to)));
-    const QStringList entries = dirEntries();
-    QMap<QString, QByteArray> before;
-    for (const QString &entry : entries)
-        before[entry] = bytesOf(QDir(dir.path()).filePath(entry));
+        fs::create_hard_link(dirPath(from), dirPath(to));
+    for (const auto &[from, to] : GetParam().symbolicLinks) {
+        std::error_code error;
+        fs::create_symlink(dirPath(from), dirPath(to), error);
+#ifdef _WIN32
+        if (error)
+            GTEST_SKIP() << "making a symbolic link needs a privilege here: " << error.message();
+#endif
+        ASSERT_FALSE(error) << error.message();
+    }
+    const Names entries = dirEntries();
+    std::map<std::string, std::string> before;
+    for (const std::string &entry : entries)
+        before[entry] = readFileBytes(dir / entry);
 
     const Result result = checkIn(GetParam().arguments);
 
     EXPECT_EQ(result.exitCode, 2);
-    const QByteArray error = QByteArray(GetParam().error).replace("DIR", dir.path().toUtf8());
-    EXPECT_TRUE(result.err.startsWith("mapvet-check: " + error)) << result.err.toStdString();
-    EXPECT_EQ(result.err.count('\n'), result.err.contains("Try 'mapvet-check") ? 2 : 1)
-        << result.err.toStdString();
-    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    const std::string error = replaced(GetParam().error, "DIR", pathArgument(dir.path()));
+    EXPECT_TRUE(startsWith(result.err, "mapvet-check: " + error)) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'),
+        contains(result.err, "Try 'mapvet-check") ? 2 : 1)
+        << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
     EXPECT_EQ(dirEntries(), entries);
-    for (const QString &entry : entries)
-        EXPECT_EQ(bytesOf(QDir(dir.path()).filePath(entry)), before[entry]) << entry.toStdString();
-    EXPECT_EQ(log("critical_log.txt"), "(missing)");
+    for (const std::string &entry : entries)
+        EXPECT_EQ(readFileBytes(dir / entry), before[entry]) << entry;
+    EXPECT_EQ(log("critical_log.txt"), Missing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliInputOverwriteTest,
@@ -992,7 +1075,7 @@ struct HalfFixCase
 {
     const char *name;
     /** Sets up DIR/altitude.bmp's trouble and gives the --altitude bitmap. */
-    std::function<QString(CliInputsTest &)> prepare;
+    std::function<std::string(CliInputsTest &)> prepare;
     const char *error;
 };
 
@@ -1002,33 +1085,26 @@ class CliHalfFixTest : public CliInputsTest, public ::testing::WithParamInterfac
 
 TEST_P(CliHalfFixTest, KeepsBothPreviousCopies)
 {
-    QDir(dir.path()).mkdir(QStringLiteral("fixed"));
-    const QString fixed = dirPath("fixed");
-    QFile old(fixed + QStringLiteral("/terrain.bmp"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("previous terrain copy");
-    old.close();
-    const QString altitude = GetParam().prepare(*this);
-    const QStringList entries = QDir(fixed).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const fs::path fixed = dirPath("fixed");
+    fs::create_directory(fixed);
+    ASSERT_TRUE(writeFileBytes(fixed / "terrain.bmp", "previous terrain copy"));
+    const std::string altitude = GetParam().prepare(*this);
+    const Names entries = entriesOf(fixed);
 
     const Result result = check({ "--terrain", Examples + "/terrain.bmp", "--altitude", altitude,
-        "--definitions", Examples, "--fix-nearest", "5", "--fixed-out", fixed });
+        "--definitions", Examples, "--fix-nearest", "5", "--fixed-out", pathArgument(fixed) });
 
     EXPECT_EQ(result.exitCode, 2);
-    const QByteArray error = QByteArray(GetParam().error).replace("DIR", dir.path().toUtf8());
-    EXPECT_EQ(result.err, "mapvet-check: --fixed-out " + fixed.toUtf8() + ": " + error + '\n');
-    EXPECT_EQ(bytesOf(fixed + QStringLiteral("/terrain.bmp")), "previous terrain copy");
-    EXPECT_EQ(
-        QDir(fixed).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-        entries);
+    const std::string error = replaced(GetParam().error, "DIR", pathArgument(dir.path()));
+    EXPECT_EQ(result.err, "mapvet-check: --fixed-out " + pathArgument(fixed) + ": " + error + '\n');
+    EXPECT_EQ(readFileBytes(fixed / "terrain.bmp"), "previous terrain copy");
+    EXPECT_EQ(entriesOf(fixed), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliHalfFixTest,
     ::testing::Values(HalfFixCase { "FolderAtTheName",
                           [](CliInputsTest &test) {
-                              QDir(test.dirPath("fixed")).mkdir(QStringLiteral("altitude.bmp"));
+                              fs::create_directory(test.dirPath("fixed") / "altitude.bmp");
                               return Examples + "/altitude.bmp";
                           },
                           "Cannot write DIR/fixed/altitude.bmp: Is a directory" },
@@ -1041,123 +1117,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHalfFixTest,
                     std::vector<std::vector<std::uint32_t>>(
                         240, std::vector<std::uint32_t>(320, 0)),
                     {} };
-                const QString path = test.dirPath("one-bit.bmp");
-                QFile file(path);
-                file.open(QIODevice::WriteOnly);
-                file.write(QByteArray::fromStdString(altitude.bytes()));
-                return path;
+                const fs::path path = test.dirPath("one-bit.bmp");
+                EXPECT_TRUE(writeFileBytes(path, altitude.bytes()));
+                return pathArgument(path);
             },
             "Cannot repair DIR/one-bit.bmp: the colour 160,128,64 is not in the palette, and "
             "its 2 entries are all that 1-bit pixels can index" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-/**
- * Runs mapvet-check with arguments given as bytes, as a shell passes names that are no valid
- * UTF-8 (QProcess would turn such bytes into U+FFFD).
- */
-Result runWithByteArguments(const std::vector<QByteArray> &arguments, const QString &scratch)
+#ifndef _WIN32
+/** Copies an example to a path whose name is bytes that are no UTF-8. */
+void copyExampleToBytes(const char *example, const fs::path &path)
 {
-    const QByteArray program = MAPVET_BINARY_DIR "/mapvet-check";
-    std::vector<char *> argv { const_cast<char *>(program.constData()) };
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    const QByteArray outPath = QFile::encodeName(scratch + QStringLiteral("/stdout"));
-    const QByteArray errPath = QFile::encodeName(scratch + QStringLiteral("/stderr"));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(
-        &actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(
-        &actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned
-        = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Result result;
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
-        return result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    for (const auto &[path, bytes] :
-        { std::pair { &outPath, &result.out }, { &errPath, &result.err } }) {
-        QFile file(QFile::decodeName(*path));
-        if (file.open(QIODevice::ReadOnly))
-            *bytes = file.readAll();
-    }
-    return result;
+    ASSERT_TRUE(writeFileBytes(path, readFileBytes(Examples + '/' + example))) << path;
 }
 
-/** Makes a folder or copies an example under a name of bytes inside folder. */
-void makeFolderOfBytes(const QByteArray &path)
-{
-    ASSERT_EQ(::mkdir(path.constData(), 0755), 0) << path.toStdString();
-}
-
-void copyExampleToBytes(const char *example, const QByteArray &path)
-{
-    QFile source(Examples + '/' + example);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray bytes = source.readAll();
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path.toStdString();
-    EXPECT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
-    ::close(fd);
-}
-
-QByteArray bytesAt(const QByteArray &path)
-{
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "(missing)";
-    char buffer[65536];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    ::close(fd);
-    return bytes;
-}
-
+// Only POSIX names are bytes; Windows names are UTF-16, which every argument can reach.
 TEST_F(CliInputsTest, NamesThatAreNoUtf8AreOpenedByTheirBytes)
 {
     // Latin-1 names, as an old archive unpacks them: "mapa/terén", "definice/", "výstup/".
-    const QByteArray root = QFile::encodeName(dir.path());
-    const QByteArray maps = root + "/map\xe1";
-    const QByteArray definitions = root
+    const std::string root = pathArgument(dir.path());
+    const std::string maps = root + "/map\xe1";
+    const std::string definitions = root
         + "/defin\xed"
           "ce";
-    const QByteArray out = root + "/v\xfdstup";
-    const QByteArray fixed = root + "/opraven\xe9";
-    makeFolderOfBytes(maps);
-    makeFolderOfBytes(definitions);
-    makeFolderOfBytes(out);
+    const std::string out = root + "/v\xfdstup";
+    const std::string fixed = root + "/opraven\xe9";
+    for (const std::string &folder : { maps, definitions, out })
+        ASSERT_TRUE(fs::create_directory(folder)) << folder;
     copyExampleToBytes("terrain.bmp", maps + "/ter\xe9n.bmp");
     copyExampleToBytes("altitude.bmp", maps + "/v\xfd\x9aka.bmp");
     copyExampleToBytes("Altitude.xml", definitions + "/Altitude.xml");
     // Found in another letter case: the folder is listed by its bytes too.
     copyExampleToBytes("Terrain.xml", definitions + "/terrain.xml");
 
-    const Result result
-        = runWithByteArguments({ "--terrain", maps + "/ter\xe9n.bmp", "--altitude",
-                                   maps + "/v\xfd\x9aka.bmp", "--definitions", definitions, "--out",
-                                   out, "--fix-nearest", "5", "--fixed-out", fixed },
-            outDir.path());
+    const Result result = run({ "--terrain", maps + "/ter\xe9n.bmp", "--altitude",
+        maps + "/v\xfd\x9aka.bmp", "--definitions", definitions, "--out", out, "--fix-nearest", "5",
+        "--fixed-out", fixed });
 
-    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
-    EXPECT_TRUE(result.out.endsWith("76800 pixels checked, 17 critical lines, 0 unmatched lines\n"))
-        << result.out.toStdString();
-    EXPECT_TRUE(bytesAt(out + "/critical_log.txt").startsWith(Header));
-    EXPECT_EQ(bytesAt(out + "/unmatched_log.txt"), Header);
-    EXPECT_NE(bytesAt(fixed + "/terrain.bmp"), "(missing)");
-    EXPECT_NE(bytesAt(fixed + "/altitude.bmp"), "(missing)");
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(
+        endsWith(result.out, "76800 pixels checked, 17 critical lines, 0 unmatched lines\n"))
+        << result.out;
+    EXPECT_TRUE(startsWith(readFileBytes(out + "/critical_log.txt"), Header));
+    EXPECT_EQ(readFileBytes(out + "/unmatched_log.txt"), Header);
+    EXPECT_NE(readFileBytes(fixed + "/terrain.bmp"), Missing);
+    EXPECT_NE(readFileBytes(fixed + "/altitude.bmp"), Missing);
 }
+#endif
 
 /** A path in a message never breaks its line: control characters and stray bytes escaped. */
 struct ShownPathCase
 {
     const char *name;
-    std::vector<QByteArray> arguments; ///< "EX" stands for the examples folder
-    QByteArray firstLine;
+    Arguments arguments; ///< "EX" stands for the examples folder
+    std::string firstLine;
 };
 
 class CliShownPathTest : public CliTest, public ::testing::WithParamInterface<ShownPathCase>
@@ -1166,40 +1180,41 @@ class CliShownPathTest : public CliTest, public ::testing::WithParamInterface<Sh
 
 TEST_P(CliShownPathTest, MessagesStayOneLineEach)
 {
-    std::vector<QByteArray> arguments = GetParam().arguments;
-    for (QByteArray &argument : arguments)
-        argument.replace("EX", QFile::encodeName(Examples));
-
-    const Result result = runWithByteArguments(arguments, outDir.path());
+    const Result result = run(replaced(GetParam().arguments, "EX", Examples));
 
     EXPECT_EQ(result.exitCode, 2);
-    const QList<QByteArray> lines = result.err.split('\n');
-    EXPECT_EQ(lines.value(0),
-        QByteArray(GetParam().firstLine).replace("EX", QFile::encodeName(Examples)));
-    for (const QByteArray &line : lines)
-        EXPECT_FALSE(line.startsWith("mapvet-check: forged")) << result.err.toStdString();
+    const std::vector<std::string> errors = lines(result.err);
+    EXPECT_EQ(errors.front(), replaced(GetParam().firstLine, "EX", Examples));
+    for (const std::string &line : errors)
+        EXPECT_FALSE(startsWith(line, "mapvet-check: forged")) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliShownPathTest,
-    ::testing::Values(ShownPathCase { "OutputFolder",
-                          { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp",
-                              "--definitions", "EX", "--out", "EX/x\nmapvet-check: forged" },
-                          "mapvet-check: --out EX/x\\nmapvet-check: forged: no such folder" },
-        ShownPathCase { "TerrainWithEscapes",
-            { "--terrain", "EX/\x1b[2J\r\xff.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
-                "EX" },
-            "mapvet-check: --terrain EX/\\x1b[2J\\r\\xff.bmp: Please set right paths to BMP "
-            "files!" },
-        ShownPathCase { "DefinitionsFolder",
-            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
-                "EX/\nmapvet-check: forged" },
-            "mapvet-check: --definitions EX/\\nmapvet-check: forged: EX/\\nmapvet-check: "
-            "forged/Altitude.xml: no such file, in any letter case" },
-        ShownPathCase { "FixedCopiesFolder",
-            { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX",
-                "--fix-nearest", "5", "--fixed-out", "EX/terrain.bmp/\nmapvet-check: forged" },
-            "mapvet-check: --fixed-out EX/terrain.bmp/\\nmapvet-check: forged: Cannot create "
-            "the folder EX/terrain.bmp/\\nmapvet-check: forged: Not a directory" }),
+const std::vector<ShownPathCase> ShownPathCases {
+    ShownPathCase { "OutputFolder",
+        { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX",
+            "--out", "EX/x\nmapvet-check: forged" },
+        "mapvet-check: --out EX/x\\nmapvet-check: forged: no such folder" },
+#ifndef _WIN32
+    // A byte that is no UTF-8 reaches only a POSIX program as it is.
+    ShownPathCase { "TerrainWithEscapes",
+        { "--terrain", "EX/\x1b[2J\r\xff.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+            "EX" },
+        "mapvet-check: --terrain EX/\\x1b[2J\\r\\xff.bmp: Please set right paths to BMP "
+        "files!" },
+#endif
+    ShownPathCase { "DefinitionsFolder",
+        { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions",
+            "EX/\nmapvet-check: forged" },
+        "mapvet-check: --definitions EX/\\nmapvet-check: forged: EX/\\nmapvet-check: "
+        "forged/Altitude.xml: no such file, in any letter case" },
+    ShownPathCase { "FixedCopiesFolder",
+        { "--terrain", "EX/terrain.bmp", "--altitude", "EX/altitude.bmp", "--definitions", "EX",
+            "--fix-nearest", "5", "--fixed-out", "EX/terrain.bmp/\nmapvet-check: forged" },
+        "mapvet-check: --fixed-out EX/terrain.bmp/\\nmapvet-check: forged: Cannot create "
+        "the folder EX/terrain.bmp/\\nmapvet-check: forged: Not a directory" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliShownPathTest, ::testing::ValuesIn(ShownPathCases),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,11 +2,9 @@
 
 #include "repair/ColourSuggestions.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 namespace mapvet {
 namespace {
@@ -44,89 +42,89 @@ TEST(SummaryOutput, TableShowsOtherColoursAsOneRowWithoutColours)
 
 TEST(SummaryOutput, JsonGivesOtherColoursNullColours)
 {
-    const QJsonArray rows = QJsonDocument::fromJson(
-        QByteArray::fromStdString(streamedJson({}, rowsWithOtherColours())))["offences"]
-                                .toArray();
+    const nlohmann::json rows
+        = nlohmann::json::parse(streamedJson({}, rowsWithOtherColours()))["offences"];
 
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].toObject(),
-        QJsonObject({ { "kind", "other colours" }, { "terrain", QJsonValue::Null },
-            { "altitude", QJsonValue::Null }, { "pixels", 1234567 },
-            { "first", QJsonObject { { "x", 0 }, { "y", 9 } } } }));
-    EXPECT_TRUE(rows[0].toObject()["terrain"].toObject()["name"].isNull());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1],
+        nlohmann::json(
+            { { "kind", "other colours" }, { "terrain", nullptr }, { "altitude", nullptr },
+                { "pixels", 1234567 }, { "first", { { "x", 0 }, { "y", 9 } } } }));
+    EXPECT_TRUE(rows[0]["terrain"]["name"].is_null());
 }
-
-/**
- * The summary as one QJsonDocument in memory, the way the checker once made it: the streamed
- * JSON must keep these bytes.
- */
-namespace document {
-
-QJsonValue name(const std::string &name)
-{
-    return name == "???" ? QJsonValue(QJsonValue::Null)
-                         : QJsonValue(QString::fromUtf8(name.data(), qsizetype(name.size())));
-}
-
-QJsonObject colour(std::int32_t colour, const std::string &colourName)
-{
-    const auto value = static_cast<std::uint32_t>(colour);
-    return { { "r", int(value & 0xFFu) }, { "g", int((value >> 8) & 0xFFu) },
-        { "b", int((value >> 16) & 0xFFu) }, { "name", name(colourName) } };
-}
-
-QJsonArray suggestions(const std::vector<ColourSuggestion> &suggestions)
-{
-    QJsonArray array;
-    for (const ColourSuggestion &suggestion : suggestions) {
-        QJsonObject object = colour(suggestion.colour, suggestion.name);
-        object.insert("distance", suggestion.distance);
-        array.append(object);
-    }
-    return array;
-}
-
-QByteArray summary(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
-    const RunDefinitions *definitions)
-{
-    QJsonArray offences;
-    std::int64_t wrongZLines = 0;
-    for (const SummaryRow &row : rows) {
-        if (row.kind == SummaryKind::WrongZ)
-            wrongZLines += row.pixels;
-        const auto rowColour = [&row](std::int32_t value, const std::string &colourName) {
-            return row.otherColours ? QJsonValue(QJsonValue::Null) : colour(value, colourName);
-        };
-        QJsonObject object { { "kind",
-                                 QString::fromStdString(std::string(summaryRowKindName(row))) },
-            { "terrain", rowColour(row.terrainColour, row.terrainGroup) },
-            { "altitude", rowColour(row.altitudeColour, row.altitudeType) },
-            { "pixels", double(row.pixels) },
-            { "first", QJsonObject { { "x", row.first.x }, { "y", row.first.y } } } };
-        if (definitions) {
-            const RowSuggestions nearest = suggestionsFor(row, *definitions);
-            object.insert("suggestions",
-                QJsonObject { { "terrain", suggestions(nearest.terrain) },
-                    { "altitude", suggestions(nearest.altitude) } });
-        }
-        offences.append(object);
-    }
-    const QJsonObject totalsObject { { "pixelsChecked", double(totals.pixelsChecked) },
-        { "criticalLines", double(totals.criticalLines) },
-        { "unmatchedLines", double(totals.unmatchedLines) },
-        { "wrongZ35Lines", double(wrongZLines) } };
-    return QJsonDocument(QJsonObject { { "totals", totalsObject }, { "offences", offences } })
-        .toJson(QJsonDocument::Indented);
-}
-
-} // namespace document
 
 /** Names with every kind of byte a JSON string must escape or a UTF-8 reader must replace. */
 const std::string Quoted = "say \"hi\" \\ back\\slash";
 const std::string Controls = std::string("tab\there\nline\r\b\f") + '\x01' + '\x1f' + "\x7f end";
 const std::string NonAscii = "sk\xc3\xa1la \xe2\x80\xa8 \xf0\x9f\x97\xbb";
 const std::string InvalidUtf8 = "bad \xe1 lone \xff\xfe surrogate \xed\xa0\x80 cut \xe2\x82";
+/** InvalidUtf8 as a reader sees it: each byte that starts no UTF-8 sequence is U+FFFD. */
+const std::string InvalidUtf8Read = "bad \uFFFD lone \uFFFD\uFFFD surrogate \uFFFD\uFFFD\uFFFD cut "
+                                    "\uFFFD\uFFFD";
 const std::string LongName = std::string(1024, 'n') + "\"";
+
+/**
+ * The summary as one document in memory, the way the checker once made it: the streamed JSON
+ * must read back as the same document.
+ */
+namespace document {
+
+nlohmann::json name(const std::string &name)
+{
+    if (name == "???")
+        return nullptr;
+    return name == InvalidUtf8 ? InvalidUtf8Read : name;
+}
+
+nlohmann::json colour(std::int32_t colour, const std::string &colourName)
+{
+    const auto value = static_cast<std::uint32_t>(colour);
+    return { { "r", value & 0xFFu }, { "g", (value >> 8) & 0xFFu }, { "b", (value >> 16) & 0xFFu },
+        { "name", name(colourName) } };
+}
+
+nlohmann::json suggestions(const std::vector<ColourSuggestion> &suggestions)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (const ColourSuggestion &suggestion : suggestions) {
+        nlohmann::json object = colour(suggestion.colour, suggestion.name);
+        object["distance"] = suggestion.distance;
+        array.push_back(object);
+    }
+    return array;
+}
+
+nlohmann::json summary(const CheckTotals &totals, const std::vector<SummaryRow> &rows,
+    const RunDefinitions *definitions)
+{
+    nlohmann::json offences = nlohmann::json::array();
+    std::int64_t wrongZLines = 0;
+    for (const SummaryRow &row : rows) {
+        if (row.kind == SummaryKind::WrongZ)
+            wrongZLines += row.pixels;
+        const auto rowColour = [&row](std::int32_t value, const std::string &colourName) {
+            return row.otherColours ? nlohmann::json(nullptr) : colour(value, colourName);
+        };
+        nlohmann::json object { { "kind", std::string(summaryRowKindName(row)) },
+            { "terrain", rowColour(row.terrainColour, row.terrainGroup) },
+            { "altitude", rowColour(row.altitudeColour, row.altitudeType) },
+            { "pixels", row.pixels }, { "first", { { "x", row.first.x }, { "y", row.first.y } } } };
+        if (definitions) {
+            const RowSuggestions nearest = suggestionsFor(row, *definitions);
+            object["suggestions"] = { { "terrain", suggestions(nearest.terrain) },
+                { "altitude", suggestions(nearest.altitude) } };
+        }
+        offences.push_back(object);
+    }
+    return {
+        { "totals",
+            { { "pixelsChecked", totals.pixelsChecked }, { "criticalLines", totals.criticalLines },
+                { "unmatchedLines", totals.unmatchedLines }, { "wrongZ35Lines", wrongZLines } } },
+        { "offences", offences }
+    };
+}
+
+} // namespace document
 
 SummaryRow row(SummaryKind kind, std::int32_t terrain, const std::string &group,
     std::int32_t altitude, const std::string &type, std::int64_t pixels, ReportPixel first)
@@ -180,11 +178,12 @@ class StreamedJson : public testing::TestWithParam<JsonCase>
 {
 };
 
-TEST_P(StreamedJson, KeepsTheBytesOfTheDocumentMadeInMemory)
+TEST_P(StreamedJson, ReadsBackAsTheDocumentMadeInMemory)
 {
     const JsonCase &c = GetParam();
-    EXPECT_EQ(streamedJson(c.totals, c.rows, c.definitions),
-        document::summary(c.totals, c.rows, c.definitions).toStdString());
+    const std::string streamed = streamedJson(c.totals, c.rows, c.definitions);
+    EXPECT_EQ(nlohmann::json::parse(streamed), document::summary(c.totals, c.rows, c.definitions))
+        << streamed.substr(0, 4096);
 }
 
 INSTANTIATE_TEST_SUITE_P(SummaryOutput, StreamedJson,

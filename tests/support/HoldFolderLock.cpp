@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <exception>
 
-#include <unistd.h>
-
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
@@ -20,8 +18,7 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         if (!lock)
             return 1;
-        char byte;
-        while (::read(STDIN_FILENO, &byte, 1) > 0) { }
+        while (std::fgetc(stdin) != EOF) { }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 2;

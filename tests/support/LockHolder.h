@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QProcess>
-#include <QString>
+#include "ChildProcess.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace mapvet::test {
@@ -16,15 +16,10 @@ class LockHolder
 {
 public:
     /** Starts the holder; held() tells whether it took the lock. */
-    explicit LockHolder(const QString &folder)
-    {
-        m_process.start(QStringLiteral(MAPVET_HOLD_FOLDER_LOCK), { folder });
-        if (m_process.waitForReadyRead(30000))
-            m_held = m_process.readLine() == "held\n";
-    }
     explicit LockHolder(const std::filesystem::path &folder)
-        : LockHolder(QString::fromStdString(folder.string()))
+        : m_process(MAPVET_HOLD_FOLDER_LOCK, { pathArgument(folder) })
     {
+        m_held = m_process.readLine(std::chrono::seconds(30)) == "held";
     }
     ~LockHolder() { release(); }
     LockHolder(const LockHolder &) = delete;
@@ -35,15 +30,13 @@ public:
     /** Ends the holder, whose lock goes with it. */
     void release()
     {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(30000);
+        m_process.closeInput();
+        m_process.waitForEnd(std::chrono::seconds(30));
         m_held = false;
     }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     bool m_held = false;
 };
 

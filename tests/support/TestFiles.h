@@ -1,39 +1,27 @@
 #pragma once
 
-#include <QFile>
-#include <QString>
+#ifndef _WIN32
 
-#include <string>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 
 namespace mapvet::test {
 
-/** The bytes of the file at path, or "<missing>" when it cannot be read. */
-inline std::string fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
-}
-
-/** Writes bytes to the file at path, replacing what it held; false when it cannot. */
-inline bool writeBytes(const QString &path, const std::string &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly)
-        && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-}
-
 /** Puts a named pipe at path, which must be free; false when it cannot. */
-inline bool makeNamedPipe(const QString &path)
+inline bool makeNamedPipe(const std::filesystem::path &path)
 {
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return ::mkfifo(path.c_str(), 0600) == 0;
 }
 
 /** Replaces the file at path by a named pipe that no program writes to. */
-inline bool replaceByNamedPipe(const QString &path)
+inline bool replaceByNamedPipe(const std::filesystem::path &path)
 {
-    return QFile::remove(path) && makeNamedPipe(path);
+    std::error_code error;
+    return std::filesystem::remove(path, error) && makeNamedPipe(path);
 }
 
 } // namespace mapvet::test
+
+#endif

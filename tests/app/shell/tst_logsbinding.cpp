@@ -719,16 +719,18 @@ void TestLogsBinding::closingLeavesEveryTempLogAsItWas()
 void TestLogsBinding::theFolderIsHeldFromTheFirstSpillToTheEndOfTheMerge()
 {
     bool heldByOthersAtThePrompt = true;
-    atTheNextBox(
-        *m_dialogs, [&] { heldByOthersAtThePrompt = test::LockHolder(m_folder->path()).held(); });
+    atTheNextBox(*m_dialogs,
+        [&] { heldByOthersAtThePrompt = test::LockHolder(pathFromText(m_folder->path())).held(); });
 
     runWithThreeSpills(Answer::Yes);
 
     QVERIFY2(!heldByOthersAtThePrompt, "another process took the folder during the prompt");
-    QVERIFY2(test::LockHolder(m_folder->path()).held(), "the folder stayed held after the run");
+    QVERIFY2(test::LockHolder(pathFromText(m_folder->path())).held(),
+        "the folder stayed held after the run");
     clickSaveLog();
     QCOMPARE(m_dialogs->messages, QStringList { Saved });
-    QVERIFY2(test::LockHolder(m_folder->path()).held(), "the folder stayed held after Save log");
+    QVERIFY2(test::LockHolder(pathFromText(m_folder->path())).held(),
+        "the folder stayed held after Save log");
 }
 
 void TestLogsBinding::anotherCheckWritingTheFolderStopsThisOne()
@@ -737,7 +739,7 @@ void TestLogsBinding::anotherCheckWritingTheFolderStopsThisOne()
     writeBytes(textFromPath(files.unmatchedLogPath()), "the other check's\r\n");
     useUnmatchedMap(3, 6);
     files.setSpillThreshold(5);
-    test::LockHolder other(m_folder->path());
+    test::LockHolder other(pathFromText(m_folder->path()));
     QVERIFY(other.held());
     const QString busy
         = QStringLiteral("Another check is writing logs in %1; try again when it has finished.")

@@ -1023,7 +1023,7 @@ void TestMainWindow::cornerTypedDuringARunStaysWithinTheLimits()
 void TestMainWindow::namedPipeInPlaceOfABitmapIsRefused()
 {
     pointAtMaps(4, 3);
-    QVERIFY(test::replaceByNamedPipe(textFromPath(m_maps->terrainPath())));
+    QVERIFY(test::replaceByNamedPipe(m_maps->terrainPath()));
     clickCheck();
 
     QCOMPARE(m_dialogs->errors,

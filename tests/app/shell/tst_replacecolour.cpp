@@ -361,7 +361,7 @@ void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
 void TestReplaceColour::aNamedPipeInPlaceOfTheBitmapIsRefused()
 {
     check();
-    QVERIFY(replaceByNamedPipe(textFromPath(m_map->terrainPath())));
+    QVERIFY(replaceByNamedPipe(m_map->terrainPath()));
     m_dialogs->nextName = fixedPath();
 
     replaceColour(TerrainLand, true);

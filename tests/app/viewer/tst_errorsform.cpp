@@ -817,7 +817,7 @@ void TestErrorsForm::namedPipeInPlaceOfTheTerrainIsRefused()
 {
     // Beside the other tests' terrain, which they write anew: a pipe there would hold them.
     m_source.path = m_dir.filePath(QStringLiteral("pipe.bmp"));
-    QVERIFY(mapvet::test::makeNamedPipe(m_source.path));
+    QVERIFY(mapvet::test::makeNamedPipe(mapvet::pathFromText(m_source.path)));
     addPoints(m_source.points, { { 0, 0, 1 } });
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());

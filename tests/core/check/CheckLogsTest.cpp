@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using namespace mapvet;
 using namespace mapvet::test;
@@ -44,6 +46,7 @@ std::vector<std::string> namesIn(const fs::path &folder, Entries which)
     return names;
 }
 
+#ifndef _WIN32
 /** Sets an environment variable, or unsets it for nothing. */
 void setVariable(const char *name, const std::optional<std::string> &value)
 {
@@ -68,6 +71,7 @@ void setWritable(const fs::path &folder, bool writable)
             | (writable ? fs::perms::owner_write : fs::perms::none),
         ignored);
 }
+#endif
 
 const std::string FormatLine = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)";
 const std::string RuleLine(62, '-');
@@ -508,6 +512,10 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
         readFileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
 }
 
+#ifndef _WIN32
+// Where the logs go when the program's folder takes none: the user's data folder of the XDG
+// rules, and the system folders of a POSIX system.
+
 /** How the folder of a program takes new files. */
 enum class ProgramFolder { Writable, ReadOnly, RefusedByTheCheck, InstalledAndWritable };
 
@@ -697,6 +705,7 @@ INSTANTIATE_TEST_SUITE_P(CheckLogs, UserFolderTest,
             ::geteuid() == 0 ? "Cannot create <BLOCKED>/data/logs-test: Operation not permitted"
                              : "Cannot create <BLOCKED>/data/logs-test: Permission denied" }),
     [](const auto &info) { return std::string(info.param.name); });
+#endif
 
 /** The logs' folder while another process's check holds it, and what ended checks left. */
 class LogsClaimTest : public CheckLogsTest
