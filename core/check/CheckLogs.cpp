@@ -112,7 +112,7 @@ void writeEachLine(std::string_view lines, LogWriter &out)
  */
 void copyLines(InputFile &file, const std::filesystem::path &path, LogWriter &out)
 {
-    const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
+    const std::unique_ptr<char[]> chunk(new char[BufferSize]); // unfilled, as read() fills it
     std::string partial;
     std::int64_t size = 0;
     while ((size = file.read(chunk.get(), std::int64_t(BufferSize))) > 0) {

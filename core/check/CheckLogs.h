@@ -160,8 +160,6 @@ private:
     std::ptrdiff_t m_spillThreshold = SpillThreshold;
     /** The claim: held by writes, which are const for those who only write the logs. */
     mutable std::optional<FolderLock> m_claim;
-    /** The folder is claimed, with a lock or (where no lock file can be made) without one. */
-    mutable bool m_claimed = false;
 };
 
 /** Writes the list to a new file renamed to path once all is written. */

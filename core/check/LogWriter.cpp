@@ -10,7 +10,7 @@ LogWriter::LogWriter(const std::filesystem::path &path, std::size_t bufferSize)
     : m_path(path)
     , m_file(path)
     , m_bufferSize(bufferSize)
-    , m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
+    , m_buffer(new char[bufferSize]) // left unfilled: it is written before it is read
     , m_end(m_buffer.get())
 {
 }

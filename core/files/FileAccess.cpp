@@ -169,12 +169,13 @@ bool InputFile::readAll(std::string &bytes)
 {
     constexpr std::size_t Piece = std::size_t(1) << 20;
     const std::int64_t size = this->size();
-    if (size > m_pos)
-        bytes.reserve(bytes.size() + std::size_t(size - m_pos));
+    // The rest as the size tells it, then one more read to see the end (a file may grow).
+    std::size_t next = size > m_pos ? std::size_t(size - m_pos) + 1 : Piece;
     for (;;) {
         const std::size_t start = bytes.size();
-        bytes.resize(start + Piece);
-        const std::int64_t read = this->read(bytes.data() + start, Piece);
+        bytes.resize(start + next);
+        const std::int64_t read = this->read(bytes.data() + start, std::int64_t(next));
+        next = Piece;
         bytes.resize(start + std::size_t(std::max<std::int64_t>(read, 0)));
         if (read <= 0)
             return read == 0;

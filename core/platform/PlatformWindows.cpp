@@ -1,8 +1,8 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -13,6 +13,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <fcntl.h>
