@@ -99,3 +99,16 @@ export async function takeMessage(page) {
   await page.waitForSelector('#message-box:not([open])');
   return text;
 }
+
+/** The bytes of a file the browser downloads into a folder, once the download is complete. */
+export async function readDownload(folder, name) {
+  const file = path.join(folder, name);
+  for (let i = 0; i < 200; i += 1) {
+    try {
+      return await readFile(file);
+    } catch {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+  throw new Error(`${name} was not downloaded`);
+}
