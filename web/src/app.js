@@ -120,7 +120,9 @@ function startCheck() {
   const refusal = !inputs.bitmapsValid ? 'Please set right paths to BMP files!'
     : !inputs.definitionsValid ? 'Please set right path to XML files!' : null;
   if (refusal) {
-    refused(refusal);
+    setRunning(false);
+    controls.status.textContent = tr('The check did not start.');
+    showMessage(refusal);
     return;
   }
   controls.status.textContent = tr('Reading the files…');
@@ -132,14 +134,11 @@ function startCheck() {
   });
 }
 
-async function refused(message) {
-  setRunning(false);
-  controls.status.textContent = tr('The check did not start.');
-  await showMessage(message);
-  controls.check.focus();
-}
-
-client.on('refused', ({ message }) => refused(message));
+// The worker's messages come one after another, as the desktop's boxes would.
+let messages = Promise.resolve();
+client.on('message', ({ message }) => {
+  messages = messages.then(() => showMessage(message));
+});
 
 client.on('started', () => {
   pointCount = 0;
@@ -169,7 +168,6 @@ client.on('ended', (end) => {
     controls.showErrors.disabled = pointCount === 0;
   }
   controls.status.textContent = runStatus(end);
-  if (end.error) showMessage(end.error);
 });
 
 client.on('ready', () => {
@@ -185,6 +183,7 @@ client.on('failed', ({ message }) => {
 
 /** "76800 pixels checked in 0.12 s: 17 critical lines, 630 unmatched lines". */
 function runStatus(end) {
+  if (end.outcome === 'refused') return tr('The check did not start.');
   if (end.outcome === 'stopped') return tr('The check stopped on an error.');
   // The header lines are no report lines.
   const critical = Math.max(0, end.critical - 2);

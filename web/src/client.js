@@ -14,7 +14,7 @@ export class CheckerClient {
     });
   }
 
-  /** Handlers by event type: ready, failed, started, refused, progress, ended. */
+  /** Handlers by event type: ready, failed, started, message, progress, ended. */
   on(type, handler) {
     this.handlers[type] = handler;
   }
@@ -66,7 +66,7 @@ export class CheckerClient {
     return this.request({ type: 'picture' });
   }
 
-  pixel(x, y) {
-    return this.request({ type: 'pixel', x, y });
+  pixel(x, y, labels) {
+    return this.request({ type: 'pixel', x, y, labels });
   }
 }

@@ -32,13 +32,12 @@ class Engine {
     this.decoder = new TextDecoder();
   }
 
-  /** Runs a check; events: started(), refused(message), progress({position, unmatched, critical}). */
+  /** Runs a check; events: started(), message(text), progress({position, unmatched, critical}). */
   async check(request, events) {
     const module = this.module;
     const paths = this.mount(request);
     const started = performance.now();
     let lastYield = started;
-    let error = null;
     let resultsReplaced = false;
     this.cancelled = false;
     module.host = {
@@ -46,8 +45,7 @@ class Engine {
         resultsReplaced = true;
         events.started();
       },
-      message: (text) => events.refused(text),
-      error: (text) => { error = text; },
+      message: (text) => events.message(text),
       progress: (position) => events.progress({
         position,
         unmatched: this.lineCount('unmatched'),
@@ -64,11 +62,9 @@ class Engine {
       ['string', 'string', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
       [paths.terrain, paths.altitude, paths.definitions, request.x1, request.y1, request.x2,
         request.y2, request.checkGroups ? 1 : 0, request.rockAsMountain ? 1 : 0], { async: true });
-    if (Outcomes[outcome] === 'refused') return null;
     return {
       outcome: Outcomes[outcome],
       resultsReplaced,
-      error,
       seconds: (performance.now() - started) / 1000,
       pixelsChecked: module._mv_pixels_checked(),
       unmatched: this.lineCount('unmatched'),
@@ -92,7 +88,7 @@ class Engine {
       for (const folder of ['terrain', 'altitude', 'definitions']) FS.mkdir(`${InputFolder}/${folder}`);
       FS.chdir(InputFolder);
     }
-    const WORKERFS = this.module.WORKERFS;
+    const WORKERFS = FS.filesystems.WORKERFS;
     FS.mount(WORKERFS, { blobs: [{ name: terrain.name, data: terrain }] }, `${InputFolder}/terrain`);
     FS.mount(WORKERFS, { blobs: [{ name: altitude.name, data: altitude }] }, `${InputFolder}/altitude`);
     FS.mount(WORKERFS, {
@@ -160,15 +156,16 @@ class Engine {
     return { width, height, rgba };
   }
 
-  /** Both colours of a pixel of the last run's bitmaps, with the names the definitions give. */
-  pixel(x, y) {
+  /**
+   * Both colours of a pixel of the last run's bitmaps and the line that names them
+   * ("x, y    terrain R,G,B name    altitude R,G,B name", with the labels given).
+   */
+  pixel(x, y, labels) {
     const module = this.module;
-    const pointer = module._mv_pixel(x, y);
-    const [terrain, altitude, terrainName, altitudeName] = this.decoder
+    const pointer = module.ccall('mv_pixel', 'number', ['number', 'number', 'string', 'string'],
+      [x, y, labels.terrain, labels.altitude]);
+    const [terrain, altitude, status] = this.decoder
       .decode(module.HEAPU8.subarray(pointer, pointer + module._mv_text_size())).split('\n');
-    return {
-      terrain: { colour: Number(terrain), name: terrainName },
-      altitude: { colour: Number(altitude), name: altitudeName },
-    };
+    return { terrain: Number(terrain), altitude: Number(altitude), status };
   }
 }

@@ -329,23 +329,21 @@ export class MapView {
       return;
     }
     this.pointerPixel = { x, y };
-    const answer = await this.client.pixel(x, y);
+    const answer = await this.client.pixel(x, y, { terrain: tr('terrain'), altitude: tr('altitude') });
     if (this.pointerPixel.x !== x || this.pointerPixel.y !== y || !this.kinds) return;
     status.textContent = this.statusLine(x, y, answer);
   }
 
-  /** "x, y    terrain r,g,b name    altitude r,g,b name    kinds", as the desktop shows it. */
-  statusLine(x, y, { terrain, altitude }) {
-    const colour = (label, { colour, name }) =>
-      `${tr(label)} ${rgbOf(colour).join(',')}${name ? ` ${name}` : ''}`;
+  /** The core's line for the pixel, then the kinds of fault painted there. */
+  statusLine(x, y, { altitude, status }) {
     const bits = this.kinds[y * this.picture.width + x];
-    const wrongZ = (bits & 2) && altitude.colour === 0x009900;
+    // A "Wrong Z 35" pixel has its own line beside the line of its colour pair.
+    const wrongZ = (bits & 2) && altitude === 0x009900;
     const critical = (bits & 4) || ((bits & 2) && !wrongZ);
     const kinds = [];
     if (critical) kinds.push(tr('critical'));
     if (wrongZ) kinds.push('Wrong Z 35');
     if (bits & 1) kinds.push(tr('unmatched'));
-    return [`${x}, ${y}`, colour('terrain', terrain), colour('altitude', altitude),
-      kinds.length ? kinds.join(', ') : tr('no fault')].join('    ');
+    return `${status}    ${kinds.length ? kinds.join(', ') : tr('no fault')}`;
   }
 }

@@ -22,15 +22,15 @@ const requests = {
     running = true;
     try {
       await enginePromise;
-      const buffers = await readInputs(message.files);
-      const end = await engine.check({ ...message, ...buffers }, {
+      const end = await engine.check({ ...message, ...message.files }, {
         started: () => postMessage({ type: 'started' }),
-        refused: (text) => postMessage({ type: 'refused', message: text }),
+        message: (text) => postMessage({ type: 'message', message: text }),
         progress: (progress) => postMessage({ type: 'progress', ...progress }),
       });
-      if (end) postMessage({ type: 'ended', ...end });
+      postMessage({ type: 'ended', ...end });
     } catch (error) {
-      postMessage({ type: 'refused', message: error.message });
+      postMessage({ type: 'message', message: error.message });
+      postMessage({ type: 'ended', outcome: 'stopped', resultsReplaced: false });
     } finally {
       running = false;
     }
@@ -58,25 +58,10 @@ const requests = {
     postMessage({ type: 'picture', id, ...picture }, [picture.rgba.buffer]);
   },
 
-  pixel({ id, x, y }) {
-    postMessage({ type: 'pixel', id, ...engine.pixel(x, y) });
+  pixel({ id, x, y, labels }) {
+    postMessage({ type: 'pixel', id, ...engine.pixel(x, y, labels) });
   },
 };
-
-/** The bytes of the four input files; a file that cannot be read is named in the message. */
-async function readInputs(files) {
-  const read = async (file) => {
-    try {
-      return new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      throw new Error(`Cannot load ${file.name}: ${error.message}`);
-    }
-  };
-  const [terrain, altitude, altitudeXml, terrainXml] = await Promise.all(
-    [files.terrain, files.altitude, files.altitudeXml, files.terrainXml].map(read));
-  return { terrain, altitude, altitudeXml, terrainXml,
-    names: { terrain: files.terrain.name, altitude: files.altitude.name } };
-}
 
 self.addEventListener('message', async ({ data }) => {
   try {
