@@ -86,9 +86,15 @@ export async function openPage(browser, url, { language = 'en', waitReady = true
   return page;
 }
 
-/** The element with an accessible name and role, or null. */
-export function byName(page, name, role) {
-  return page.$(`::-p-aria([name="${name}"][role="${role}"])`);
+/** Every control of the page's accessibility tree as "role: name". */
+export async function accessibleControls(page) {
+  const controls = new Set();
+  const visit = (node) => {
+    controls.add(`${node.role}: ${node.name}`);
+    for (const child of node.children ?? []) visit(child);
+  };
+  visit(await page.accessibility.snapshot());
+  return controls;
 }
 
 /** The text of the message box once it is open; closes it with its OK button. */

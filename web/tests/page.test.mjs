@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { bmp24 } from './bmp.mjs';
 import { Examples, pickFiles, runCheck, setRectangle } from './demo.mjs';
-import { byName, launchBrowser, openPage, startServer, takeMessage } from './harness.mjs';
+import { accessibleControls, launchBrowser, openPage, startServer, takeMessage } from './harness.mjs';
 
 const Demo = {
   altitude: path.join(Examples, 'altitude.bmp'),
@@ -52,8 +52,9 @@ describe('main window', () => {
       ['Show errors', 'button'], ['Unmatched group types', 'listbox'], ['Critical errors', 'listbox'],
       ['Colour of unmatched points', 'combobox'], ['Colour of critical points', 'combobox'],
     ];
+    const present = await accessibleControls(page);
     for (const [name, role] of controls)
-      assert.ok(await byName(page, name, role), `${role} "${name}"`);
+      assert.ok(present.has(`${role}: ${name}`), `${role} "${name}"`);
     assert.equal(await page.$eval('#check', (button) => button.hidden), false);
     assert.equal(await page.$eval('#cancel', (button) => button.hidden), true);
   });
@@ -139,13 +140,14 @@ describe('Czech', () => {
   it('speaks Czech when the browser prefers it, and English after the switch', async () => {
     const page = await openPage(browser, server.url, { language: 'cs' });
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'cs');
-    for (const [name, role] of [['Zkontrolovat', 'button'], ['Uložit log', 'button'],
-      ['Kontrola neshod skupin', 'checkbox'], ['Bitmapa výšek', 'button'], ['Definice', 'button']])
-      assert.ok(await byName(page, name, role), `${role} "${name}"`);
+    const czech = await accessibleControls(page);
+    for (const control of ['button: Zkontrolovat', 'button: Uložit log', 'checkbox: Kontrola neshod skupin',
+      'button: Bitmapa výšek', 'button: Definice', 'listbox: Kritické chyby'])
+      assert.ok(czech.has(control), control);
     assert.equal(await page.$eval('#unmatched-group legend', (legend) => legend.textContent), ' Neshodné typy skupin : ');
 
     await page.select('#language', 'en');
-    assert.ok(await byName(page, 'Check bitmaps', 'button'));
+    assert.ok((await accessibleControls(page)).has('button: Check bitmaps'));
     assert.equal(await page.$eval('#critical-group legend', (legend) => legend.textContent), ' Critical errors : ');
     // The check's own messages stay English, as on the desktop.
     await page.select('#language', 'cs');
