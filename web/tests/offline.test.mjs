@@ -35,6 +35,8 @@ describe('network', () => {
     page.on('request', (request) => seen.push(request.url()));
     await page.goto(server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => document.body.dataset.checker === 'ready');
+    // The service worker's own filling of its cache follows the load.
+    await page.evaluate(() => navigator.serviceWorker.ready);
     const atLoad = server.requests.length;
     const seenAtLoad = seen.length;
 
