@@ -95,14 +95,15 @@ export class InputFiles {
    * the definitions. A folder also gives its bitmaps when their names say which is which.
    */
   async drop(dataTransfer, target) {
-    const entries = [...dataTransfer.items]
-      .map((item) => item.webkitGetAsEntry?.())
-      .filter(Boolean);
+    // The drop's items can be read only while its event lasts: take them all first.
+    const items = [...dataTransfer.items].filter((item) => item.kind === 'file')
+      .map((item) => ({ entry: item.webkitGetAsEntry?.(), file: item.getAsFile() }));
     const files = [];
-    for (const entry of entries) {
-      if (entry.isDirectory) files.push(...(await filesOfFolder(entry)));
-      else files.push(await fileOfEntry(entry));
+    for (const { entry, file } of items) {
+      if (entry?.isDirectory) files.push(...(await filesOfFolder(entry)));
+      else if (file) files.push(file);
     }
+    const folderDropped = items.some(({ entry }) => entry?.isDirectory);
     const bitmaps = files.filter((file) => /\.bmp$/i.test(file.name));
     if (target && bitmaps.length === 1 && files.length === 1) {
       this.setBitmap(target, bitmaps[0]);
@@ -112,7 +113,7 @@ export class InputFiles {
       const named = bitmaps.filter((file) => file.name.toLowerCase().includes(which));
       if (named.length === 1) this.setBitmap(which, named[0]);
     }
-    if (files.some((file) => /\.xml$/i.test(file.name)) || entries.some((e) => e.isDirectory))
+    if (folderDropped || files.some((file) => /\.xml$/i.test(file.name)))
       this.setDefinitions(files, false);
   }
 }

@@ -101,6 +101,24 @@ describe('main window', () => {
     assert.equal(await state('#terrain-state'), 'path-state:Path to terrain.bmp');
   });
 
+  it('takes dropped files by name, and a lone bitmap by the field it is dropped on', async () => {
+    const drop = (selector, names) => page.evaluate((target, fileNames) => {
+      const data = new DataTransfer();
+      for (const name of fileNames) data.items.add(new File(['BM'], name));
+      document.querySelector(target).dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, selector, names);
+    const texts = () => page.$$eval('.path-state', (outputs) => outputs.map((output) => `${output.className}:${output.textContent}`));
+    await drop('.drop-hint', ['my_terrain.bmp', 'ALTITUDE 2.BMP', 'altitude.xml', 'TERRAIN.XML', 'notes.txt']);
+    await page.waitForFunction(() => document.querySelectorAll('.path-state.valid').length === 3);
+    assert.deepEqual(await texts(), ['path-state valid:ALTITUDE 2.BMP', 'path-state valid:my_terrain.bmp',
+      'path-state valid:altitude.xml, TERRAIN.XML']);
+    await drop('#altitude-state', ['sea.bmp']);
+    await page.waitForFunction(() => document.getElementById('altitude-state').textContent === 'sea.bmp');
+    // Two bitmaps that both say "terrain" fill no field.
+    await drop('.drop-hint', ['terrain a.bmp', 'terrain b.bmp']);
+    assert.equal((await texts())[1], 'path-state valid:my_terrain.bmp');
+  });
+
   it('fills the rectangle from a map-size preset', async () => {
     await page.select('#map-size', '3');
     const corners = await page.$$eval('#x1, #y1, #x2, #y2', (inputs) => inputs.map((input) => input.value));
