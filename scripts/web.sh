@@ -3,6 +3,7 @@
 #   scripts/web.sh         build, then serve on http://127.0.0.1:8080 (Ctrl+C stops)
 #   scripts/web.sh build   build only
 #   scripts/web.sh test    build, then run the browser tests (Debian's chromium, puppeteer-core)
+#                          through ctest in build-web/wasm
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web"
@@ -52,7 +53,7 @@ run_tests() {
   if [ ! -d "$tests/node_modules/puppeteer-core" ]; then
     (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
   fi
-  MAPVET_SITE="$site" MAPVET_ROOT="$root" node --test --test-concurrency=1 "$tests"/*.test.mjs
+  ctest --test-dir "$out/wasm" --output-on-failure
 }
 
 case "${1:-serve}" in

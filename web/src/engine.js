@@ -112,17 +112,26 @@ class Engine {
     return text.split('\n');
   }
 
-  /** A list's log, the bytes the desktop program writes, in pieces of a few megabytes. */
-  logChunks(list) {
+  /**
+   * A list's log, the bytes the desktop program writes. It is made in pieces of a few
+   * megabytes, folded into the blob as they come, so that a log of more than a gigabyte goes
+   * to the browser's blob store and not all into the worker's memory at once.
+   */
+  logBlob(list) {
     const module = this.module;
-    const chunks = [];
     const count = this.lineCount(list);
+    let blob = new Blob([], { type: 'text/plain' });
+    let pieces = [];
     for (let first = 0; first < count;) {
       first = module._mv_log_chunk(Lists[list], first);
       const pointer = module._mv_text();
-      chunks.push(module.HEAPU8.slice(pointer, pointer + module._mv_text_size()));
+      pieces.push(module.HEAPU8.slice(pointer, pointer + module._mv_text_size()));
+      if (pieces.length === 8 || first >= count) {
+        blob = new Blob([blob, ...pieces], { type: 'text/plain' });
+        pieces = [];
+      }
     }
-    return chunks;
+    return blob;
   }
 
   /** The points in list order: x, y and kind (1 unmatched, 2 critical), as typed arrays. */

@@ -45,7 +45,7 @@ const requests = {
   },
 
   log({ id, list }) {
-    postMessage({ type: 'log', id, blob: new Blob(engine.logChunks(list), { type: 'text/plain' }) });
+    postMessage({ type: 'log', id, blob: engine.logBlob(list) });
   },
 
   points({ id }) {

@@ -19,10 +19,10 @@ export async function setRectangle(page, corners) {
 }
 
 /** Clicks "Check bitmaps" and waits until the run has ended ("Check bitmaps" shows again). */
-export async function runCheck(page) {
+export async function runCheck(page, timeout = 120_000) {
   await page.click('#check');
   await page.waitForFunction(() => !document.getElementById('check').hidden
-    && !document.body.classList.contains('busy'), { timeout: 120_000 });
+    && !document.body.classList.contains('busy'), { timeout });
 }
 
 export async function checkDemoMap(page, { checkGroups = true } = {}) {

@@ -2,7 +2,7 @@
 // gets, Debian's Chromium started by puppeteer-core with a fresh profile, and small helpers.
 
 import { createServer } from 'node:http';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { access, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -106,15 +106,21 @@ export async function takeMessage(page) {
   return text;
 }
 
-/** The bytes of a file the browser downloads into a folder, once the download is complete. */
-export async function readDownload(folder, name) {
+/** The path of a file the browser downloads into a folder, once the download is complete. */
+export async function waitForDownload(folder, name, timeoutMs = 10_000) {
   const file = path.join(folder, name);
-  for (let i = 0; i < 200; i += 1) {
+  for (const started = Date.now(); Date.now() - started < timeoutMs;) {
     try {
-      return await readFile(file);
+      await access(file);
+      return file;
     } catch {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   }
   throw new Error(`${name} was not downloaded`);
+}
+
+/** The bytes of a file the browser downloads into a folder. */
+export async function readDownload(folder, name) {
+  return readFile(await waitForDownload(folder, name));
 }
