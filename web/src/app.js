@@ -23,11 +23,19 @@ const ColourEntries = [
 const client = new CheckerClient();
 const messageBox = $('message-box');
 
-/** A modal message with an OK button, as the desktop shows it; resolves when it closes. */
+let messageShown = Promise.resolve();
+
+/**
+ * A modal message with an OK button, as the desktop shows it; resolves when it closes.
+ * Messages that come while one is open follow it, one box at a time.
+ */
 function showMessage(text) {
-  $('message-text').textContent = text;
-  messageBox.showModal();
-  return new Promise((resolve) => messageBox.addEventListener('close', resolve, { once: true }));
+  messageShown = messageShown.then(() => {
+    $('message-text').textContent = text;
+    messageBox.showModal();
+    return new Promise((resolve) => messageBox.addEventListener('close', resolve, { once: true }));
+  });
+  return messageShown;
 }
 
 const inputs = new InputFiles({
@@ -107,12 +115,17 @@ function selectedColour(id) {
 // The run's course: validation of the picks here, the rest in the worker.
 
 function setRunning(running) {
+  // The keyboard focus moves with the button that takes the other's place (a disabled
+  // Cancel has left it on the page itself).
+  const focusMoves = running ? document.activeElement === controls.check
+    : [controls.cancel, document.body].includes(document.activeElement);
   controls.check.hidden = running;
   controls.cancel.hidden = !running;
   controls.cancel.disabled = false;
   controls.checkGroups.disabled = running;
   if (running) controls.saveLog.disabled = true;
   document.body.classList.toggle('busy', running);
+  if (focusMoves) (running ? controls.cancel : controls.check).focus();
 }
 
 function startCheck() {
@@ -134,11 +147,7 @@ function startCheck() {
   });
 }
 
-// The worker's messages come one after another, as the desktop's boxes would.
-let messages = Promise.resolve();
-client.on('message', ({ message }) => {
-  messages = messages.then(() => showMessage(message));
-});
+client.on('message', ({ message }) => showMessage(message));
 
 client.on('started', () => {
   pointCount = 0;

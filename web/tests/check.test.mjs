@@ -56,8 +56,25 @@ describe('check in the page', () => {
     assert.match(status, /^76800 pixels checked in [\d.]+ s: 32 critical lines, 630 unmatched lines$/);
     assert.equal(await page.$eval('#show-errors', (button) => button.disabled), false);
     const logs = await saveLogs(page, 'demo');
-    assert.ok(logs.critical.equals(await readFile(path.join(Expected, 'critical_log.txt'))), 'critical_log.txt');
-    assert.ok(logs.unmatched.equals(await readFile(path.join(Expected, 'unmatched_log.txt'))), 'unmatched_log.txt');
+    const expected = {
+      critical: await readFile(path.join(Expected, 'critical_log.txt')),
+      unmatched: await readFile(path.join(Expected, 'unmatched_log.txt')),
+    };
+    assert.ok(logs.critical.equals(expected.critical), 'critical_log.txt');
+    assert.ok(logs.unmatched.equals(expected.unmatched), 'unmatched_log.txt');
+
+    // Ctrl+C copies the selected lines as the list shows them, joined by line feeds.
+    await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.focus('#critical-list');
+    await page.keyboard.press('Home');
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowDown');
+    await page.keyboard.up('Shift');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, expected.critical.toString('latin1').split('\r\n').slice(0, 4).join('\n'));
     await page.close();
   });
 
