@@ -73,8 +73,8 @@ describe('check in the page', () => {
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
     await page.keyboard.up('Control');
-    const copied = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(copied, expected.critical.toString('latin1').split('\r\n').slice(0, 4).join('\n'));
+    const firstLines = expected.critical.toString('latin1').split('\r\n').slice(0, 4).join('\n');
+    await page.waitForFunction(async (text) => (await navigator.clipboard.readText()) === text, {}, firstLines);
     await page.close();
   });
 
