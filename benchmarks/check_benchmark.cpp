@@ -4,6 +4,7 @@
 #include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
 #include "check/ReportList.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -103,9 +104,9 @@ public:
 CheckRequest mapRequest(const QString &maps, const QString &definitions)
 {
     CheckRequest request;
-    request.terrainPath = maps + "/terrain.bmp";
-    request.altitudePath = maps + "/altitude.bmp";
-    request.definitionsFolder = maps + '/' + definitions;
+    request.terrainPath = pathFromText(maps + "/terrain.bmp");
+    request.altitudePath = pathFromText(maps + "/altitude.bmp");
+    request.definitionsFolder = pathFromText(maps + '/' + definitions);
     request.checkGroups = true;
     return request;
 }
@@ -163,18 +164,18 @@ void BM_CheckRandomColoursIntoMemory(benchmark::State &state)
 class SilentDefinitionsHost : public DefinitionsHost
 {
 public:
-    explicit SilentDefinitionsHost(QString folder)
-        : m_folder(std::move(folder))
+    explicit SilentDefinitionsHost(const QString &folder)
+        : m_folder(pathFromText(folder))
     {
     }
-    QString definitionsFolder() override { return m_folder; }
-    void showMessage(const QString &text) override
+    std::filesystem::path definitionsFolder() override { return m_folder; }
+    void showMessage(const std::string &text) override
     {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
 
 private:
-    QString m_folder;
+    std::filesystem::path m_folder;
 };
 
 /** Wall and CPU seconds of something measured. */

@@ -1,6 +1,7 @@
 #include "check/CheckLogs.h"
 #include "check/ReportCatalog.h"
 #include "check/ReportList.h"
+#include "support/PathText.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,14 +107,14 @@ void againstWriteBound(benchmark::State &state, const QString &folder, Case &&ti
 void BM_SaveLogOfTheLargestMap(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const CheckLogs logs(folder.path());
+    const CheckLogs logs(pathFromText(folder.path()));
     const auto catalogue = ReportCatalog::create();
     ReportList list;
     fill(list, catalogue->add(0xFF, "???", 0x009900, "mountain"), Height);
     logs.saveCriticalLog(list); // the case replaces a log of its size, as the bound does
     againstWriteBound(state, folder.path(), [&] {
         logs.saveCriticalLog(list);
-        return QFileInfo(logs.criticalLogPath()).size();
+        return std::int64_t(std::filesystem::file_size(logs.criticalLogPath()));
     });
 }
 
@@ -124,7 +125,7 @@ void BM_SaveLogOfTheLargestMap(benchmark::State &state)
 void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const CheckLogs logs(folder.path());
+    const CheckLogs logs(pathFromText(folder.path()));
     const auto catalogue = ReportCatalog::create();
     const ReportedPair &pair = catalogue->add(0xC80000, "water", 0x00FF00, "land");
     // The parts of each run's time: filling the list as the scan does, spilling, merging.
@@ -151,7 +152,7 @@ void BM_SpillAndMergeOfTheLargestMap(benchmark::State &state)
         fillSeconds.push_back(fillNs / 1e9);
         spillSeconds.push_back(spillNs / 1e9);
         state.counters["temporary logs"] = spillCount;
-        return QFileInfo(logs.unmatchedLogPath()).size();
+        return std::int64_t(std::filesystem::file_size(logs.unmatchedLogPath()));
     });
     state.counters["fill median s"] = median(fillSeconds);
     state.counters["spill median s"] = median(spillSeconds);

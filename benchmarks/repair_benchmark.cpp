@@ -7,6 +7,7 @@
 #include "files/ReplacingFile.h"
 #include "repair/ColourReplacement.h"
 #include "repair/ColourSuggestions.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,11 +55,11 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
     QTemporaryDir out;
     for (auto _ : state) {
         CheckRequest request;
-        request.terrainPath = MapsFolder + "/terrain.bmp";
-        request.altitudePath = MapsFolder + "/altitude.bmp";
-        request.definitionsFolder = MapsFolder + "/definitions";
+        request.terrainPath = pathFromText(MapsFolder + "/terrain.bmp");
+        request.altitudePath = pathFromText(MapsFolder + "/altitude.bmp");
+        request.definitionsFolder = pathFromText(MapsFolder + "/definitions");
         request.checkGroups = true;
-        request.outputFolder = out.path();
+        request.outputFolder = pathFromText(out.path());
         CliHost host(request);
         CheckRun run(host);
         auto start = std::chrono::steady_clock::now();
@@ -112,7 +113,7 @@ void copyFile(const QString &source, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         throw FileError("Cannot read " + source.toStdString());
     const QByteArray bytes = in.readAll();
-    ReplacingFile out(target);
+    ReplacingFile out(pathFromText(target));
     out.open();
     out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     out.commit();
@@ -136,18 +137,22 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
         class Quiet final : public DefinitionsHost
         {
         public:
-            QString definitionsFolder() override { return MapsFolder + "/definitions"; }
-            void showMessage(const QString &) override { }
+            std::filesystem::path definitionsFolder() override
+            {
+                return pathFromText(MapsFolder + "/definitions");
+            }
+            void showMessage(const std::string &) override { }
         } host;
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain();
         start = std::chrono::steady_clock::now();
-        const auto replaced = writeRepairedCopy(source, out.filePath("fixed.bmp"),
-            [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
-                if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
-                    return nearest->colour;
-                return std::nullopt;
-            });
+        const auto replaced
+            = writeRepairedCopy(pathFromText(source), pathFromText(out.filePath("fixed.bmp")),
+                [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
+                    if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
+                        return nearest->colour;
+                    return std::nullopt;
+                });
         const double repair = secondsSince(start);
 
         std::int64_t pixels = 0;

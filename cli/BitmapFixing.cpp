@@ -4,12 +4,8 @@
 #include "check/ReportCatalog.h"
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
 #include "files/ReplacingFileSet.h"
 #include "repair/ColourSuggestions.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <stdexcept>
@@ -26,29 +22,28 @@ namespace {
 class QuietDefinitionsHost final : public DefinitionsHost
 {
 public:
-    explicit QuietDefinitionsHost(QString folder)
+    explicit QuietDefinitionsHost(std::filesystem::path folder)
         : m_folder(std::move(folder))
     {
     }
-    QString definitionsFolder() override { return m_folder; }
-    void showMessage(const QString &) override { }
+    std::filesystem::path definitionsFolder() override { return m_folder; }
+    void showMessage(const std::string &) override { }
 
 private:
-    QString m_folder;
+    std::filesystem::path m_folder;
 };
 
 /** Refuses a copy's name that is an input of the check, before anything is written. */
-void refuseInputAt(const CheckRequest &request, const QString &copy)
+void refuseInputAt(const CheckRequest &request, const std::filesystem::path &copy)
 {
     if (const auto input = inputAt(request, copy))
         throw std::runtime_error("--fixed-out would replace the " + std::string(input->role) + ' '
-            + shownPath(input->path).toStdString() + " with the repaired "
-            + QFileInfo(copy).fileName().toStdString()
+            + shownPath(input->path) + " with the repaired " + pathText(copy.filename())
             + "; an input of the check is never written over, choose another folder");
 }
 
 /** Writes one copy into target's new file and adds what it replaced to copies. */
-void fixBitmap(const char *bitmap, const QString &source, ReplacingFile &target,
+void fixBitmap(const char *bitmap, const std::filesystem::path &source, ReplacingFile &target,
     const DefinedColours &defined, const NearestColourIndex &index, double maxDistance,
     FixedCopies &copies)
 {
@@ -79,9 +74,8 @@ std::string colourCell(std::int32_t colour)
 FixedCopies writeFixedCopies(const CheckRequest &request)
 {
     FixedCopies copies;
-    const QDir out(request.fixedOut);
-    copies.terrainPath = out.filePath(QStringLiteral("terrain.bmp"));
-    copies.altitudePath = out.filePath(QStringLiteral("altitude.bmp"));
+    copies.terrainPath = request.fixedOut / "terrain.bmp";
+    copies.altitudePath = request.fixedOut / "altitude.bmp";
     refuseInputAt(request, copies.terrainPath);
     refuseInputAt(request, copies.altitudePath);
 
@@ -104,7 +98,7 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     return copies;
 }
 
-QByteArray fixedColoursTable(const std::vector<FixedColour> &colours)
+std::string fixedColoursTable(const std::vector<FixedColour> &colours)
 {
     std::vector<TableCells> lines { { "bitmap", "colour", "replaced by", "distance", "pixels" } };
     for (const FixedColour &fixed : colours) {

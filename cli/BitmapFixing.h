@@ -4,9 +4,8 @@
 
 #include "repair/ColourReplacement.h"
 
-#include <QByteArray>
-#include <QString>
-
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace mapvet {
@@ -23,8 +22,8 @@ struct FixedColour
 /** What --fix-nearest wrote: the two copies and the colours replaced in them. */
 struct FixedCopies
 {
-    QString terrainPath;
-    QString altitudePath;
+    std::filesystem::path terrainPath;
+    std::filesystem::path altitudePath;
     std::vector<FixedColour> colours;
 };
 
@@ -42,6 +41,6 @@ FixedCopies writeFixedCopies(const CheckRequest &request);
  * The replaced colours as a text table under a heading line: bitmap, colour, the colour put
  * in its place with its name, the distance in R, G, B and the pixels.
  */
-QByteArray fixedColoursTable(const std::vector<FixedColour> &colours);
+std::string fixedColoursTable(const std::vector<FixedColour> &colours);
 
 } // namespace mapvet

@@ -5,12 +5,11 @@
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/FileIdentity.h"
-#include "files/PathBytes.h"
 
-#include <QCommandLineParser>
-#include <QDir>
-
+#include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 namespace mapvet {
 
@@ -52,105 +51,289 @@ of what was replaced (to standard error with --summary=json), then checks the co
 the other options and writes the logs and exit status for them. Nothing is changed without
 these options; DIR must not hold the input bitmaps themselves.)";
 
-const QString SummaryOption = QStringLiteral("--summary");
+/** The options as --help lists them, in the columns and line breaks they have always had. */
+const char *const OptionsTable
+    = R"(  -h, --help                Displays help on commandline options.
+  --help-all                Displays help including Qt specific options.
+  --terrain <FILE>          The terrain bitmap.
+  --altitude <FILE>         The altitude bitmap.
+  --definitions <DIR>       The folder with Altitude.xml and Terrain.xml.
+  --rect <X1,Y1,X2,Y2>      The rectangle to check, both corners included; each
+                            number may be negative or hexadecimal ($1F, 0x1F).
+  --preset <N>              The rectangle of map-size preset N (0 to 5, listed
+                            above).
+  --check-groups            Report terrain groups that differ from the altitude
+                            type.
+  --rock-as-mountain        Let rock terrain over mountain altitude pass.
+  --out <DIR>               The folder for the two logs (default: the current
+                            folder).
+  --summary <table|json>    The offences summed up on standard output as a
+                            table or as JSON (see above).
+  --quiet                   Error messages only: no progress bar, no counts, no
+                            one-line summary.
+  --version                 Prints the version and exits.
+  --fix-nearest <DISTANCE>  Check copies in which undefined colours this close
+                            to a defined one are replaced by it (see above;
+                            needs --fixed-out).
+  --fixed-out <DIR>         The folder for the repaired copies terrain.bmp and
+                            altitude.bmp.
+)";
 
-struct Options
+const std::string SummaryOption = "--summary";
+
+/** An option of the command: its name and whether a value follows it. */
+struct OptionName
 {
-    QCommandLineOption terrain { "terrain", "The terrain bitmap.", "FILE" };
-    QCommandLineOption altitude { "altitude", "The altitude bitmap.", "FILE" };
-    QCommandLineOption definitions { "definitions", "The folder with Altitude.xml and Terrain.xml.",
-        "DIR" };
-    QCommandLineOption rect { "rect",
-        "The rectangle to check, both corners included; each number "
-        "may be negative or hexadecimal ($1F, 0x1F).",
-        "X1,Y1,X2,Y2" };
-    QCommandLineOption preset { "preset",
-        "The rectangle of map-size preset N (0 to 5, listed above).", "N" };
-    QCommandLineOption checkGroups { "check-groups",
-        "Report terrain groups that differ from the altitude type." };
-    QCommandLineOption rockAsMountain { "rock-as-mountain",
-        "Let rock terrain over mountain altitude pass." };
-    QCommandLineOption out { "out", "The folder for the two logs (default: the current folder).",
-        "DIR" };
-    QCommandLineOption summary { "summary",
-        "The offences summed up on standard output as a table or as JSON (see above).",
-        "table|json" };
-    QCommandLineOption quiet { "quiet",
-        "Error messages only: no progress bar, no counts, no one-line summary." };
-    QCommandLineOption version { "version", "Prints the version and exits." };
-    QCommandLineOption fixNearest { "fix-nearest",
-        "Check copies in which undefined colours this close to a defined one are replaced "
-        "by it (see above; needs --fixed-out).",
-        "DISTANCE" };
-    QCommandLineOption fixedOut { "fixed-out",
-        "The folder for the repaired copies terrain.bmp and altitude.bmp.", "DIR" };
+    std::string_view name;
+    bool takesValue;
+};
+
+constexpr OptionName KnownOptions[] = { { "h", false }, { "help", false }, { "help-all", false },
+    { "terrain", true }, { "altitude", true }, { "definitions", true }, { "rect", true },
+    { "preset", true }, { "check-groups", false }, { "rock-as-mountain", false }, { "out", true },
+    { "summary", true }, { "quiet", false }, { "version", false }, { "fix-nearest", true },
+    { "fixed-out", true } };
+
+const OptionName *knownOption(std::string_view name)
+{
+    for (const OptionName &option : KnownOptions) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+/**
+ * The options found with their values, and the arguments that stand alone. The rules are the
+ * ones this command has always read its arguments by: "--name", "--name=value" or "--name
+ * value"; "-abc" is the one-letter options a, b and c, of which the first that takes a value
+ * takes the rest ("-xVALUE", "-x=VALUE") or the next argument; "--" makes all that follow stand
+ * alone; an option given again gives its last value.
+ */
+class ArgumentReader
+{
+public:
+    explicit ArgumentReader(const std::vector<std::string> &arguments)
+    {
+        bool optionsEnded = false;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            const std::string &argument = arguments[i];
+            if (optionsEnded || argument.size() < 2 || argument[0] != '-')
+                m_positional.push_back(argument);
+            else if (argument == "--")
+                optionsEnded = true;
+            else if (argument.starts_with("--"))
+                readLongOption(arguments, i);
+            else
+                readShortOptions(arguments, i);
+        }
+    }
+
+    /** The first error of the arguments, in the words of the one that has always been given. */
+    std::string errorText() const
+    {
+        if (!m_error.empty())
+            return m_error;
+        if (m_unknown.size() == 1)
+            return "Unknown option '" + m_unknown.front() + "'.";
+        if (m_unknown.empty())
+            return {};
+        std::string names;
+        for (const std::string &name : m_unknown)
+            names += (names.empty() ? "" : ", ") + name;
+        return "Unknown options: " + names + '.';
+    }
+
+    bool isSet(std::string_view name) const
+    {
+        for (const std::string &found : m_found) {
+            if (found == name)
+                return true;
+        }
+        return false;
+    }
+    /** The option's last value; empty when it was not given. */
+    std::string value(std::string_view name) const
+    {
+        std::string last;
+        for (const auto &[option, value] : m_values) {
+            if (option == name)
+                last = value;
+        }
+        return last;
+    }
+    const std::vector<std::string> &positional() const { return m_positional; }
+
+private:
+    void readLongOption(const std::vector<std::string> &arguments, std::size_t &i)
+    {
+        const std::string &argument = arguments[i];
+        const std::string name = argument.substr(2, argument.find('=') - 2);
+        if (found(name))
+            readValue(name, arguments, i);
+    }
+
+    void readShortOptions(const std::vector<std::string> &arguments, std::size_t &i)
+    {
+        const std::string &argument = arguments[i];
+        std::string name;
+        for (std::size_t at = 1; at < argument.size(); ++at) {
+            name = argument.substr(at, 1);
+            if (!found(name))
+                continue;
+            if (knownOption(name)->takesValue) {
+                if (at + 1 < argument.size()) {
+                    const std::size_t valueAt = argument[at + 1] == '=' ? at + 2 : at + 1;
+                    m_values.emplace_back(name, argument.substr(valueAt));
+                    return;
+                }
+                break;
+            }
+            if (at + 1 < argument.size() && argument[at + 1] == '=')
+                break;
+        }
+        readValue(name, arguments, i);
+    }
+
+    /** Takes the option's name as found; false for a name no option has. */
+    bool found(const std::string &name)
+    {
+        if (!knownOption(name)) {
+            m_unknown.push_back(name);
+            return false;
+        }
+        m_found.push_back(name);
+        return true;
+    }
+
+    /** The value of the known option name given by arguments[i], after "=" or next. */
+    void readValue(
+        const std::string &name, const std::vector<std::string> &arguments, std::size_t &i)
+    {
+        const OptionName *option = knownOption(name);
+        if (!option)
+            return;
+        const std::string &argument = arguments[i];
+        const std::size_t assign = argument.find('=');
+        if (!option->takesValue) {
+            if (assign != std::string::npos)
+                m_error = "Unexpected value after '" + argument.substr(0, assign) + "'.";
+        } else if (assign != std::string::npos) {
+            m_values.emplace_back(name, argument.substr(assign + 1));
+        } else if (i + 1 < arguments.size()) {
+            m_values.emplace_back(name, arguments[++i]);
+        } else {
+            m_error = "Missing value after '" + argument + "'.";
+        }
+    }
+
+    std::vector<std::string> m_found;
+    std::vector<std::pair<std::string, std::string>> m_values;
+    std::vector<std::string> m_unknown;
+    std::vector<std::string> m_positional;
+    std::string m_error;
 };
 
 /**
  * "--summary" takes the next argument as its value ("--summary json") unless that is an
- * option; alone it stands for "--summary=table". The parser knows only options that always
+ * option; alone it stands for "--summary=table". The reader knows only options that always
  * or never take a value, and this command has no other arguments that stand alone.
  */
-QStringList withSummaryValue(const QStringList &arguments)
+std::vector<std::string> withSummaryValue(const std::vector<std::string> &arguments)
 {
-    QStringList joined;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    std::vector<std::string> joined;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (i == 0 || arguments[i] != SummaryOption) {
-            joined << arguments[i];
-        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-'))) {
-            joined << SummaryOption + QLatin1Char('=') + arguments[i + 1];
+            joined.push_back(arguments[i]);
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-')) {
+            joined.push_back(SummaryOption + '=' + arguments[i + 1]);
             ++i;
         } else {
-            joined << SummaryOption + QStringLiteral("=table");
+            joined.push_back(SummaryOption + "=table");
         }
     }
     return joined;
 }
 
-std::optional<SummaryFormat> summaryFormat(const QString &text)
+std::optional<SummaryFormat> summaryFormat(const std::string &text)
 {
-    if (text == QLatin1String("table"))
+    if (text == "table")
         return SummaryFormat::Table;
-    if (text == QLatin1String("json"))
+    if (text == "json")
         return SummaryFormat::Json;
     return std::nullopt;
 }
 
-std::optional<double> colourDistance(const QString &text)
+/** The text without the spaces, tabs and line breaks around it, and one leading "+". */
+std::string_view numberText(std::string_view text)
 {
-    bool ok = false;
-    const double distance = text.toDouble(&ok);
-    if (!ok || !std::isfinite(distance) || distance < 0)
+    constexpr std::string_view Spaces = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(Spaces);
+    if (first == std::string_view::npos)
+        return {};
+    text = text.substr(first, text.find_last_not_of(Spaces) - first + 1);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+/** A whole decimal number filling the text, spaces around it allowed. */
+template <typename Number> std::optional<Number> numberIn(std::string_view text)
+{
+    text = numberText(text);
+    Number number {};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+std::optional<double> colourDistance(const std::string &text)
+{
+    const std::optional<double> distance = numberIn<double>(text);
+    if (!distance || !std::isfinite(*distance) || *distance < 0)
         return std::nullopt;
     return distance;
 }
 
-QString presetList()
+std::string presetList()
 {
-    QString list = QStringLiteral("\n\nMap-size presets (--preset N: X1,Y1,X2,Y2):");
+    std::string list = "\n\nMap-size presets (--preset N: X1,Y1,X2,Y2):";
     for (std::size_t i = 0; i < MapPresets.size(); ++i) {
         const MapPreset &preset = MapPresets[i];
-        list += QStringLiteral("\n  %1  %2,%3,%4,%5  %6")
-                    .arg(i)
-                    .arg(QLatin1String(preset.x1), QLatin1String(preset.y1),
-                        QLatin1String(preset.x2), QLatin1String(preset.y2),
-                        QLatin1String(preset.text));
+        list += "\n  " + std::to_string(i) + "  " + preset.x1 + ',' + preset.y1 + ',' + preset.x2
+            + ',' + preset.y2 + "  " + preset.text;
     }
     return list;
 }
 
-std::optional<std::array<QString, 4>> presetRectangle(const QString &text)
+std::string helpText(const std::string &program)
 {
-    bool ok = false;
-    const int index = text.toInt(&ok);
-    if (!ok || index < 0 || index >= int(MapPresets.size()))
-        return std::nullopt;
-    const MapPreset &preset = MapPresets[std::size_t(index)];
-    return std::array<QString, 4> { QString::fromLatin1(preset.x1), QString::fromLatin1(preset.y1),
-        QString::fromLatin1(preset.x2), QString::fromLatin1(preset.y2) };
+    return "Usage: " + program + " [options]\n" + Description + presetList() + "\n\nOptions:\n"
+        + OptionsTable;
 }
 
-ParsedArguments usageError(const QString &message)
+std::optional<std::array<std::string, 4>> presetRectangle(const std::string &text)
+{
+    const std::optional<int> index = numberIn<int>(text);
+    if (!index || *index < 0 || *index >= int(MapPresets.size()))
+        return std::nullopt;
+    const MapPreset &preset = MapPresets[std::size_t(*index)];
+    return std::array<std::string, 4> { preset.x1, preset.y1, preset.x2, preset.y2 };
+}
+
+/** The fields of text between its commas, empty ones included. */
+std::vector<std::string> commaFields(const std::string &text)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(text.substr(start, comma - start));
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
+ParsedArguments usageError(const std::string &message)
 {
     ParsedArguments parsed;
     parsed.usageError = message;
@@ -158,123 +341,114 @@ ParsedArguments usageError(const QString &message)
 }
 
 /** Why the logs cannot go into the request's output folder, or nothing when they can. */
-QString outputFolderProblem(const CheckRequest &request)
+std::string outputFolderProblem(const CheckRequest &request)
 {
-    const QString &folder = request.outputFolder;
+    const std::filesystem::path &folder = request.outputFolder;
     const FileKind kind = fileKind(folder);
     if (kind == FileKind::Missing)
-        return QStringLiteral("no such folder");
+        return "no such folder";
     if (kind != FileKind::Folder)
-        return QStringLiteral("not a folder");
+        return "not a folder";
     if (!CheckLogs::acceptsNewFiles(folder))
-        return QStringLiteral("no new file can be made in it");
+        return "no new file can be made in it";
     for (const char *log : { "critical_log.txt", "unmatched_log.txt" }) {
-        if (const auto input = inputAt(request, QDir(folder).filePath(QLatin1String(log))))
-            return QStringLiteral("the log %1 would replace the %2 %3, an input of the check; "
-                                  "choose another folder")
-                .arg(QLatin1String(log), QLatin1String(input->role), shownPath(input->path));
+        if (const auto input = inputAt(request, folder / log))
+            return std::string("the log ") + log + " would replace the " + input->role + ' '
+                + shownPath(input->path) + ", an input of the check; choose another folder";
     }
     return {};
 }
 
 } // namespace
 
-std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &path)
+std::optional<CheckInput> inputAt(const CheckRequest &request, const std::filesystem::path &path)
 {
+    const std::filesystem::path &definitions = request.definitionsFolder;
     const std::array<CheckInput, 4> inputs { {
         { "terrain bitmap", request.terrainPath },
         { "altitude bitmap", request.altitudePath },
-        { "definitions file",
-            findDefinitionsFile(request.definitionsFolder, AltitudeFileName).path },
-        { "definitions file",
-            findDefinitionsFile(request.definitionsFolder, TerrainFileName).path },
+        { "definitions file", findDefinitionsFile(definitions, AltitudeFileName).path },
+        { "definitions file", findDefinitionsFile(definitions, TerrainFileName).path },
     } };
-    QStringList paths;
+    std::vector<std::filesystem::path> paths;
     for (const CheckInput &input : inputs)
-        paths << input.path;
-    const qsizetype index = indexOfSameFile(path, paths);
+        paths.push_back(input.path);
+    const auto index = indexOfSameFile(path, paths);
     if (index < 0)
         return std::nullopt;
     return inputs[std::size_t(index)];
 }
 
-ParsedArguments parseArguments(const QStringList &arguments)
+ParsedArguments parseArguments(const std::vector<std::string> &arguments)
 {
-    Options options;
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(Description) + presetList());
-    const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({ options.terrain, options.altitude, options.definitions, options.rect,
-        options.preset, options.checkGroups, options.rockAsMountain, options.out, options.summary,
-        options.quiet, options.version, options.fixNearest, options.fixedOut });
-
-    if (!parser.parse(withSummaryValue(arguments)))
-        return usageError(parser.errorText());
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    const ArgumentReader options(withSummaryValue(arguments));
+    if (const std::string error = options.errorText(); !error.empty())
+        return usageError(error);
+    if (options.isSet("help") || options.isSet("h") || options.isSet("help-all")) {
         ParsedArguments parsed;
         parsed.helpWanted = true;
-        parsed.helpText = parser.helpText();
+        parsed.helpText = helpText(arguments.empty() ? std::string() : arguments.front());
         return parsed;
     }
-    if (parser.isSet(options.version)) {
+    if (options.isSet("version")) {
         ParsedArguments parsed;
         parsed.versionWanted = true;
         return parsed;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return usageError("Unexpected argument: " + parser.positionalArguments().first());
-    for (const QCommandLineOption *required :
-        { &options.terrain, &options.altitude, &options.definitions }) {
-        if (!parser.isSet(*required))
-            return usageError("Missing option: --" + required->names().first());
+    if (!options.positional().empty())
+        return usageError("Unexpected argument: " + options.positional().front());
+    for (const char *required : { "terrain", "altitude", "definitions" }) {
+        if (!options.isSet(required))
+            return usageError(std::string("Missing option: --") + required);
     }
-    if (parser.isSet(options.rect) && parser.isSet(options.preset))
-        return usageError(QStringLiteral("Give --rect or --preset, not both."));
+    if (options.isSet("rect") && options.isSet("preset"))
+        return usageError("Give --rect or --preset, not both.");
 
     CheckRequest request;
-    request.terrainPath = parser.value(options.terrain);
-    request.altitudePath = parser.value(options.altitude);
-    request.definitionsFolder = parser.value(options.definitions);
-    request.checkGroups = parser.isSet(options.checkGroups);
-    request.rockAsMountain = parser.isSet(options.rockAsMountain);
-    request.quiet = parser.isSet(options.quiet);
-    if (parser.isSet(options.out))
-        request.outputFolder = parser.value(options.out);
-    if (parser.isSet(options.rect)) {
+    request.terrainPath = pathFromUtf8(options.value("terrain"));
+    request.altitudePath = pathFromUtf8(options.value("altitude"));
+    request.definitionsFolder = pathFromUtf8(options.value("definitions"));
+    request.checkGroups = options.isSet("check-groups");
+    request.rockAsMountain = options.isSet("rock-as-mountain");
+    request.quiet = options.isSet("quiet");
+    if (options.isSet("out"))
+        request.outputFolder = pathFromUtf8(options.value("out"));
+    if (options.isSet("rect")) {
         // The fields stay untrimmed: they are converted as the coordinate fields are.
-        const QStringList fields = parser.value(options.rect).split(QLatin1Char(','));
+        const std::string rect = options.value("rect");
+        const std::vector<std::string> fields = commaFields(rect);
         if (fields.size() != 4)
-            return usageError(
-                "--rect needs four numbers X1,Y1,X2,Y2, not \"" + parser.value(options.rect) + '"');
-        request.rectangle = std::array<QString, 4> { fields[0], fields[1], fields[2], fields[3] };
-        request.rectangleOption = QStringLiteral("--rect ") + parser.value(options.rect);
+            return usageError("--rect needs four numbers X1,Y1,X2,Y2, not \"" + rect + '"');
+        request.rectangle
+            = std::array<std::string, 4> { fields[0], fields[1], fields[2], fields[3] };
+        request.rectangleOption = "--rect " + rect;
     }
-    if (parser.isSet(options.preset)) {
-        request.rectangle = presetRectangle(parser.value(options.preset));
+    if (options.isSet("preset")) {
+        const std::string preset = options.value("preset");
+        request.rectangle = presetRectangle(preset);
         if (!request.rectangle)
-            return usageError(
-                "--preset needs a number from 0 to 5, not \"" + parser.value(options.preset) + '"');
-        request.rectangleOption = QStringLiteral("--preset ") + parser.value(options.preset);
+            return usageError("--preset needs a number from 0 to 5, not \"" + preset + '"');
+        request.rectangleOption = "--preset " + preset;
     }
-    if (parser.isSet(options.summary)) {
-        const std::optional<SummaryFormat> format = summaryFormat(parser.value(options.summary));
+    if (options.isSet("summary")) {
+        const std::string summary = options.value("summary");
+        const std::optional<SummaryFormat> format = summaryFormat(summary);
         if (!format)
-            return usageError(
-                "--summary takes table or json, not \"" + parser.value(options.summary) + '"');
+            return usageError("--summary takes table or json, not \"" + summary + '"');
         request.summary = *format;
     }
-    if (parser.isSet(options.fixNearest) != parser.isSet(options.fixedOut))
-        return usageError(QStringLiteral("Give --fix-nearest and --fixed-out together."));
-    if (parser.isSet(options.fixNearest)) {
-        const std::optional<double> distance = colourDistance(parser.value(options.fixNearest));
+    if (options.isSet("fix-nearest") != options.isSet("fixed-out"))
+        return usageError("Give --fix-nearest and --fixed-out together.");
+    if (options.isSet("fix-nearest")) {
+        const std::string text = options.value("fix-nearest");
+        const std::optional<double> distance = colourDistance(text);
         if (!distance)
-            return usageError("--fix-nearest needs a distance of 0 or more, not \""
-                + parser.value(options.fixNearest) + '"');
+            return usageError("--fix-nearest needs a distance of 0 or more, not \"" + text + '"');
         request.fixNearest = distance;
-        request.fixedOut = parser.value(options.fixedOut);
+        request.fixedOut = pathFromUtf8(options.value("fixed-out"));
     }
     // Refused before any work, so that a long check does not end without its logs.
-    if (const QString problem = outputFolderProblem(request); !problem.isEmpty())
+    if (const std::string problem = outputFolderProblem(request); !problem.empty())
         return usageError("--out " + shownPath(request.outputFolder) + ": " + problem);
     ParsedArguments parsed;
     parsed.request = request;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace mapvet {
 
@@ -14,17 +14,17 @@ enum class SummaryFormat { CountLine, Table, Json };
 /** What one mapvet-check call asks for, as read from its arguments. */
 struct CheckRequest
 {
-    QString terrainPath;
-    QString altitudePath;
-    QString definitionsFolder;
+    std::filesystem::path terrainPath;
+    std::filesystem::path altitudePath;
+    std::filesystem::path definitionsFolder;
     /** X1, Y1, X2, Y2 as texts; none means the whole bitmap. */
-    std::optional<std::array<QString, 4>> rectangle;
+    std::optional<std::array<std::string, 4>> rectangle;
     /** The option that gave the rectangle, as typed ("--rect 0,0,9,9", "--preset 2"), for
         messages about it; empty for the whole bitmap. */
-    QString rectangleOption;
+    std::string rectangleOption;
     bool checkGroups = false;
     bool rockAsMountain = false;
-    QString outputFolder = QStringLiteral(".");
+    std::filesystem::path outputFolder = ".";
     SummaryFormat summary = SummaryFormat::CountLine;
     /** Standard error gets errors only: no progress bar, no definitions' count lines. */
     bool quiet = false;
@@ -34,21 +34,21 @@ struct CheckRequest
      * its bitmap becomes the nearest one.
      */
     std::optional<double> fixNearest;
-    QString fixedOut;
+    std::filesystem::path fixedOut;
 };
 
 /** A file the check reads: what it is to the check, as messages name it, and its path. */
 struct CheckInput
 {
     const char *role = "";
-    QString path;
+    std::filesystem::path path;
 };
 
 /**
  * The input of request's check (either bitmap, either definitions file) that path names,
  * however it is reached: by another name, a link or a hard link. Nothing when none is.
  */
-std::optional<CheckInput> inputAt(const CheckRequest &request, const QString &path);
+std::optional<CheckInput> inputAt(const CheckRequest &request, const std::filesystem::path &path);
 
 /** The outcome of reading the arguments: a request, the help, the version or a usage error. */
 struct ParsedArguments
@@ -56,10 +56,11 @@ struct ParsedArguments
     std::optional<CheckRequest> request;
     bool helpWanted = false;
     bool versionWanted = false;
-    QString helpText;
-    QString usageError;
+    std::string helpText;
+    std::string usageError;
 };
 
-ParsedArguments parseArguments(const QStringList &arguments);
+/** Reads the arguments, the program's name first, each as the bytes it came as. */
+ParsedArguments parseArguments(const std::vector<std::string> &arguments);
 
 } // namespace mapvet

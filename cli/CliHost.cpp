@@ -2,13 +2,10 @@
 
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
-
-#include <QDir>
 
 #include <algorithm>
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 #include <io.h>
 #define MAPVET_ISATTY _isatty
 #define MAPVET_FILENO _fileno
@@ -33,7 +30,7 @@ void writeError(std::string_view bytes)
 }
 
 /** A path field's valid mark: the whole text names an existing file, not a folder. */
-bool isExistingFile(const QString &path)
+bool isExistingFile(const std::filesystem::path &path)
 {
     return fileKind(path) == FileKind::File;
 }
@@ -46,8 +43,8 @@ CliHost::CliHost(const CheckRequest &request)
     : m_request(request)
     , m_rectangleOption(request.rectangleOption)
     , m_outputFolder(request.outputFolder)
-    , m_unmatched(QDir(request.outputFolder).filePath(QStringLiteral("unmatched_log.txt")), *this)
-    , m_critical(QDir(request.outputFolder).filePath(QStringLiteral("critical_log.txt")), *this)
+    , m_unmatched(request.outputFolder / "unmatched_log.txt", *this)
+    , m_critical(request.outputFolder / "critical_log.txt", *this)
     , m_progressShown(stderrIsTerminal() && !request.quiet)
 {
     if (request.rectangle)
@@ -64,7 +61,7 @@ void CliHost::commitLogs()
     m_outputFolder.releaseFolder();
 }
 
-CliHost::RunLog::RunLog(const QString &path, CliHost &host)
+CliHost::RunLog::RunLog(const std::filesystem::path &path, CliHost &host)
     : FileReportSink(path)
     , m_host(host)
 {
@@ -87,17 +84,17 @@ void CliHost::RunLog::appendText(std::string_view line)
         m_host.writeMessage(line);
 }
 
-void CliHost::showMessage(const QString &text)
+void CliHost::showMessage(const std::string &text)
 {
-    writeMessage(text.toUtf8().toStdString());
+    writeMessage(text);
 }
 
-void CliHost::showError(const QString &text)
+void CliHost::showError(const std::string &text)
 {
-    writeMessage(text.toUtf8().toStdString());
+    writeMessage(text);
 }
 
-void CliHost::askedFor(const QString &input)
+void CliHost::askedFor(const std::string &input)
 {
     if (!m_writingLogs)
         m_subject = input;
@@ -107,8 +104,8 @@ void CliHost::writeMessage(std::string_view text)
 {
     eraseProgress();
     writeError("mapvet-check: ");
-    if (!m_subject.isEmpty())
-        writeError(m_subject.toUtf8().toStdString() + ": ");
+    if (!m_subject.empty())
+        writeError(m_subject + ": ");
     writeError(text);
     writeError("\n");
 }
@@ -123,7 +120,7 @@ ReportSink &CliHost::criticalList()
     return m_critical;
 }
 
-QString CliHost::definitionsFolder()
+std::filesystem::path CliHost::definitionsFolder()
 {
     askedFor("--definitions " + shownPath(m_request.definitionsFolder));
     return m_request.definitionsFolder;
@@ -141,25 +138,25 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const QString problem = definitionsFolderProblem(definitionsFolder());
-    if (!problem.isEmpty())
+    const std::string problem = definitionsFolderProblem(definitionsFolder());
+    if (!problem.empty())
         showMessage(problem);
-    return problem.isEmpty();
+    return problem.empty();
 }
 
-QString CliHost::terrainPath()
+std::filesystem::path CliHost::terrainPath()
 {
     askedFor("--terrain " + shownPath(m_request.terrainPath));
     return m_request.terrainPath;
 }
 
-QString CliHost::altitudePath()
+std::filesystem::path CliHost::altitudePath()
 {
     askedFor("--altitude " + shownPath(m_request.altitudePath));
     return m_request.altitudePath;
 }
 
-QString CliHost::coordinateText(Coordinate which)
+std::string CliHost::coordinateText(Coordinate which)
 {
     askedFor(m_rectangleOption);
     return m_rectangle[static_cast<std::size_t>(which)];
@@ -171,12 +168,12 @@ int CliHost::setProgressPosition(int position)
     return m_progressPosition;
 }
 
-void CliHost::setPercentText(const QString &text)
+void CliHost::setPercentText(const std::string &text)
 {
     if (text == m_percentText)
         return;
     m_percentText = text;
-    if (text.isEmpty())
+    if (text.empty())
         eraseProgress();
     else
         drawProgress(m_progressPosition);
@@ -186,10 +183,9 @@ void CliHost::bitmapsLoaded(int width, int height)
 {
     if (m_request.rectangle)
         return;
-    m_rectangle = { QStringLiteral("0"), QStringLiteral("0"), QString::number(width - 1),
-        QString::number(height - 1) };
-    m_rectangleOption = QStringLiteral("the whole bitmap ") + m_rectangle[0] + ',' + m_rectangle[1]
-        + ',' + m_rectangle[2] + ',' + m_rectangle[3];
+    m_rectangle = { "0", "0", std::to_string(width - 1), std::to_string(height - 1) };
+    m_rectangleOption = "the whole bitmap " + m_rectangle[0] + ',' + m_rectangle[1] + ','
+        + m_rectangle[2] + ',' + m_rectangle[3];
 }
 
 void CliHost::drawProgress(int position)
@@ -198,8 +194,7 @@ void CliHost::drawProgress(int position)
         return;
     const int filled = m_progressMaximum > 0 ? ProgressBarWidth * position / m_progressMaximum : 0;
     const std::string bar = "\r[" + std::string(std::size_t(filled), '#')
-        + std::string(std::size_t(ProgressBarWidth - filled), ' ') + "] "
-        + m_percentText.toStdString();
+        + std::string(std::size_t(ProgressBarWidth - filled), ' ') + "] " + m_percentText;
     writeError(bar);
     m_progressDrawn = true;
 }

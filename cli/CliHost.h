@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace mapvet {
 
@@ -37,14 +39,14 @@ public:
      */
     void commitLogs();
 
-    QString definitionsFolder() override;
-    void showMessage(const QString &text) override;
+    std::filesystem::path definitionsFolder() override;
+    void showMessage(const std::string &text) override;
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;
-    QString terrainPath() override;
-    QString altitudePath() override;
-    QString coordinateText(Coordinate which) override;
+    std::filesystem::path terrainPath() override;
+    std::filesystem::path altitudePath() override;
+    std::string coordinateText(Coordinate which) override;
     bool checkGroups() override { return m_request.checkGroups; }
     bool rockAsMountain() override { return m_request.rockAsMountain; }
     bool cancelRequested() override { return false; }
@@ -54,11 +56,11 @@ public:
     RunSummary *runSummary() override { return &m_summary; }
     void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
     int setProgressPosition(int position) override;
-    void setPercentText(const QString &text) override;
+    void setPercentText(const std::string &text) override;
     void bitmapsLoaded(int width, int height) override;
     /** Checking no pixel is a mistyped rectangle here, never a clean map. */
     bool refusesEmptyRectangle() override { return true; }
-    void showError(const QString &text) override;
+    void showError(const std::string &text) override;
 
 private:
     /**
@@ -69,7 +71,7 @@ private:
     class RunLog : public FileReportSink
     {
     public:
-        RunLog(const QString &path, CliHost &host);
+        RunLog(const std::filesystem::path &path, CliHost &host);
 
         void clear() override;
         void appendText(std::string_view line) override;
@@ -80,16 +82,16 @@ private:
     };
 
     /** Makes the messages that follow be about this input, while inputs are being read. */
-    void askedFor(const QString &input);
+    void askedFor(const std::string &input);
     void writeMessage(std::string_view text);
     void drawProgress(int position);
     void eraseProgress();
 
     CheckRequest m_request;
-    std::array<QString, 4> m_rectangle { "0", "0", "0", "0" };
-    QString m_rectangleOption;
+    std::array<std::string, 4> m_rectangle { "0", "0", "0", "0" };
+    std::string m_rectangleOption;
     /** The input the run asked for last, as "--option value"; empty once it writes the logs. */
-    QString m_subject;
+    std::string m_subject;
     bool m_writingLogs = false;
     /** The output folder's claim; it goes after the logs' new files, which it covers. */
     CheckLogs m_outputFolder;
@@ -100,7 +102,7 @@ private:
     bool m_progressDrawn = false;
     int m_progressMaximum = 100;
     int m_progressPosition = 0;
-    QString m_percentText;
+    std::string m_percentText;
 };
 
 } // namespace mapvet

@@ -4,12 +4,12 @@
 
 #include "check/ReportCatalog.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace mapvet {
 
@@ -31,7 +31,7 @@ std::string lineRest(std::int32_t y, const ReportedPair &pair, bool wrongZ)
 
 } // namespace
 
-FileReportSink::FileReportSink(const QString &path)
+FileReportSink::FileReportSink(const std::filesystem::path &path)
     : m_log(path, BufferSize)
 {
 }
@@ -95,8 +95,9 @@ void FileReportSink::finish()
 void FileReportSink::checkReplaceable() const
 {
     // A link is replaced, whatever it points to; a real folder would make the rename fail.
-    const QFileInfo existing(m_log.path());
-    if (existing.isDir() && !existing.isSymLink())
+    std::error_code error;
+    if (std::filesystem::symlink_status(m_log.path(), error).type()
+        == std::filesystem::file_type::directory)
         throwFileError("Cannot write", m_log.path(), EISDIR);
 }
 

@@ -3,7 +3,7 @@
 #include "check/LogWriter.h"
 #include "check/ReportSink.h"
 
-#include <QString>
+#include <filesystem>
 
 namespace mapvet {
 
@@ -17,7 +17,7 @@ namespace mapvet {
 class FileReportSink : public ReportSink
 {
 public:
-    explicit FileReportSink(const QString &path);
+    explicit FileReportSink(const std::filesystem::path &path);
 
     void clear() override;
     void appendText(std::string_view line) override;
@@ -25,10 +25,10 @@ public:
         std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
     void appendReports(std::int32_t from, std::int32_t to, std::int32_t y, const ReportedPair &pair,
         bool wrongZ, bool plain) override;
-    qsizetype lineCount() const override { return m_lines; }
+    std::ptrdiff_t lineCount() const override { return m_lines; }
 
     /** The pixel report lines written, without the other lines. */
-    qint64 reportCount() const { return m_reports; }
+    std::int64_t reportCount() const { return m_reports; }
     /** Writes out what is buffered; throws when that fails. */
     void finish();
     /** Throws unless the log's name can take a file: a folder there cannot be replaced. */
@@ -53,8 +53,8 @@ private:
     void appendColumnLine(std::int32_t x, std::string_view rest);
 
     LogWriter m_log;
-    qsizetype m_lines = 0;
-    qint64 m_reports = 0;
+    std::ptrdiff_t m_lines = 0;
+    std::int64_t m_reports = 0;
 };
 
 } // namespace mapvet

@@ -1,8 +1,6 @@
 #include "IndentedJson.h"
 
-#include <QByteArray>
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
 
 namespace mapvet {
@@ -78,7 +76,9 @@ void IndentedJson::value(double number)
         m_text += "null";
         return;
     }
-    m_text += QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
+    // The shortest text that reads back as the same number, as QJsonDocument writes it.
+    char text[32];
+    m_text.append(text, std::to_chars(text, text + sizeof text, number).ptr);
 }
 
 void IndentedJson::value(std::string_view utf8)

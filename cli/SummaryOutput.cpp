@@ -33,12 +33,64 @@ Cells cellsOf(const SummaryRow &row)
         std::to_string(row.first.x) + ", " + std::to_string(row.first.y) };
 }
 
+/** The length of the valid UTF-8 sequence that starts text, or 0 when none does. */
+std::size_t validSequenceLength(std::string_view text)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        codePoint = codePoint << 6 | (byte(i) & 0x3F);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint < minimum || surrogate || codePoint > 0x10FFFF ? 0 : length;
+}
+
+/** The bytes as valid UTF-8: each byte that starts no valid sequence becomes U+FFFD. */
+std::string validUtf8(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = validSequenceLength(bytes);
+        if (length == 0)
+            text += "\xEF\xBF\xBD";
+        else
+            text.append(bytes.substr(0, length));
+        bytes.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return text;
+}
+
 /** Bytes of JSON gathered before they are handed to the output. */
 constexpr std::size_t OutputChunk = std::size_t { 1 } << 16;
 
 /**
  * A colour's name as the JSON gives it: none for a colour without a definition, otherwise its
- * bytes read as UTF-8, each invalid sequence as U+FFFD, as QString::fromUtf8 reads them.
+ * bytes read as UTF-8, each invalid sequence as U+FFFD, as the window reads them.
  */
 std::optional<std::string> jsonName(std::string_view name)
 {
@@ -46,12 +98,12 @@ std::optional<std::string> jsonName(std::string_view name)
         return std::nullopt;
     if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; }))
         return std::string(name);
-    return QString::fromUtf8(name.data(), qsizetype(name.size())).toStdString();
+    return validUtf8(name);
 }
 
 } // namespace
 
-QByteArray summaryTable(const std::vector<SummaryRow> &rows, const RunDefinitions *definitions)
+std::string summaryTable(const std::vector<SummaryRow> &rows, const RunDefinitions *definitions)
 {
     std::vector<Cells> lines { { "kind", "terrain", "altitude", "pixels", "first" } };
     if (definitions)

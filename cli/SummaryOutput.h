@@ -5,11 +5,10 @@
 #include "check/RunSummary.h"
 #include "repair/DefinedColours.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +23,7 @@ struct ColourSuggestion;
  * a last column names the nearest defined colour of each faulty side with its distance in
  * R, G, B.
  */
-QByteArray summaryTable(
+std::string summaryTable(
     const std::vector<SummaryRow> &rows, const RunDefinitions *definitions = nullptr);
 
 /** What the one-line summary counts: the pixels checked and the report lines of each log. */

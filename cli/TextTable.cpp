@@ -4,7 +4,7 @@
 
 namespace mapvet {
 
-QByteArray textTable(const std::vector<TableCells> &lines, const std::vector<bool> &rightAligned)
+std::string textTable(const std::vector<TableCells> &lines, const std::vector<bool> &rightAligned)
 {
     std::vector<std::size_t> widths;
     for (const TableCells &cells : lines) {
@@ -12,7 +12,7 @@ QByteArray textTable(const std::vector<TableCells> &lines, const std::vector<boo
         for (std::size_t column = 0; column < cells.size(); ++column)
             widths[column] = std::max(widths[column], cells[column].size());
     }
-    QByteArray out;
+    std::string out;
     for (const TableCells &cells : lines) {
         std::string line;
         for (std::size_t column = 0; column < cells.size(); ++column) {
@@ -24,8 +24,8 @@ QByteArray textTable(const std::vector<TableCells> &lines, const std::vector<boo
         }
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
-        out.append(line.data(), qsizetype(line.size()));
-        out.append('\n');
+        out += line;
+        out += '\n';
     }
     return out;
 }

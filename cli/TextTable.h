@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <string>
 #include <vector>
 
@@ -14,6 +12,6 @@ using TableCells = std::vector<std::string>;
  * Lines of cells as a text table: columns two spaces apart and padded to line up, the columns
  * marked in rightAligned padded on the left, no trailing blanks, each line ended by "\n".
  */
-QByteArray textTable(const std::vector<TableCells> &lines, const std::vector<bool> &rightAligned);
+std::string textTable(const std::vector<TableCells> &lines, const std::vector<bool> &rightAligned);
 
 } // namespace mapvet

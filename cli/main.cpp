@@ -5,13 +5,16 @@
 
 #include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
-#include "files/PathBytes.h"
+#include "files/FileAccess.h"
 #include "files/SignalCleanup.h"
-
-#include <QCoreApplication>
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace mapvet;
 
@@ -19,14 +22,9 @@ namespace {
 
 enum ExitCode { Clean = 0, Reported = 1, Failed = 2 };
 
-void print(std::FILE *stream, const QByteArray &bytes)
+void print(std::FILE *stream, std::string_view bytes)
 {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-}
-
-void print(std::FILE *stream, const QString &text)
-{
-    print(stream, text.toUtf8());
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 /** The JSON summary to standard output, written as it is made. */
@@ -40,6 +38,17 @@ void printSummaryJson(
     json.finish(totals);
 }
 
+/**
+ * "mapvet-check" and the version text of the running executable, as the about window shows
+ * it; the name alone when the executable carries no record.
+ */
+std::string versionLine()
+{
+    // The running executable, whichever name started it.
+    const std::string version = GetFileVersionText(platform::programFile());
+    return version.empty() ? "mapvet-check" : "mapvet-check " + version;
+}
+
 int check(const CheckRequest &request)
 {
     CliHost host(request);
@@ -51,7 +60,7 @@ int check(const CheckRequest &request)
     try {
         host.commitLogs();
     } catch (const std::exception &error) {
-        host.showError(QString::fromUtf8(error.what()));
+        host.showError(error.what());
         return Failed;
     }
 
@@ -62,10 +71,9 @@ int check(const CheckRequest &request)
         printSummaryJson(totals, host.summary(), definitions);
     } else if (!request.quiet) {
         print(stdout,
-            QStringLiteral("%1 pixels checked, %2 critical lines, %3 unmatched lines\n")
-                .arg(totals.pixelsChecked)
-                .arg(totals.criticalLines)
-                .arg(totals.unmatchedLines));
+            std::to_string(totals.pixelsChecked) + " pixels checked, "
+                + std::to_string(totals.criticalLines) + " critical lines, "
+                + std::to_string(totals.unmatchedLines) + " unmatched lines\n");
     }
     if (request.summary == SummaryFormat::Table)
         print(stdout, summaryTable(host.summary().rows(), definitions));
@@ -84,47 +92,33 @@ int fixAndCheck(CheckRequest request)
         request.altitudePath = copies.altitudePath;
     } catch (const std::exception &error) {
         print(stderr,
-            QStringLiteral("mapvet-check: --fixed-out %1: %2\n")
-                .arg(shownPath(request.fixedOut), QString::fromUtf8(error.what())));
+            "mapvet-check: --fixed-out " + shownPath(request.fixedOut) + ": " + error.what()
+                + '\n');
         return Failed;
     }
     return check(request);
-}
-
-/**
- * The arguments as given, byte for byte: paths are opened by the bytes they came as, even
- * where those are no valid UTF-8 (QCoreApplication::arguments() would replace such bytes).
- */
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << pathFromBytes(argv[i]);
-    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("mapvet-check"));
     // Ctrl+C, a closed terminal or a timeout takes the run's unfinished files with it.
     SignalCleanup::install();
 
-    const ParsedArguments parsed = parseArguments(argumentsOf(argc, argv));
+    // The arguments as given, byte for byte: paths are opened by the bytes they came as, even
+    // where those are no valid UTF-8.
+    const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv, argv + argc));
     if (parsed.helpWanted) {
         print(stdout, parsed.helpText);
         return Clean;
     }
     if (parsed.versionWanted) {
-        print(stdout, programVersionLine(QStringLiteral("mapvet-check")) + QLatin1Char('\n'));
+        print(stdout, versionLine() + '\n');
         return Clean;
     }
     if (!parsed.request) {
-        print(stderr,
-            QStringLiteral("mapvet-check: %1\nTry 'mapvet-check --help'.\n")
-                .arg(parsed.usageError));
+        print(stderr, "mapvet-check: " + parsed.usageError + "\nTry 'mapvet-check --help'.\n");
         return Failed;
     }
     if (parsed.request->fixNearest)

@@ -21,6 +21,9 @@ function(mapvet_add_gtest name)
     ${ARG_LIBS})
   mapvet_set_warnings(${name})
   _mapvet_test_definitions(${name})
+  if(TARGET Qt6::Core)
+    target_link_libraries(${name} PRIVATE Qt6::Core)
+  endif()
   # Without the parameters' printed values in the names, which for a table row would be its
   # raw bytes (addresses among them): each case keeps one name from build to build.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS core

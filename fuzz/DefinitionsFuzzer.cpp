@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "check/PathBridge.h"
 #include "definitions/Definitions.h"
 
 #include <algorithm>
@@ -21,9 +22,15 @@ using mapvet::fuzz::require;
 class RecordingHost : public mapvet::DefinitionsHost, public mapvet::LineSink
 {
 public:
-    QString definitionsFolder() override { return mapvet::fuzz::ScratchFolder::instance().path(); }
+    std::filesystem::path definitionsFolder() override
+    {
+        return mapvet::stdPath(mapvet::fuzz::ScratchFolder::instance().path());
+    }
     void appendText(std::string_view line) override { lines.emplace_back(line); }
-    void showMessage(const QString &text) override { messages.push_back(text); }
+    void showMessage(const std::string &text) override
+    {
+        messages.push_back(QString::fromStdString(text));
+    }
     void setBusyCursor(bool busy) override
     {
         require(busy != this->busy, "the busy cursor is switched on and off in turn");

@@ -7,8 +7,6 @@
 
 #include "text/IntegerText.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -115,16 +113,6 @@ void checkThrowingForm(Convert convert, std::string_view text, std::optional<std
     }
 }
 
-// Definition attributes are read as 8-bit texts; the fields reach StrToInt as QStrings, so
-// there it must agree wherever the bytes survive the way into a QString.
-void checkThrowingForms(std::string_view text, std::optional<std::int32_t> expected)
-{
-    checkThrowingForm([text] { return mapvet::StrToInt(text); }, text, expected);
-    const QString field = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    if (field.toUtf8() == QByteArray(text.data(), qsizetype(text.size())))
-        checkThrowingForm([&field] { return mapvet::StrToInt(field); }, text, expected);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -133,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<std::int32_t> expected = referenceInteger(text);
     const std::optional<std::int32_t> actual = mapvet::StrToInt(text, std::nothrow);
     require(actual == expected, "StrToInt agrees with the reference");
-    checkThrowingForms(text, expected);
+    checkThrowingForm([text] { return mapvet::StrToInt(text); }, text, expected);
     if (actual)
         require(mapvet::colourValue(*actual, *actual, *actual) >= 0
                 && mapvet::colourValue(*actual, *actual, *actual) <= 0xFFFFFF,

@@ -6,8 +6,8 @@
 #include "FuzzSupport.h"
 
 #include "bitmap/BmpImage.h"
-#include "bitmap/BmpPicture.h"
 #include "viewer/BitmapPicture.h"
+#include "viewer/BmpPicture.h"
 
 #include <cstdint>
 #include <optional>

@@ -96,7 +96,7 @@ void TForm2::Edit1KeyPress(const QKeyEvent &event)
 
 void TForm2::GOClick()
 {
-    safeCall(this, [this] { showConversion(convertColourTriple(Edit1->text())); });
+    safeCall(this, [this] { showConversion(convertColourTriple(Edit1->text().toStdString())); });
 }
 
 void TForm2::showConversion(const ColourConversion &result)
@@ -109,7 +109,7 @@ void TForm2::showConversion(const ColourConversion &result)
         Dialogs::current().showMessage(this, QString::fromUtf8(MalformedColourMessage));
         break;
     case ColourConversion::Outcome::BadInteger:
-        Dialogs::current().showError(this, result.error);
+        Dialogs::current().showError(this, QString::fromStdString(result.error));
         break;
     }
 }

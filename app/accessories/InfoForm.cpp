@@ -3,6 +3,7 @@
 #include "accessories/AboutSettings.h"
 #include "accessories/FileVersion.h"
 #include "accessories/LinkLabel.h"
+#include "support/PathText.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -141,8 +142,9 @@ LinkLabel *TInfoForm::createLink(const QString &objectName, const char *address,
 
 void TInfoForm::FormCreate()
 {
-    VypisVerze->setText(
-        tr("Verze: ") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+    VypisVerze->setText(tr("Verze: ")
+        + QString::fromStdString(
+            GetFileVersionText(pathFromText(QCoreApplication::applicationFilePath()))));
 }
 
 void TInfoForm::TlacitkoOKClick()

@@ -4,6 +4,7 @@
 #include "services/BusyCursor.h"
 #include "services/Dialogs.h"
 #include "services/SafeCall.h"
+#include "support/PathText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,8 @@ LogsBinding::LogsBinding(QWidget *window, ReportList &unmatched, ReportList &cri
     , m_critical(critical)
     , m_progress(progress)
     , m_saveLog(saveLog)
-    , m_files(CheckLogs::forProgramIn())
+    , m_files(CheckLogs::forProgramIn(pathFromText(QCoreApplication::applicationDirPath()),
+          QCoreApplication::applicationName().toStdString()))
 {
 }
 
@@ -50,7 +52,7 @@ void LogsBinding::mergeStep(int spillCount)
     if (m_windowClosed)
         return;
     const QString joinedLog = m_files.inUserFolder()
-        ? QDir::toNativeSeparators(m_files.unmatchedLogPath())
+        ? QDir::toNativeSeparators(textFromPath(m_files.unmatchedLogPath()))
         : QStringLiteral("unmatched_log.txt");
     const Dialogs::Answer answer = Dialogs::current().confirm(
         m_window, tr("Confirm"), tr("Log is long. Split temp logs to %1 ?").arg(joinedLog));
@@ -117,8 +119,9 @@ void LogsBinding::writeLogs()
 
 QString LogsBinding::logsFolderName() const
 {
-    return m_files.inUserFolder() ? QDir::toNativeSeparators(QDir::cleanPath(m_files.folder()))
-                                  : tr("program directory");
+    return m_files.inUserFolder()
+        ? QDir::toNativeSeparators(QDir::cleanPath(textFromPath(m_files.folder())))
+        : tr("program directory");
 }
 
 // The list's lines after the last temporary log go beside the joined log, which keeps what the
@@ -135,8 +138,8 @@ std::pair<QString, QString> LogsBinding::partlyMergedMessage() const
                           .arg(logsFolderName(), joined);
     QStringList left;
     for (int number = m_joinedBeforeFailure + 1; number <= m_mergeCount; ++number) {
-        if (QFileInfo::exists(m_files.tempLogPath(number)))
-            left << QFileInfo(m_files.tempLogPath(number)).fileName();
+        if (const QString path = textFromPath(m_files.tempLogPath(number)); QFileInfo::exists(path))
+            left << QFileInfo(path).fileName();
     }
     if (left.isEmpty())
         return { message, QString() };

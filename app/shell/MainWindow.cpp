@@ -2,6 +2,7 @@
 
 #include "accessories/ConverterForm.h"
 #include "accessories/InfoForm.h"
+#include "support/PathText.h"
 
 #include "check/CheckRun.h"
 #include "check/ErrorPointList.h"
@@ -20,6 +21,7 @@
 #include "shell/ReportListView.h"
 #include "shell/ReportNavigation.h"
 #include "shell/SettledFileWatcher.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
 
@@ -146,7 +148,7 @@ public:
     {
     }
 
-    QString terrainPath() const override { return m_form.terrainPath(); }
+    QString terrainPath() const override { return textFromPath(m_form.terrainPath()); }
     std::int32_t unmatchedColour() const override { return m_unmatchedColours.selectedColour(); }
     std::int32_t criticalColour() const override { return m_criticalColours.selectedColour(); }
     const ErrorPointList *errorPoints() const override { return m_form.errorPoints(); }
@@ -483,7 +485,8 @@ void TForm1::Edit2Change()
 void TForm1::Edit3Change()
 {
     // The tooltip says why a folder is red: a file missing, or two names for one file.
-    const QString problem = definitionsFolderProblem(Edit3->text());
+    const QString problem
+        = QString::fromStdString(definitionsFolderProblem(pathFromText(Edit3->text())));
     Edit3->setToolTip(problem);
     showPathState(Edit3, problem.isEmpty() ? PathState::Valid : PathState::Invalid);
 }
@@ -603,27 +606,27 @@ bool TForm1::definitionsFolderValid()
     return pathState(Edit3) == PathState::Valid;
 }
 
-QString TForm1::terrainPath()
+std::filesystem::path TForm1::terrainPath()
 {
-    return Edit1->text();
+    return pathFromText(Edit1->text());
 }
 
-QString TForm1::altitudePath()
+std::filesystem::path TForm1::altitudePath()
 {
-    return Edit2->text();
+    return pathFromText(Edit2->text());
 }
 
-QString TForm1::coordinateText(Coordinate which)
+std::string TForm1::coordinateText(Coordinate which)
 {
     switch (which) {
     case Coordinate::X1:
-        return m_x1Field->text();
+        return m_x1Field->text().toStdString();
     case Coordinate::Y1:
-        return m_y1Field->text();
+        return m_y1Field->text().toStdString();
     case Coordinate::X2:
-        return m_x2Field->text();
+        return m_x2Field->text().toStdString();
     case Coordinate::Y2:
-        return m_y2Field->text();
+        return m_y2Field->text().toStdString();
     }
     return {};
 }
@@ -721,9 +724,9 @@ int TForm1::setProgressPosition(int position)
     return PBar->value();
 }
 
-void TForm1::setPercentText(const QString &text)
+void TForm1::setPercentText(const std::string &text)
 {
-    m_percentLabel->setText(text);
+    m_percentLabel->setText(QString::fromStdString(text));
 }
 
 void TForm1::processEvents()
@@ -731,9 +734,9 @@ void TForm1::processEvents()
     QCoreApplication::processEvents();
 }
 
-void TForm1::showError(const QString &text)
+void TForm1::showError(const std::string &text)
 {
-    Dialogs::current().showError(this, text);
+    Dialogs::current().showError(this, QString::fromStdString(text));
 }
 
 void TForm1::spillStep(int &spillCount)
@@ -746,14 +749,14 @@ void TForm1::mergeStep(int spillCount)
     m_logs->mergeStep(spillCount);
 }
 
-QString TForm1::definitionsFolder()
+std::filesystem::path TForm1::definitionsFolder()
 {
-    return Edit3->text();
+    return pathFromText(Edit3->text());
 }
 
-void TForm1::showMessage(const QString &text)
+void TForm1::showMessage(const std::string &text)
 {
-    Dialogs::current().showMessage(this, text);
+    Dialogs::current().showMessage(this, QString::fromStdString(text));
 }
 
 void TForm1::setBusyCursor(bool busy)
@@ -791,7 +794,7 @@ void TForm1::watchInputs()
     if (RecheckOnSave->isChecked()) {
         files << Edit1->text() << Edit2->text();
         for (const char *name : { AltitudeFileName, TerrainFileName })
-            files << findDefinitionsFile(Edit3->text(), name).path;
+            files << textFromPath(findDefinitionsFile(pathFromText(Edit3->text()), name).path);
     }
     if (m_inputsWatcher->watch(files))
         m_recheckRetry->stop();

@@ -78,9 +78,9 @@ public:
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;
-    QString terrainPath() override;
-    QString altitudePath() override;
-    QString coordinateText(Coordinate which) override;
+    std::filesystem::path terrainPath() override;
+    std::filesystem::path altitudePath() override;
+    std::string coordinateText(Coordinate which) override;
     bool checkGroups() override;
     bool rockAsMountain() override;
     bool cancelRequested() override;
@@ -90,9 +90,9 @@ public:
     RunSummary *runSummary() override;
     void setProgressMaximum(int maximum) override;
     int setProgressPosition(int position) override;
-    void setPercentText(const QString &text) override;
+    void setPercentText(const std::string &text) override;
     void processEvents() override;
-    void showError(const QString &text) override;
+    void showError(const std::string &text) override;
     void runStarted() override;
     void resultsCleared() override;
     void scanEnded() override;
@@ -101,8 +101,8 @@ public:
     void mergeStep(int spillCount) override;
 
     // DefinitionsHost
-    QString definitionsFolder() override;
-    void showMessage(const QString &text) override;
+    std::filesystem::path definitionsFolder() override;
+    void showMessage(const std::string &text) override;
     void setBusyCursor(bool busy) override;
 
 signals:

@@ -29,7 +29,7 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
 
 QString ReportListModel::lineText(int row) const
 {
-    return m_list.textEncoding().displayText(m_list.line(row));
+    return QString::fromStdString(m_list.textEncoding().displayText(m_list.line(row)));
 }
 
 void ReportListModel::listCleared()
@@ -39,7 +39,7 @@ void ReportListModel::listCleared()
     endResetModel();
 }
 
-void ReportListModel::linesAppended(qsizetype first, qsizetype count)
+void ReportListModel::linesAppended(std::ptrdiff_t first, std::ptrdiff_t count)
 {
     if (count <= 0)
         return;

@@ -28,7 +28,7 @@ public:
 
 private:
     void listCleared() override;
-    void linesAppended(qsizetype first, qsizetype count) override;
+    void linesAppended(std::ptrdiff_t first, std::ptrdiff_t count) override;
 
     ReportList &m_list;
     // The rows announced to views so far; the list may already hold more while an update is open.

@@ -5,10 +5,12 @@
 #include "services/SafeCall.h"
 #include "services/WindowPlacement.h"
 #include "shell/ReplaceColourDialog.h"
+#include "support/PathText.h"
 
 #include "colour/ColourValue.h"
 #include "files/FileIdentity.h"
 #include "repair/ColourReplacement.h"
+#include "support/PathText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,9 +200,10 @@ SummaryWindow::SummaryWindow(std::vector<SummaryRow> rows, QWidget *parent)
 SummaryWindow::SummaryWindow(const RunSummary &summary, QWidget *parent)
     : SummaryWindow(summary.rows(), summary.definitions(), parent)
 {
-    m_terrainPath = summary.terrainPath();
-    m_altitudePath = summary.altitudePath();
-    m_definitionsFiles = summary.definitionsFiles();
+    m_terrainPath = textFromPath(summary.terrainPath());
+    m_altitudePath = textFromPath(summary.altitudePath());
+    for (const std::filesystem::path &file : summary.definitionsFiles())
+        m_definitionsFiles << textFromPath(file);
     m_checkedArea = summary.checkedArea();
 }
 
@@ -324,8 +327,11 @@ void SummaryWindow::replaceColourOfCurrentRow()
 
 QString SummaryWindow::inputRoleOf(const QString &path) const
 {
-    const QStringList inputs = QStringList { m_terrainPath, m_altitudePath } + m_definitionsFiles;
-    switch (indexOfSameFile(path, inputs)) {
+    std::vector<std::filesystem::path> inputs { pathFromText(m_terrainPath),
+        pathFromText(m_altitudePath) };
+    for (const QString &file : m_definitionsFiles)
+        inputs.push_back(pathFromText(file));
+    switch (indexOfSameFile(pathFromText(path), inputs)) {
     case -1:
         return {};
     case 0:
@@ -364,8 +370,8 @@ void SummaryWindow::replaceColour(int row)
     }
     std::vector<ReplacedColour> replaced;
     try {
-        replaced = writeRepairedCopy(
-            source, target, replacingOne(request.from, request.to), request.area);
+        replaced = writeRepairedCopy(pathFromText(source), pathFromText(target),
+            replacingOne(request.from, request.to), request.area);
     } catch (const RepairError &refusal) {
         dialogs.showMessage(this, QString::fromUtf8(refusal.what()));
         return;

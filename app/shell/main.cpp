@@ -1,6 +1,7 @@
 #include "accessories/FileVersion.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
+#include "support/PathText.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -26,7 +27,9 @@ int main(int argc, char *argv[])
     // Answered before the window system is touched, so that it works without a display.
     if (versionWanted(argc, argv)) {
         const QCoreApplication core(argc, argv);
-        std::puts(qPrintable(mapvet::programVersionLine(QStringLiteral("mapvet"))));
+        std::puts(mapvet::programVersionLine(
+            "mapvet", mapvet::pathFromText(QCoreApplication::applicationFilePath()))
+                      .c_str());
         return 0;
     }
 

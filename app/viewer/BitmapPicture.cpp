@@ -1,10 +1,11 @@
 #include "viewer/BitmapPicture.h"
 
 #include "bitmap/BmpImage.h"
-#include "bitmap/BmpPicture.h"
 #include "bitmap/BmpWriter.h"
 #include "colour/ColourValue.h"
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
+#include "viewer/BmpPicture.h"
 
 #include <QDir>
 
@@ -44,7 +45,7 @@ bool BitmapPicture::load(const QString &path, QString &error)
     m_fileFormat = {};
     try {
         // The picture takes the rows in order, so they need not be read into memory first.
-        const BmpImage bitmap = BmpImage::load(path, PixelStorage::ReadAsNeeded);
+        const BmpImage bitmap = BmpImage::load(pathFromText(path), PixelStorage::ReadAsNeeded);
         m_image = pictureOf(bitmap);
         m_fileFormat = bitmap.pixelFormat();
     } catch (const BitmapError &failure) {
@@ -66,7 +67,8 @@ bool BitmapPicture::save(const QString &path, QString &error) const
         return false;
     }
     try {
-        writeBmp(m_image, m_fileFormat, path);
+        const QList<QRgb> palette = m_image.colorTable();
+        writeBmp(pixelRowsOf(m_image, palette), m_fileFormat, pathFromText(path));
         return true;
     } catch (const FileError &failure) {
         error = QString::fromStdString(failure.what());

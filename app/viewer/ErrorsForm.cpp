@@ -1,6 +1,5 @@
 #include "viewer/ErrorsForm.h"
 
-#include "bitmap/BmpPicture.h"
 #include "check/ErrorPointList.h"
 #include "colour/ColourValue.h"
 #include "services/BusyCursor.h"
@@ -9,6 +8,7 @@
 #include "services/SafeCall.h"
 #include "services/WindowPlacement.h"
 #include "text/IntegerText.h"
+#include "viewer/BmpPicture.h"
 #include "viewer/ErrorsSource.h"
 #include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"
@@ -109,7 +109,7 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *mainWindow)
     setObjectName(QStringLiteral("ErrorsForm"));
     setWindowTitle(tr(Caption));
     createControls();
-    m_probe.setLabels({ tr("terrain"), tr("altitude") });
+    m_probe.setLabels({ tr("terrain").toStdString(), tr("altitude").toStdString() });
     // The designed size, unless the screen is smaller (a large scale on a small screen).
     resize(fittedToScreen(ClientSize + QSize(0, statusBarHeight()), mainWindow));
     const QList<TErrorsForm *> forms = openForms();
@@ -480,7 +480,8 @@ void TErrorsForm::showPixelTip(const QPoint &viewportPosition, const QPoint &glo
     const QRect shownPixel = QRectF(
         Obrazek->mapToView(QPointF(*pixel)), Obrazek->mapToView(QPointF(*pixel + QPoint(1, 1))))
                                  .toAlignedRect();
-    QString tip = m_probe.describe(m_source.runSummary(), pixel->x(), pixel->y());
+    QString tip
+        = QString::fromStdString(m_probe.describe(m_source.runSummary(), pixel->x(), pixel->y()));
     const QString kinds = faultKindsAt(*pixel);
     if (!kinds.isEmpty())
         tip += QLatin1Char('\n') + kinds;
@@ -780,7 +781,8 @@ void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)
         m_pointerText->clear();
         return;
     }
-    QString text = m_probe.statusLine(m_source.runSummary(), pixel->x(), pixel->y());
+    QString text
+        = QString::fromStdString(m_probe.statusLine(m_source.runSummary(), pixel->x(), pixel->y()));
     const QString kinds = faultKindsAt(*pixel);
     text += QStringLiteral("    ") + (kinds.isEmpty() ? tr("no fault") : kinds);
     m_pointerText->setText(text);

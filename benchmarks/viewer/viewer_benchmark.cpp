@@ -6,6 +6,7 @@
 #include "PointsSource.h"
 #include "bitmap/BmpImage.h"
 #include "check/ErrorPointList.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
 
@@ -147,7 +148,7 @@ Figures measureCoreRead(const QString &path)
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {
         times.push_back(millisecondsOf([&path] {
-            const BmpImage bitmap = BmpImage::load(path, PixelStorage::ReadAsNeeded);
+            const BmpImage bitmap = BmpImage::load(pathFromText(path), PixelStorage::ReadAsNeeded);
             std::vector<std::int32_t> row(static_cast<std::size_t>(bitmap.width()));
             for (int y = 0; y < bitmap.height(); ++y)
                 bitmap.readRow(y, row);

@@ -3,9 +3,8 @@
 #include "text/IntegerText.h"
 #include "text/SplitDelimited.h"
 
-#include <QByteArray>
-
 #include <array>
+#include <string>
 
 namespace mapvet {
 namespace {
@@ -23,21 +22,19 @@ bool holdsThreeComponents(const DelimitedFields &list)
     return true;
 }
 
-DelimitedFields splitWithoutSpaces(const QString &text)
+DelimitedFields splitWithoutSpaces(std::string_view text)
 {
-    QString compact = text;
-    compact.remove(QLatin1Char(' '));
+    std::string compact(text);
+    std::erase(compact, ' ');
     // Commas and blanks are ASCII, so splitting the UTF-8 bytes never cuts a character apart.
-    const QByteArray bytes = compact.toUtf8();
     DelimitedFields list;
-    SplitDelimited(
-        ',', std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), list);
+    SplitDelimited(',', compact, list);
     return list;
 }
 
 } // namespace
 
-ColourConversion convertColourTriple(const QString &text)
+ColourConversion convertColourTriple(std::string_view text)
 {
     const DelimitedFields list = splitWithoutSpaces(text);
     if (!holdsThreeComponents(list))
@@ -48,7 +45,7 @@ ColourConversion convertColourTriple(const QString &text)
         for (std::size_t i = 0; i < ComponentCount; ++i)
             components[i] = StrToInt(list.fields[i]);
     } catch (const ConversionError &error) {
-        return { ColourConversion::Outcome::BadInteger, 0, QString::fromUtf8(error.what()) };
+        return { ColourConversion::Outcome::BadInteger, 0, error.what() };
     }
     return { ColourConversion::Outcome::Converted,
         colourValue(components[0], components[1], components[2]), {} };

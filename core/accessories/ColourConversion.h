@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace mapvet {
 
@@ -23,15 +23,15 @@ struct ColourConversion
     /** The colour value red + 256 × green + 65536 × blue, 0 to 16777215, when Converted. */
     std::int32_t value = 0;
     /** The conversion error naming the first bad component, when BadInteger. */
-    QString error;
+    std::string error;
 };
 
 /**
- * Converts a typed colour triple: every space is dropped, the rest is split at commas (blank
- * control characters such as tabs separate too), the first three fields are read as
- * integers in the order red, green, blue, and each is reduced to its low 8 bits. Fields
- * after the third are ignored.
+ * Converts a typed colour triple (UTF-8): every space is dropped, the rest is split at commas
+ * (blank control characters such as tabs separate too), the first three fields are read as integers
+ * in the order red, green, blue, and each is reduced to its low 8 bits. Fields after the third are
+ * ignored.
  */
-ColourConversion convertColourTriple(const QString &text);
+ColourConversion convertColourTriple(std::string_view text);
 
 } // namespace mapvet

@@ -3,10 +3,8 @@
 #include "accessories/ExecutableSections.h"
 #include "files/FileAccess.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <span>
+#include <string>
 
 namespace mapvet {
 namespace {
@@ -43,40 +41,42 @@ std::optional<FixedFileInfo> findRecord(std::span<const std::byte> section)
     return std::nullopt;
 }
 
+/** The bytes of the file at path; none when it cannot be read. */
+std::string fileBytes(const std::filesystem::path &path)
+{
+    InputFile file;
+    std::string bytes;
+    if (!openForReading(file, path).empty() || !file.readAll(bytes))
+        return {};
+    return bytes;
+}
+
 } // namespace
 
-std::optional<FixedFileInfo> readFixedFileInfo(const QString &fileName)
+std::optional<FixedFileInfo> readFixedFileInfo(const std::filesystem::path &fileName)
 {
-    // Qt warns on an empty name; the version text stays silent instead.
-    if (fileName.isEmpty())
+    if (fileName.empty())
         return std::nullopt;
-    QFile file;
-    if (!openForReading(file, fileName).isEmpty() || file.size() <= 0)
-        return std::nullopt;
-    const uchar *mapped = file.map(0, file.size());
-    if (!mapped)
-        return std::nullopt;
-    const std::span image(
-        reinterpret_cast<const std::byte *>(mapped), static_cast<std::size_t>(file.size()));
+    const std::string bytes = fileBytes(fileName);
+    const std::span image(reinterpret_cast<const std::byte *>(bytes.data()), bytes.size());
     const auto section = findExecutableSection(image, VersionSectionName);
     return section ? findRecord(*section) : std::nullopt;
 }
 
-QString GetFileVersionText(const QString &fileName)
+std::string GetFileVersionText(const std::filesystem::path &fileName)
 {
     const auto info = readFixedFileInfo(fileName);
     if (!info)
         return {};
-    return QStringLiteral("%1.%2.%3")
-        .arg(info->dwProductVersionMS >> 16)
-        .arg(info->dwProductVersionMS & 0xFFFFu)
-        .arg(info->dwProductVersionLS >> 16);
+    return std::to_string(info->dwProductVersionMS >> 16) + "."
+        + std::to_string(info->dwProductVersionMS & 0xFFFFu) + "."
+        + std::to_string(info->dwProductVersionLS >> 16);
 }
 
-QString programVersionLine(const QString &name)
+std::string programVersionLine(const std::string &name, const std::filesystem::path &executable)
 {
-    const QString version = GetFileVersionText(QCoreApplication::applicationFilePath());
-    return version.isEmpty() ? name : name + QLatin1Char(' ') + version;
+    const std::string version = GetFileVersionText(executable);
+    return version.empty() ? name : name + ' ' + version;
 }
 
 } // namespace mapvet

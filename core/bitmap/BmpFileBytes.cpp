@@ -4,61 +4,55 @@
 
 #include "files/FileAccess.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
+#include <string>
 
 namespace mapvet {
 
 namespace {
 
 /** Large enough that the system's read-ahead streams the file, small enough to stay a read. */
-constexpr qint64 ReadPiece = qint64(64) << 20;
+constexpr std::int64_t ReadPiece = std::int64_t(64) << 20;
 /** Files larger than any bitmap the checker reads are refused before they are read. */
-constexpr qint64 MaxWholeFileSize = qint64(4) << 30;
+constexpr std::int64_t MaxWholeFileSize = std::int64_t(4) << 30;
 
 } // namespace
 
-BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size)
+BmpFileBytes readBmpFileBytes(InputFile &file, std::int64_t size)
 {
     BmpFileBytes bytes(static_cast<std::size_t>(size));
     readBmpFileBytes(
-        device, 0, std::span(static_cast<uchar *>(bytes.data()), std::size_t(size)), size);
+        file, 0, std::span(static_cast<std::uint8_t *>(bytes.data()), std::size_t(size)), size);
     return bytes;
 }
 
-BmpFileBytes readWholeBmpFile(const QString &path)
+BmpFileBytes readWholeBmpFile(const std::filesystem::path &path)
 {
-    QFile file;
-    if (const QString reason = openForReading(file, path); !reason.isEmpty())
+    InputFile file;
+    if (const std::string reason = openForReading(file, path); !reason.empty())
         throw BmpFormatError(reason);
-    if (file.isSequential())
-        throw BmpFormatError(QStringLiteral("not a regular file"));
     if (file.size() > MaxWholeFileSize)
-        throw BmpFormatError(QStringLiteral("the file is larger than 4 GB"));
+        throw BmpFormatError("the file is larger than 4 GB");
     return readBmpFileBytes(file, file.size());
 }
 
-void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize)
+void readBmpFileBytes(
+    InputFile &file, std::int64_t offset, std::span<std::uint8_t> out, std::int64_t fileSize)
 {
-    if (device.pos() != offset && !device.seek(offset))
-        throw BmpFormatError(device.errorString());
+    if (file.pos() != offset && !file.seek(offset))
+        throw BmpFormatError(file.errorString());
     char *const start = reinterpret_cast<char *>(out.data());
-    const qint64 size = qint64(out.size());
-    qint64 done = 0;
+    const auto size = std::int64_t(out.size());
+    std::int64_t done = 0;
     while (done < size) {
-        const qint64 read = device.read(start + done, std::min(ReadPiece, size - done));
+        const std::int64_t read = file.read(start + done, std::min(ReadPiece, size - done));
         if (read < 0)
-            throw BmpFormatError(device.errorString());
+            throw BmpFormatError(file.errorString());
         if (read == 0) // the file may have ended before this read began
-            throw BmpFormatError(
-                QStringLiteral("the file ended after %1 of its %2 bytes (was it changed while "
-                               "it was read?)")
-                    .arg(std::min(offset + done, device.size()))
-                    .arg(fileSize));
+            throw BmpFormatError("the file ended after "
+                + std::to_string(std::min(offset + done, file.size())) + " of its "
+                + std::to_string(fileSize) + " bytes (was it changed while it was read?)");
         done += read;
     }
 }

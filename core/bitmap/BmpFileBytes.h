@@ -2,36 +2,36 @@
 
 #include "memory/LargeBlock.h"
 
-#include <QtGlobal>
-
+#include <cstdint>
+#include <filesystem>
 #include <span>
 
-class QIODevice;
-class QString;
-
 namespace mapvet {
+
+class InputFile;
 
 /** A file's bytes in memory. */
 using BmpFileBytes = LargeBlock;
 
 /**
- * The first size bytes of device in one buffer, read in large sequential pieces. Throws
- * BmpFormatError when the device fails, or ends sooner: a file cut short by another program
+ * The first size bytes of file in one buffer, read in large sequential pieces. Throws
+ * BmpFormatError when the file fails, or ends sooner: a file cut short by another program
  * between taking its size and reading it.
  */
-BmpFileBytes readBmpFileBytes(QIODevice &device, qint64 size);
+BmpFileBytes readBmpFileBytes(InputFile &file, std::int64_t size);
 
 /**
- * Fills out with the bytes of device from offset on, the same way; fileSize is the size the
+ * Fills out with the bytes of file from offset on, the same way; fileSize is the size the
  * file should have at least, for the reason given when it ends sooner.
  */
-void readBmpFileBytes(QIODevice &device, qint64 offset, std::span<uchar> out, qint64 fileSize);
+void readBmpFileBytes(
+    InputFile &file, std::int64_t offset, std::span<std::uint8_t> out, std::int64_t fileSize);
 
 /**
  * The bytes of the whole file at path, to change in memory. Throws BmpFormatError with the
  * system's reason, or for anything but a regular file or a file larger than any bitmap the
  * checker reads (4 GB).
  */
-BmpFileBytes readWholeBmpFile(const QString &path);
+BmpFileBytes readWholeBmpFile(const std::filesystem::path &path);
 
 } // namespace mapvet

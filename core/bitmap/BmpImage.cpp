@@ -6,14 +6,11 @@
 #include "BmpRowDecoder.h"
 
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
 
 namespace mapvet {
 
@@ -25,11 +22,9 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
     return { layout.bitsPerPixel, layout.bitsPerPixel == 16 && layout.masks == masks565 };
 }
 
-BitmapError loadError(const QString &path, const QString &reason)
+BitmapError loadError(const std::filesystem::path &path, const std::string &reason)
 {
-    return BitmapError(QStringLiteral("Cannot load %1: %2")
-                           .arg(shownPath(QDir::toNativeSeparators(path)), reason)
-                           .toStdString());
+    return BitmapError("Cannot load " + shownPath(path) + ": " + reason);
 }
 
 /**
@@ -40,20 +35,21 @@ BitmapError loadError(const QString &path, const QString &reason)
 class FileRows
 {
 public:
-    FileRows(QFile &file, const BmpLayout &layout)
+    FileRows(InputFile &file, const BmpLayout &layout)
         : m_file(file)
         , m_layout(layout)
-        , m_rowsPerRead(int(std::clamp<qint64>(ReadBytes / layout.rowStride, 1, layout.height)))
+        , m_rowsPerRead(
+              int(std::clamp<std::int64_t>(ReadBytes / layout.rowStride, 1, layout.height)))
         , m_buffer(std::size_t(m_rowsPerRead * layout.rowStride))
     {
     }
 
-    const uchar *row(int y)
+    const std::uint8_t *row(int y)
     {
         if (y < m_first || y >= m_first + m_count)
             read(y);
         const int fileRow = m_layout.topDown ? y - m_first : m_first + m_count - 1 - y;
-        return m_buffer.data() + qint64(fileRow) * m_layout.rowStride;
+        return m_buffer.data() + std::int64_t(fileRow) * m_layout.rowStride;
     }
 
 private:
@@ -61,15 +57,16 @@ private:
      * Small enough to stay in the processor's cache between reading the bytes and scanning
      * them, large enough that a read costs little beside its bytes.
      */
-    static constexpr qint64 ReadBytes = qint64(256) << 10;
+    static constexpr std::int64_t ReadBytes = std::int64_t(256) << 10;
 
     // Rows y to y + count - 1 lie together in the file, from the lowest of them in file order.
     void read(int y)
     {
         const int count = std::min(m_rowsPerRead, m_layout.height - y);
         const int lowestFileRow = m_layout.topDown ? y : m_layout.height - y - count;
-        const qint64 offset = m_layout.pixelOffset + qint64(lowestFileRow) * m_layout.rowStride;
-        const qint64 bytes = qint64(count) * m_layout.rowStride;
+        const std::int64_t offset
+            = m_layout.pixelOffset + std::int64_t(lowestFileRow) * m_layout.rowStride;
+        const std::int64_t bytes = std::int64_t(count) * m_layout.rowStride;
         m_count = 0; // a read that throws leaves no rows behind
         readBmpFileBytes(m_file, offset, std::span(m_buffer).first(std::size_t(bytes)),
             m_layout.pixelOffset + m_layout.pixelBytes);
@@ -77,10 +74,10 @@ private:
         m_count = count;
     }
 
-    QFile &m_file;
+    InputFile &m_file;
     const BmpLayout &m_layout;
     const int m_rowsPerRead;
-    std::vector<uchar> m_buffer;
+    std::vector<std::uint8_t> m_buffer;
     int m_first = 0;
     int m_count = 0;
 };
@@ -99,26 +96,26 @@ public:
     // as needed, a row the file no longer holds is a clear error. The headers come first, from
     // a small piece, so that a large file that is no bitmap, or a bitmap with a large trailing
     // part, is not read beyond what it shows.
-    void open(const QString &path, PixelStorage storage)
+    void open(const std::filesystem::path &path, PixelStorage storage)
     {
         filePath = path;
-        if (const QString reason = openForReading(file, path, QIODevice::Unbuffered);
-            !reason.isEmpty())
+        if (const std::string reason = openForReading(file, path); !reason.empty())
             throw BmpFormatError(reason);
-        const qint64 size = file.size();
+        const std::int64_t size = file.size();
         if (size == 0)
-            throw BmpFormatError(QStringLiteral("not a BMP file (the file is empty)"));
-        const qint64 headSize = std::min(size, HeadBytes);
+            throw BmpFormatError("not a BMP file (the file is empty)");
+        const std::int64_t headSize = std::min(size, HeadBytes);
         contents = readBmpFileBytes(file, headSize);
         layout = readBmpLayout(
-            std::span(static_cast<const uchar *>(contents.data()), std::size_t(headSize)), size);
+            std::span(static_cast<const std::uint8_t *>(contents.data()), std::size_t(headSize)),
+            size);
         const bool readAsNeeded
             = storage == PixelStorage::ReadAsNeeded && layout.encoding == BmpEncoding::Uncompressed;
-        const qint64 needed = layout.pixelOffset + (readAsNeeded ? 0 : layout.pixelBytes);
+        const std::int64_t needed = layout.pixelOffset + (readAsNeeded ? 0 : layout.pixelBytes);
         if (needed > headSize)
             contents = readBmpFileBytes(file, needed);
-        bytes = std::span(
-            static_cast<const uchar *>(contents.data()), std::size_t(std::max(needed, headSize)));
+        bytes = std::span(static_cast<const std::uint8_t *>(contents.data()),
+            std::size_t(std::max(needed, headSize)));
         if (readAsNeeded)
             fileRows.emplace(file, layout);
         else
@@ -137,14 +134,14 @@ public:
             useDecodedRows();
     }
 
-    const uchar *row(int y) const
+    const std::uint8_t *row(int y) const
     {
         if (!fileRows)
-            return topRow + qint64(y) * rowStep;
+            return topRow + std::int64_t(y) * rowStep;
         try {
             return fileRows->row(y);
         } catch (const BmpFormatError &error) {
-            throw loadError(filePath, QString::fromStdString(error.what()));
+            throw loadError(filePath, error.what());
         }
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -157,13 +154,13 @@ public:
 
 private:
     /** Enough for every header, the colour masks and a full palette. */
-    static constexpr qint64 HeadBytes = 4096;
+    static constexpr std::int64_t HeadBytes = 4096;
 
     void useFileRows()
     {
         direct = true;
         if (!fileRows) {
-            const uchar *pixels = bytes.data() + layout.pixelOffset;
+            const std::uint8_t *pixels = bytes.data() + layout.pixelOffset;
             rowStep = layout.topDown ? layout.rowStride : -layout.rowStride;
             topRow = layout.topDown ? pixels : pixels + (layout.height - 1) * layout.rowStride;
         }
@@ -190,30 +187,30 @@ private:
         bytes = {};
     }
 
-    QString filePath;
-    QFile file;
+    std::filesystem::path filePath;
+    InputFile file;
     BmpLayout layout;
     BmpFileBytes contents;
-    std::span<const uchar> bytes;
-    std::vector<uchar> decoded;
-    const uchar *topRow = nullptr;
-    qint64 rowStep = 0;
+    std::span<const std::uint8_t> bytes;
+    std::vector<std::uint8_t> decoded;
+    const std::uint8_t *topRow = nullptr;
+    std::int64_t rowStep = 0;
     // Reading a row as needed changes only which rows the buffer holds, not what they read.
     mutable std::optional<FileRows> fileRows;
 };
 
-BmpImage BmpImage::load(const QString &path, PixelStorage storage)
+BmpImage BmpImage::load(const std::filesystem::path &path, PixelStorage storage)
 {
     auto data = std::make_unique<Data>();
-    QString reason;
+    std::string reason;
     try {
         data->open(path, storage);
         data->readPixels();
         return BmpImage(std::move(data));
     } catch (const BmpFormatError &error) {
-        reason = QString::fromStdString(error.what());
+        reason = error.what();
     } catch (const std::bad_alloc &) {
-        reason = QStringLiteral("not enough memory to decode the pixels");
+        reason = "not enough memory to decode the pixels";
     }
     throw loadError(path, reason);
 }
@@ -259,7 +256,7 @@ void BmpImage::readRow(int y, std::span<std::int32_t> out) const
     d->decoder->convert(d->row(y), 0, out.first(std::min(out.size(), std::size_t(d->width))));
 }
 
-const uchar *BmpImage::bgr24Row(int y) const
+const std::uint8_t *BmpImage::bgr24Row(int y) const
 {
     return d->direct && d->decoder->format() == RowFormat::Bgr24 ? d->row(y) : nullptr;
 }

@@ -2,9 +2,8 @@
 
 #include "bitmap/BmpPixelFormat.h"
 
-#include <QString>
-
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -50,7 +49,8 @@ public:
     /**
      * Throws BitmapError("Cannot load <path>: <reason>") for anything it cannot read exactly.
      */
-    static BmpImage load(const QString &path, PixelStorage storage = PixelStorage::InMemory);
+    static BmpImage load(
+        const std::filesystem::path &path, PixelStorage storage = PixelStorage::InMemory);
 
     BmpImage(BmpImage &&) noexcept;
     BmpImage &operator=(BmpImage &&) noexcept;
@@ -83,7 +83,7 @@ public:
      * uncompressed 24-bit pixels, else null; 0 <= y < height(). Lets the scan read the pixels
      * in place instead of converting the row.
      */
-    const uchar *bgr24Row(int y) const;
+    const std::uint8_t *bgr24Row(int y) const;
 
     /** How the file stores its pixels; an RLE file counts as its palette's depth. */
     BmpPixelFormat pixelFormat() const;

@@ -2,18 +2,18 @@
 
 #include "LittleEndian.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <string>
 
 namespace mapvet {
 
 namespace {
 
-constexpr qint64 maskOffset = BmpFileHeaderSize + 40;
-constexpr qint64 coreHeaderSize = 12;
-constexpr qint64 maxPixelsPerMetre = 1'000'000;
+constexpr std::int64_t maskOffset = BmpFileHeaderSize + 40;
+constexpr std::int64_t coreHeaderSize = 12;
+constexpr std::int64_t maxPixelsPerMetre = 1'000'000;
 
 enum Compression : std::uint32_t {
     BiRgb = 0,
@@ -28,68 +28,75 @@ enum Compression : std::uint32_t {
 /** The header fields the layout depends on, widened so that checks cannot overflow. */
 struct HeaderFields
 {
-    qint64 headerSize = 0;
+    std::int64_t headerSize = 0;
     bool os2 = false;
-    qint64 declaredFileSize = 0;
-    qint64 pixelOffset = 0;
-    qint64 width = 0;
-    qint64 height = 0;
+    std::int64_t declaredFileSize = 0;
+    std::int64_t pixelOffset = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
     int planes = 0;
     int bitsPerPixel = 0;
     std::uint32_t compression = BiRgb;
-    qint64 imageSize = 0;
-    qint64 xPixelsPerMetre = 0;
-    qint64 yPixelsPerMetre = 0;
-    qint64 coloursUsed = 0;
+    std::int64_t imageSize = 0;
+    std::int64_t xPixelsPerMetre = 0;
+    std::int64_t yPixelsPerMetre = 0;
+    std::int64_t coloursUsed = 0;
 };
 
-[[noreturn]] void refuse(const QString &reason)
+[[noreturn]] void refuse(const std::string &reason)
 {
     throw BmpFormatError(reason);
+}
+
+/** A mask's digits in lower-case hexadecimal, without leading zeros. */
+std::string hexText(std::uint32_t value)
+{
+    char digits[8];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value, 16).ptr;
+    return std::string(digits, end);
 }
 
 /** Little-endian reads; callers have checked that the bytes exist. */
 class ByteReader
 {
 public:
-    explicit ByteReader(std::span<const uchar> bytes)
+    explicit ByteReader(std::span<const std::uint8_t> bytes)
         : m_bytes(bytes)
     {
     }
 
-    qint64 size() const { return qint64(m_bytes.size()); }
-    std::uint32_t u16(qint64 at) const { return readU16(pointer(at)); }
-    std::uint32_t u32(qint64 at) const { return readU32(pointer(at)); }
-    qint64 i32(qint64 at) const { return static_cast<std::int32_t>(u32(at)); }
+    std::int64_t size() const { return std::int64_t(m_bytes.size()); }
+    std::uint32_t u16(std::int64_t at) const { return readU16(pointer(at)); }
+    std::uint32_t u32(std::int64_t at) const { return readU32(pointer(at)); }
+    std::int64_t i32(std::int64_t at) const { return static_cast<std::int32_t>(u32(at)); }
 
-    void require(qint64 bytes, const char *what) const
+    void require(std::int64_t bytes, const char *what) const
     {
         if (size() < bytes)
-            refuse(QStringLiteral("file is truncated: %1 need %2 bytes, file holds %3")
-                       .arg(QLatin1String(what))
-                       .arg(bytes)
-                       .arg(size()));
+            refuse(std::string("file is truncated: ") + std::string(what) + " need "
+                + std::to_string(bytes) + " bytes, file holds " + std::to_string(size()));
     }
 
 private:
-    const uchar *pointer(qint64 offset) const { return m_bytes.data() + offset; }
-    std::span<const uchar> m_bytes;
+    const std::uint8_t *pointer(std::int64_t offset) const { return m_bytes.data() + offset; }
+    std::span<const std::uint8_t> m_bytes;
 };
 
-bool isKnownHeaderSize(qint64 size)
+bool isKnownHeaderSize(std::int64_t size)
 {
-    static constexpr qint64 known[] = { 12, 16, 40, 52, 56, 64, 108, 124 };
+    static constexpr std::int64_t known[] = { 12, 16, 40, 52, 56, 64, 108, 124 };
     return std::find(std::begin(known), std::end(known), size) != std::end(known);
 }
 
 HeaderFields readHeaderFields(const ByteReader &file)
 {
     if (file.size() < BmpFileHeaderSize + 4 || file.u16(0) != 0x4D42)
-        refuse(QStringLiteral("not a BMP file"));
+        refuse("not a BMP file");
     HeaderFields h;
     h.headerSize = file.u32(BmpFileHeaderSize);
     if (!isKnownHeaderSize(h.headerSize))
-        refuse(QStringLiteral("unsupported header size of %1 bytes").arg(h.headerSize));
+        refuse(
+            std::string("unsupported header size of ") + std::to_string(h.headerSize) + " bytes");
     file.require(BmpFileHeaderSize + h.headerSize, "the headers");
     h.declaredFileSize = file.u32(2);
     h.pixelOffset = file.u32(10);
@@ -115,51 +122,48 @@ HeaderFields readHeaderFields(const ByteReader &file)
     return h;
 }
 
-void checkFileSize(const HeaderFields &h, qint64 fileSize)
+void checkFileSize(const HeaderFields &h, std::int64_t fileSize)
 {
     if (h.declaredFileSize > fileSize)
-        refuse(
-            QStringLiteral("file is truncated: header gives a file size of %1 bytes, file holds %2")
-                .arg(h.declaredFileSize)
-                .arg(fileSize));
+        refuse(std::string("file is truncated: header gives a file size of ")
+            + std::to_string(h.declaredFileSize) + " bytes, file holds "
+            + std::to_string(fileSize));
 }
 
 void checkGeometry(const HeaderFields &h)
 {
     if (h.planes != 1)
-        refuse(QStringLiteral("bad plane count %1 (must be 1)").arg(h.planes));
+        refuse(std::string("bad plane count ") + std::to_string(h.planes) + " (must be 1)");
     if (h.width <= 0)
-        refuse(QStringLiteral("width %1 is not positive").arg(h.width));
+        refuse(std::string("width ") + std::to_string(h.width) + " is not positive");
     if (h.height == 0)
-        refuse(QStringLiteral("height is 0"));
-    const qint64 height = std::abs(h.height);
+        refuse("height is 0");
+    const std::int64_t height = std::abs(h.height);
     if (h.width > maxBmpSide || height > maxBmpSide)
-        refuse(QStringLiteral("size %1 x %2 exceeds %3 pixels on a side")
-                   .arg(h.width)
-                   .arg(height)
-                   .arg(maxBmpSide));
+        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height)
+            + " exceeds " + std::to_string(maxBmpSide) + " pixels on a side");
     if (h.width * height > maxBmpArea)
-        refuse(QStringLiteral("size %1 x %2 exceeds %3 pixels in all")
-                   .arg(h.width)
-                   .arg(height)
-                   .arg(maxBmpArea));
+        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height)
+            + " exceeds " + std::to_string(maxBmpArea) + " pixels in all");
 }
 
 // Pixel density means nothing to the check, but values no writer produces mark a corrupt header.
 void checkDensity(const HeaderFields &h)
 {
-    const auto plausible = [](qint64 v) { return v >= 0 && v <= maxPixelsPerMetre; };
+    const auto plausible = [](std::int64_t v) { return v >= 0 && v <= maxPixelsPerMetre; };
     if (!plausible(h.xPixelsPerMetre) || !plausible(h.yPixelsPerMetre))
-        refuse(QStringLiteral("implausible resolution of %1 x %2 pixels per metre (corrupt header)")
-                   .arg(h.xPixelsPerMetre)
-                   .arg(h.yPixelsPerMetre));
+        refuse(std::string("implausible resolution of ") + std::to_string(h.xPixelsPerMetre) + " x "
+            + std::to_string(h.yPixelsPerMetre) + " pixels per metre (corrupt header)");
 }
 
 /** Refuses a bit depth outside allowed with reason, whose %1 stands for the depth. */
 void requireBitDepth(const HeaderFields &h, std::initializer_list<int> allowed, const char *reason)
 {
-    if (std::find(allowed.begin(), allowed.end(), h.bitsPerPixel) == allowed.end())
-        refuse(QString::fromLatin1(reason).arg(h.bitsPerPixel));
+    if (std::find(allowed.begin(), allowed.end(), h.bitsPerPixel) == allowed.end()) {
+        std::string text = reason;
+        text.replace(text.find("%1"), 2, std::to_string(h.bitsPerPixel));
+        refuse(text);
+    }
 }
 
 BmpEncoding readEncoding(const HeaderFields &h)
@@ -176,20 +180,20 @@ BmpEncoding readEncoding(const HeaderFields &h)
         return BmpEncoding::Rle4;
     case BiBitfields:
         if (h.os2)
-            refuse(QStringLiteral("OS/2 Huffman compression is not supported"));
+            refuse("OS/2 Huffman compression is not supported");
         requireBitDepth(h, { 16, 32 }, "colour masks need 16 or 32 bits per pixel, not %1");
         return BmpEncoding::Uncompressed;
     case BiJpeg:
         if (h.os2)
-            refuse(QStringLiteral("OS/2 24-bit RLE compression is not supported"));
-        refuse(QStringLiteral("embedded JPEG data is not supported"));
+            refuse("OS/2 24-bit RLE compression is not supported");
+        refuse("embedded JPEG data is not supported");
     case BiPng:
-        refuse(QStringLiteral("embedded PNG data is not supported"));
+        refuse("embedded PNG data is not supported");
     case BiAlphaBitfields:
         requireBitDepth(h, { 16, 32 }, "colour masks need 16 or 32 bits per pixel, not %1");
         return BmpEncoding::Uncompressed;
     default:
-        refuse(QStringLiteral("unknown compression type %1").arg(h.compression));
+        refuse(std::string("unknown compression type ") + std::to_string(h.compression));
     }
 }
 
@@ -199,7 +203,7 @@ bool hasBitfields(const HeaderFields &h)
 }
 
 /** Bytes of masks that follow a 40-byte header instead of lying inside a longer one. */
-qint64 trailingMaskBytes(const HeaderFields &h)
+std::int64_t trailingMaskBytes(const HeaderFields &h)
 {
     if (h.headerSize != 40 || !hasBitfields(h))
         return 0;
@@ -220,23 +224,19 @@ void checkMasks(const ColourMasks &masks, int bitsPerPixel)
     std::uint32_t seen = 0;
     for (std::size_t i = 0; i < masks.size(); ++i) {
         const std::uint32_t mask = masks[i];
-        const QString name = QLatin1String(names[i]);
+        const std::string name = names[i];
         if (mask == 0)
-            refuse(QStringLiteral("the %1 mask is empty").arg(name));
+            refuse(std::string("the ") + name + " mask is empty");
         if (mask > pixelBits)
-            refuse(QStringLiteral("the %1 mask 0x%2 does not fit in %3 bits")
-                       .arg(name)
-                       .arg(mask, 0, 16)
-                       .arg(bitsPerPixel));
+            refuse(std::string("the ") + name + " mask 0x" + hexText(mask) + " does not fit in "
+                + std::to_string(bitsPerPixel) + " bits");
         const std::uint32_t run = mask >> std::countr_zero(mask);
         if ((run & (run + 1)) != 0)
-            refuse(QStringLiteral("the %1 mask 0x%2 is not one run of bits")
-                       .arg(name)
-                       .arg(mask, 0, 16));
+            refuse(std::string("the ") + name + " mask 0x" + hexText(mask)
+                + " is not one run of bits");
         if ((seen & mask) != 0)
-            refuse(QStringLiteral("the %1 mask 0x%2 overlaps another colour's mask")
-                       .arg(name)
-                       .arg(mask, 0, 16));
+            refuse(std::string("the ") + name + " mask 0x" + hexText(mask)
+                + " overlaps another colour's mask");
         seen |= mask;
     }
 }
@@ -254,16 +254,14 @@ ColourMasks readMasks(const ByteReader &file, const HeaderFields &h)
     return masks;
 }
 
-void checkPixelOffset(const HeaderFields &h, qint64 headersEnd, qint64 fileSize)
+void checkPixelOffset(const HeaderFields &h, std::int64_t headersEnd, std::int64_t fileSize)
 {
     if (h.pixelOffset < headersEnd)
-        refuse(QStringLiteral("pixel data offset %1 lies inside the headers (%2 bytes)")
-                   .arg(h.pixelOffset)
-                   .arg(headersEnd));
+        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset)
+            + " lies inside the headers (" + std::to_string(headersEnd) + " bytes)");
     if (h.pixelOffset > fileSize)
-        refuse(QStringLiteral("pixel data offset %1 lies beyond the end of the file (%2 bytes)")
-                   .arg(h.pixelOffset)
-                   .arg(fileSize));
+        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset)
+            + " lies beyond the end of the file (" + std::to_string(fileSize) + " bytes)");
 }
 
 /** Sets the palette's place and its usable colour count. */
@@ -271,52 +269,47 @@ void readPalette(const HeaderFields &h, BmpLayout &layout)
 {
     if (h.bitsPerPixel > 8)
         return;
-    const qint64 indexRange = qint64(1) << h.bitsPerPixel;
-    const qint64 room = (h.pixelOffset - layout.paletteOffset) / layout.paletteEntrySize;
-    qint64 declared = h.coloursUsed > 0 ? h.coloursUsed : indexRange;
+    const std::int64_t indexRange = std::int64_t(1) << h.bitsPerPixel;
+    const std::int64_t room = (h.pixelOffset - layout.paletteOffset) / layout.paletteEntrySize;
+    std::int64_t declared = h.coloursUsed > 0 ? h.coloursUsed : indexRange;
     // The old OS/2 header has no colour count: a shorter palette shows only in the pixel offset.
     if (h.headerSize == coreHeaderSize)
         declared = std::min(declared, room);
     if (declared > room)
-        refuse(QStringLiteral(
-            "the palette of %1 colours does not fit before the pixel data at offset %2")
-                   .arg(declared)
-                   .arg(h.pixelOffset));
+        refuse(std::string("the palette of ") + std::to_string(declared)
+            + " colours does not fit before the pixel data at offset "
+            + std::to_string(h.pixelOffset));
     layout.paletteCount = int(std::min(declared, indexRange));
 }
 
-void readPixelData(const HeaderFields &h, qint64 fileSize, BmpLayout &layout)
+void readPixelData(const HeaderFields &h, std::int64_t fileSize, BmpLayout &layout)
 {
-    const qint64 present = fileSize - layout.pixelOffset;
+    const std::int64_t present = fileSize - layout.pixelOffset;
     if (layout.encoding == BmpEncoding::Uncompressed) {
         layout.pixelBytes = layout.rowStride * layout.height;
         if (layout.pixelBytes > present)
-            refuse(QStringLiteral("file is truncated: pixel data needs %1 bytes, file holds %2")
-                       .arg(layout.pixelBytes)
-                       .arg(present));
+            refuse(std::string("file is truncated: pixel data needs ")
+                + std::to_string(layout.pixelBytes) + " bytes, file holds "
+                + std::to_string(present));
     } else {
         if (layout.topDown)
-            refuse(QStringLiteral("an RLE-compressed bitmap cannot be top-down"));
+            refuse("an RLE-compressed bitmap cannot be top-down");
         layout.pixelBytes = h.imageSize > 0 ? h.imageSize : present;
     }
     if (h.imageSize > present)
-        refuse(
-            QStringLiteral("file is truncated: header gives %1 bytes of pixel data, file holds %2")
-                .arg(h.imageSize)
-                .arg(present));
+        refuse(std::string("file is truncated: header gives ") + std::to_string(h.imageSize)
+            + " bytes of pixel data, file holds " + std::to_string(present));
 }
 
 } // namespace
 
-QString paletteIndexReason(unsigned index, int paletteCount, int y)
+std::string paletteIndexReason(unsigned index, int paletteCount, int y)
 {
-    return QStringLiteral("palette index %1 beyond the %2-colour palette at row %3")
-        .arg(index)
-        .arg(paletteCount)
-        .arg(y);
+    return std::string("palette index ") + std::to_string(index) + " beyond the "
+        + std::to_string(paletteCount) + "-colour palette at row " + std::to_string(y);
 }
 
-BmpLayout readBmpLayout(std::span<const uchar> head, qint64 fileSize)
+BmpLayout readBmpLayout(std::span<const std::uint8_t> head, std::int64_t fileSize)
 {
     const ByteReader file(head);
     const HeaderFields h = readHeaderFields(file);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 namespace mapvet {
 
@@ -16,10 +15,7 @@ namespace mapvet {
 class BmpFormatError : public std::runtime_error
 {
 public:
-    explicit BmpFormatError(const QString &reason)
-        : std::runtime_error(reason.toStdString())
-    {
-    }
+    using std::runtime_error::runtime_error;
 };
 
 /** How the pixel data of a BMP file is stored. */
@@ -42,49 +38,49 @@ struct BmpLayout
     BmpEncoding encoding = BmpEncoding::Uncompressed;
     /** Meaningful for 16 and 32 bits per pixel only. */
     ColourMasks masks {};
-    qint64 paletteOffset = 0;
+    std::int64_t paletteOffset = 0;
     /** Colours usable by pixel indices, at most 2^bitsPerPixel; 0 without a palette. */
     int paletteCount = 0;
     /** 3 for the old OS/2 header (blue, green, red), otherwise 4 (blue, green, red, unused). */
     int paletteEntrySize = 4;
-    qint64 pixelOffset = 0;
+    std::int64_t pixelOffset = 0;
     /** Bytes of pixel data present: rowStride × height uncompressed, the coded stream for RLE. */
-    qint64 pixelBytes = 0;
+    std::int64_t pixelBytes = 0;
     /** Bytes of one uncompressed row, padded to 4 bytes. */
-    qint64 rowStride = 0;
+    std::int64_t rowStride = 0;
 };
 
 /** The file header that every BMP file starts with. */
-inline constexpr qint64 BmpFileHeaderSize = 14;
+inline constexpr std::int64_t BmpFileHeaderSize = 14;
 /** Where the colour count lies in every header of 40 bytes or more. */
-inline constexpr qint64 BmpColoursUsedOffset = BmpFileHeaderSize + 32;
+inline constexpr std::int64_t BmpColoursUsedOffset = BmpFileHeaderSize + 32;
 
 /** Bytes of one uncompressed row of width pixels, padded to 4 bytes. */
-constexpr qint64 bmpRowStride(qint64 width, int bitsPerPixel)
+constexpr std::int64_t bmpRowStride(std::int64_t width, int bitsPerPixel)
 {
     return (width * bitsPerPixel + 31) / 32 * 4;
 }
 
 /** Bitmaps larger than this on a side are refused as corrupt. */
-inline constexpr qint64 maxBmpSide = 65536;
+inline constexpr std::int64_t maxBmpSide = 65536;
 
 /** Bitmaps with more pixels than this are refused before anything is allocated for them. */
-inline constexpr qint64 maxBmpArea = qint64(1) << 28;
+inline constexpr std::int64_t maxBmpArea = std::int64_t(1) << 28;
 
 /** The reason for refusing a pixel of row y (0 at the top) whose palette index has no colour. */
-QString paletteIndexReason(unsigned index, int paletteCount, int y);
+std::string paletteIndexReason(unsigned index, int paletteCount, int y);
 
 /**
  * Reads and checks the headers of a BMP file of fileSize bytes from its first bytes, head
  * (a few kilobytes suffice: the palette is not read); throws BmpFormatError naming the fault.
  * The layout lies within the file: pixelOffset + pixelBytes <= fileSize.
  */
-BmpLayout readBmpLayout(std::span<const uchar> head, qint64 fileSize);
+BmpLayout readBmpLayout(std::span<const std::uint8_t> head, std::int64_t fileSize);
 
 /** Reads and checks the headers of a whole BMP file held in memory. */
-inline BmpLayout readBmpLayout(std::span<const uchar> file)
+inline BmpLayout readBmpLayout(std::span<const std::uint8_t> file)
 {
-    return readBmpLayout(file, qint64(file.size()));
+    return readBmpLayout(file, std::int64_t(file.size()));
 }
 
 } // namespace mapvet

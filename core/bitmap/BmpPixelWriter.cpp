@@ -2,29 +2,28 @@
 
 #include "colour/ColourValue.h"
 
-#include <QString>
+#include <string>
 
 namespace mapvet {
 
 namespace {
 
-[[noreturn]] void refuse(const QString &reason)
+[[noreturn]] void refuse(const std::string &reason)
 {
     throw BmpFormatError(reason);
 }
 
-QString colourText(std::int32_t colour)
+std::string colourText(std::int32_t colour)
 {
     const ColourComponents components = colourComponents(colour);
-    return QStringLiteral("%1,%2,%3")
-        .arg(components.red)
-        .arg(components.green)
-        .arg(components.blue);
+    return std::to_string(components.red) + "," + std::to_string(components.green) + ","
+        + std::to_string(components.blue);
 }
 
 } // namespace
 
-BmpPixelWriter::BmpPixelWriter(const BmpLayout &layout, std::span<uchar> file, RowFormat format)
+BmpPixelWriter::BmpPixelWriter(
+    const BmpLayout &layout, std::span<std::uint8_t> file, RowFormat format)
     : m_layout(layout)
     , m_file(file)
     , m_format(format)
@@ -44,15 +43,15 @@ std::uint32_t BmpPixelWriter::codeOf(std::int32_t colour)
     return std::uint32_t(colour);
 }
 
-uchar *BmpPixelWriter::paletteEntry(int index) const
+std::uint8_t *BmpPixelWriter::paletteEntry(int index) const
 {
-    return m_file.data() + m_layout.paletteOffset + qint64(index) * m_layout.paletteEntrySize;
+    return m_file.data() + m_layout.paletteOffset + std::int64_t(index) * m_layout.paletteEntrySize;
 }
 
 std::uint32_t BmpPixelWriter::paletteIndexOf(std::int32_t colour)
 {
     for (int i = 0; i < m_paletteCount; ++i) {
-        const uchar *entry = paletteEntry(i);
+        const std::uint8_t *entry = paletteEntry(i);
         if (colourValueOf({ entry[2], entry[1], entry[0] }) == colour)
             return std::uint32_t(i);
     }
@@ -62,20 +61,17 @@ std::uint32_t BmpPixelWriter::paletteIndexOf(std::int32_t colour)
 std::uint32_t BmpPixelWriter::addToPalette(std::int32_t colour)
 {
     const int indexRange = 1 << m_layout.bitsPerPixel;
-    const qint64 end
-        = m_layout.paletteOffset + qint64(m_paletteCount + 1) * m_layout.paletteEntrySize;
+    const std::int64_t end
+        = m_layout.paletteOffset + std::int64_t(m_paletteCount + 1) * m_layout.paletteEntrySize;
     if (m_paletteCount >= indexRange)
-        refuse(QStringLiteral("the colour %1 is not in the palette, and its %2 entries are all "
-                              "that %3-bit pixels can index")
-                   .arg(colourText(colour))
-                   .arg(m_paletteCount)
-                   .arg(m_layout.bitsPerPixel));
+        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette, and its "
+            + std::to_string(m_paletteCount) + " entries are all that "
+            + std::to_string(m_layout.bitsPerPixel) + "-bit pixels can index");
     if (end > m_layout.pixelOffset)
-        refuse(QStringLiteral("the colour %1 is not in the palette of %2 entries, and there is "
-                              "no room for one more before the pixel data")
-                   .arg(colourText(colour))
-                   .arg(m_paletteCount));
-    uchar *entry = paletteEntry(m_paletteCount);
+        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette of "
+            + std::to_string(m_paletteCount)
+            + " entries, and there is no room for one more before the pixel data");
+    std::uint8_t *entry = paletteEntry(m_paletteCount);
     writeBgr(entry, std::uint32_t(colour));
     if (m_layout.paletteEntrySize == 4)
         entry[3] = 0;
@@ -95,10 +91,9 @@ std::uint32_t BmpPixelWriter::maskedCodeOf(std::int32_t colour) const
         const auto stored = std::uint32_t((value * channel.max + 127) / 255);
         const std::uint32_t bits = stored << channel.shift;
         if (channel.widen(bits) != value)
-            refuse(QStringLiteral("the colour %1 cannot be stored exactly in this bitmap's "
-                                  "%2-bit pixels")
-                       .arg(colourText(colour))
-                       .arg(m_layout.bitsPerPixel));
+            refuse(std::string("the colour ") + colourText(colour)
+                + " cannot be stored exactly in this bitmap's "
+                + std::to_string(m_layout.bitsPerPixel) + "-bit pixels");
         code |= bits;
     }
     return code;

@@ -19,7 +19,7 @@ class BmpPixelWriter
 {
 public:
     /** A writer for the bytes of file, whose layout and row format are given. */
-    BmpPixelWriter(const BmpLayout &layout, std::span<uchar> file, RowFormat format);
+    BmpPixelWriter(const BmpLayout &layout, std::span<std::uint8_t> file, RowFormat format);
 
     /**
      * The code of colour in this file. A colour missing from the palette is added to it when
@@ -31,7 +31,7 @@ public:
     std::uint32_t codeOf(std::int32_t colour);
 
     /** Writes code, from codeOf(), as pixel x of row, the row's bytes in the file. */
-    void write(uchar *row, int x, std::uint32_t code) const
+    void write(std::uint8_t *row, int x, std::uint32_t code) const
     {
         switch (m_format) {
         case RowFormat::Indexed1:
@@ -41,19 +41,19 @@ public:
         case RowFormat::Indexed4:
             return writeIndex<4>(row, x, code);
         case RowFormat::Indexed8:
-            row[x] = uchar(code);
+            row[x] = std::uint8_t(code);
             return;
         case RowFormat::Bgr24:
-            return writeBgr(row + qsizetype(x) * 3, code);
+            return writeBgr(row + std::ptrdiff_t(x) * 3, code);
         case RowFormat::Bgrx32:
-            return writeBgr(row + qsizetype(x) * 4, code);
+            return writeBgr(row + std::ptrdiff_t(x) * 4, code);
         case RowFormat::Masked16: {
-            uchar *p = row + qsizetype(x) * 2;
+            std::uint8_t *p = row + std::ptrdiff_t(x) * 2;
             writeU16(p, (readU16(p) & ~m_colourBits) | code);
             return;
         }
         case RowFormat::Masked32: {
-            uchar *p = row + qsizetype(x) * 4;
+            std::uint8_t *p = row + std::ptrdiff_t(x) * 4;
             writeU32(p, (readU32(p) & ~m_colourBits) | code);
             return;
         }
@@ -61,30 +61,30 @@ public:
     }
 
 private:
-    template <int Bits> static void writeIndex(uchar *row, int x, std::uint32_t index)
+    template <int Bits> static void writeIndex(std::uint8_t *row, int x, std::uint32_t index)
     {
         constexpr int perByte = 8 / Bits;
         constexpr unsigned mask = (1u << Bits) - 1;
         const int shift = 8 - Bits * (x % perByte + 1);
-        uchar &byte = row[x / perByte];
-        byte = uchar((byte & ~(mask << shift)) | (index << shift));
+        std::uint8_t &byte = row[x / perByte];
+        byte = std::uint8_t((byte & ~(mask << shift)) | (index << shift));
     }
 
     /** Blue, green, red of a colour value, as pixels and palette entries store them. */
-    static void writeBgr(uchar *p, std::uint32_t colour)
+    static void writeBgr(std::uint8_t *p, std::uint32_t colour)
     {
-        p[0] = uchar(colour >> 16);
-        p[1] = uchar(colour >> 8);
-        p[2] = uchar(colour);
+        p[0] = std::uint8_t(colour >> 16);
+        p[1] = std::uint8_t(colour >> 8);
+        p[2] = std::uint8_t(colour);
     }
 
-    uchar *paletteEntry(int index) const;
+    std::uint8_t *paletteEntry(int index) const;
     std::uint32_t paletteIndexOf(std::int32_t colour);
     std::uint32_t addToPalette(std::int32_t colour);
     std::uint32_t maskedCodeOf(std::int32_t colour) const;
 
     const BmpLayout &m_layout;
-    std::span<uchar> m_file;
+    std::span<std::uint8_t> m_file;
     RowFormat m_format;
     int m_paletteCount;
     std::array<MaskedChannel, 3> m_channels {};

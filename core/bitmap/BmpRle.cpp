@@ -1,6 +1,7 @@
 #include "BmpRle.h"
 
 #include <algorithm>
+#include <string>
 
 namespace mapvet {
 
@@ -10,37 +11,37 @@ namespace {
 class RleDecoder
 {
 public:
-    RleDecoder(const BmpLayout &layout, std::span<const uchar> stream)
+    RleDecoder(const BmpLayout &layout, std::span<const std::uint8_t> stream)
         : m_layout(layout)
         , m_stream(stream)
         , m_nibbles(layout.encoding == BmpEncoding::Rle4)
     {
     }
 
-    std::vector<uchar> decode()
+    std::vector<std::uint8_t> decode()
     {
         checkCapacity();
         m_indices.resize(std::size_t(m_layout.width) * std::size_t(m_layout.height));
         while (!m_finished && m_pos < m_stream.size())
             decodeCommand();
         if (!m_finished && !isComplete())
-            refuse(QStringLiteral("RLE data ends before row %1 is complete").arg(incompleteY()));
+            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY())
+                + " is complete");
         return std::move(m_indices);
     }
 
 private:
-    [[noreturn]] static void refuse(const QString &reason) { throw BmpFormatError(reason); }
+    [[noreturn]] static void refuse(const std::string &reason) { throw BmpFormatError(reason); }
 
     // A command of two bytes sets at most 255 pixels, so a short stream cannot fill a big
     // bitmap: refuse it before allocating the indices.
     void checkCapacity() const
     {
-        const qint64 area = qint64(m_layout.width) * m_layout.height;
-        if (area > qint64(m_stream.size()) / 2 * 255)
-            refuse(QStringLiteral("RLE data of %1 bytes cannot fill %2 x %3 pixels")
-                       .arg(m_stream.size())
-                       .arg(m_layout.width)
-                       .arg(m_layout.height));
+        const std::int64_t area = std::int64_t(m_layout.width) * m_layout.height;
+        if (area > std::int64_t(m_stream.size()) / 2 * 255)
+            refuse(std::string("RLE data of ") + std::to_string(m_stream.size())
+                + " bytes cannot fill " + std::to_string(m_layout.width) + " x "
+                + std::to_string(m_layout.height) + " pixels");
     }
 
     void decodeCommand()
@@ -55,7 +56,8 @@ private:
         case 1:
             return endBitmap();
         case 2:
-            refuse(QStringLiteral("RLE delta at row %1 leaves pixels undefined").arg(currentY()));
+            refuse(std::string("RLE delta at row ") + std::to_string(currentY())
+                + " leaves pixels undefined");
         default:
             return copyLiteral(value);
         }
@@ -92,10 +94,10 @@ private:
     void endLine()
     {
         if (m_row >= m_layout.height)
-            refuse(QStringLiteral("RLE data runs past the last row"));
+            refuse("RLE data runs past the last row");
         if (m_x < m_layout.width)
-            refuse(QStringLiteral("RLE data leaves pixels undefined at the end of row %1")
-                       .arg(currentY()));
+            refuse(std::string("RLE data leaves pixels undefined at the end of row ")
+                + std::to_string(currentY()));
         ++m_row;
         m_x = 0;
     }
@@ -103,8 +105,8 @@ private:
     void endBitmap()
     {
         if (!isComplete())
-            refuse(QStringLiteral("RLE data ends at row %1, leaving pixels undefined")
-                       .arg(currentY()));
+            refuse(std::string("RLE data ends at row ") + std::to_string(currentY())
+                + ", leaving pixels undefined");
         m_finished = true;
     }
 
@@ -118,20 +120,21 @@ private:
     void put(unsigned index)
     {
         if (m_row >= m_layout.height)
-            refuse(QStringLiteral("RLE data runs past the last row"));
+            refuse("RLE data runs past the last row");
         if (m_x >= m_layout.width)
-            refuse(QStringLiteral("RLE run overflows row %1").arg(currentY()));
+            refuse(std::string("RLE run overflows row ") + std::to_string(currentY()));
         if (index >= unsigned(m_layout.paletteCount))
             throw BmpFormatError(paletteIndexReason(index, m_layout.paletteCount, currentY()));
         const std::size_t y = std::size_t(currentY());
-        m_indices[y * std::size_t(m_layout.width) + std::size_t(m_x)] = uchar(index);
+        m_indices[y * std::size_t(m_layout.width) + std::size_t(m_x)] = std::uint8_t(index);
         ++m_x;
     }
 
     unsigned next()
     {
         if (m_pos >= m_stream.size())
-            refuse(QStringLiteral("RLE data ends before row %1 is complete").arg(incompleteY()));
+            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY())
+                + " is complete");
         return m_stream[m_pos++];
     }
 
@@ -143,9 +146,9 @@ private:
     }
 
     const BmpLayout &m_layout;
-    std::span<const uchar> m_stream;
+    std::span<const std::uint8_t> m_stream;
     const bool m_nibbles;
-    std::vector<uchar> m_indices;
+    std::vector<std::uint8_t> m_indices;
     std::size_t m_pos = 0;
     int m_row = 0;
     int m_x = 0;
@@ -154,7 +157,7 @@ private:
 
 } // namespace
 
-std::vector<uchar> decodeBmpRle(const BmpLayout &layout, std::span<const uchar> file)
+std::vector<std::uint8_t> decodeBmpRle(const BmpLayout &layout, std::span<const std::uint8_t> file)
 {
     const auto stream
         = file.subspan(std::size_t(layout.pixelOffset), std::size_t(layout.pixelBytes));

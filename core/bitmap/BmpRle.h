@@ -13,6 +13,6 @@ namespace mapvet {
  * early end), no run may cross the end of its row, and every index must have a palette
  * colour; anything else throws BmpFormatError naming the row.
  */
-std::vector<uchar> decodeBmpRle(const BmpLayout &layout, std::span<const uchar> file);
+std::vector<std::uint8_t> decodeBmpRle(const BmpLayout &layout, std::span<const std::uint8_t> file);
 
 } // namespace mapvet

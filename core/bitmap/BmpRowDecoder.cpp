@@ -18,7 +18,7 @@ constexpr std::int32_t colourValue(std::uint32_t red, std::uint32_t green, std::
 }
 
 /** The palette index of column x in a row of Bits-bit indices, leftmost pixel in the high bits. */
-template <int Bits> unsigned indexAt(const uchar *row, int x)
+template <int Bits> unsigned indexAt(const std::uint8_t *row, int x)
 {
     constexpr int perByte = 8 / Bits;
     constexpr unsigned mask = (1u << Bits) - 1;
@@ -27,21 +27,21 @@ template <int Bits> unsigned indexAt(const uchar *row, int x)
 }
 
 template <int Bits>
-void convertIndexed(const uchar *row, int firstX, std::span<std::int32_t> out,
+void convertIndexed(const std::uint8_t *row, int firstX, std::span<std::int32_t> out,
     const std::array<std::int32_t, 256> &palette)
 {
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = palette[indexAt<Bits>(row, firstX + int(i))];
 }
 
-template <int Bits> void unpackIndices(const uchar *row, std::span<std::uint8_t> out)
+template <int Bits> void unpackIndices(const std::uint8_t *row, std::span<std::uint8_t> out)
 {
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = std::uint8_t(indexAt<Bits>(row, int(i)));
 }
 
 template <int Bits>
-std::optional<unsigned> firstIndexFrom(const uchar *row, int width, unsigned count)
+std::optional<unsigned> firstIndexFrom(const std::uint8_t *row, int width, unsigned count)
 {
     for (int x = 0; x < width; ++x) {
         const unsigned index = indexAt<Bits>(row, x);
@@ -52,9 +52,9 @@ std::optional<unsigned> firstIndexFrom(const uchar *row, int width, unsigned cou
 }
 
 template <int BytesPerPixel>
-void convertBgr(const uchar *row, int firstX, std::span<std::int32_t> out)
+void convertBgr(const std::uint8_t *row, int firstX, std::span<std::int32_t> out)
 {
-    row += qsizetype(firstX) * BytesPerPixel;
+    row += std::ptrdiff_t(firstX) * BytesPerPixel;
     for (std::size_t i = 0; i < out.size(); ++i, row += BytesPerPixel)
         out[i] = colourValue(row[2], row[1], row[0]);
 }
@@ -92,7 +92,7 @@ MaskedChannel MaskedChannel::fromMask(std::uint32_t mask)
     return channel;
 }
 
-BmpRowDecoder::BmpRowDecoder(const BmpLayout &layout, std::span<const uchar> file)
+BmpRowDecoder::BmpRowDecoder(const BmpLayout &layout, std::span<const std::uint8_t> file)
     : m_format(rowFormatOf(layout))
 {
     for (std::size_t i = 0; i < m_channels.size(); ++i)
@@ -102,10 +102,10 @@ BmpRowDecoder::BmpRowDecoder(const BmpLayout &layout, std::span<const uchar> fil
         buildColours16();
 }
 
-void BmpRowDecoder::readPalette(const BmpLayout &layout, std::span<const uchar> file)
+void BmpRowDecoder::readPalette(const BmpLayout &layout, std::span<const std::uint8_t> file)
 {
     m_paletteCount = layout.paletteCount;
-    const uchar *entry = file.data() + layout.paletteOffset;
+    const std::uint8_t *entry = file.data() + layout.paletteOffset;
     for (int i = 0; i < m_paletteCount; ++i, entry += layout.paletteEntrySize)
         m_palette[std::size_t(i)] = colourValue(entry[2], entry[1], entry[0]);
 }
@@ -119,7 +119,7 @@ void BmpRowDecoder::buildColours16()
             m_channels[0].widen(pixel), m_channels[1].widen(pixel), m_channels[2].widen(pixel));
 }
 
-void BmpRowDecoder::convert(const uchar *row, int firstX, std::span<std::int32_t> out) const
+void BmpRowDecoder::convert(const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
 {
     switch (m_format) {
     case RowFormat::Indexed1:
@@ -141,16 +141,18 @@ void BmpRowDecoder::convert(const uchar *row, int firstX, std::span<std::int32_t
     }
 }
 
-void BmpRowDecoder::convertMasked16(const uchar *row, int firstX, std::span<std::int32_t> out) const
+void BmpRowDecoder::convertMasked16(
+    const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
 {
-    row += qsizetype(firstX) * 2;
+    row += std::ptrdiff_t(firstX) * 2;
     for (std::size_t i = 0; i < out.size(); ++i, row += 2)
         out[i] = m_colours16[readU16(row)];
 }
 
-void BmpRowDecoder::convertMasked32(const uchar *row, int firstX, std::span<std::int32_t> out) const
+void BmpRowDecoder::convertMasked32(
+    const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const
 {
-    row += qsizetype(firstX) * 4;
+    row += std::ptrdiff_t(firstX) * 4;
     for (std::size_t i = 0; i < out.size(); ++i, row += 4) {
         const std::uint32_t pixel = readU32(row);
         out[i] = colourValue(
@@ -158,7 +160,7 @@ void BmpRowDecoder::convertMasked32(const uchar *row, int firstX, std::span<std:
     }
 }
 
-void BmpRowDecoder::indices(const uchar *row, std::span<std::uint8_t> out) const
+void BmpRowDecoder::indices(const std::uint8_t *row, std::span<std::uint8_t> out) const
 {
     switch (m_format) {
     case RowFormat::Indexed1:
@@ -175,7 +177,7 @@ void BmpRowDecoder::indices(const uchar *row, std::span<std::uint8_t> out) const
     }
 }
 
-std::optional<unsigned> BmpRowDecoder::indexBeyondPalette(const uchar *row, int width) const
+std::optional<unsigned> BmpRowDecoder::indexBeyondPalette(const std::uint8_t *row, int width) const
 {
     const auto count = unsigned(m_paletteCount);
     switch (m_format) {

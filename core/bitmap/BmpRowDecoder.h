@@ -50,7 +50,7 @@ public:
      * A decoder for the rows of layout. RLE layouts are decoded into one index byte per pixel
      * beforehand, so their rows are read as 8-bit indices.
      */
-    BmpRowDecoder(const BmpLayout &layout, std::span<const uchar> file);
+    BmpRowDecoder(const BmpLayout &layout, std::span<const std::uint8_t> file);
 
     RowFormat format() const { return m_format; }
     int paletteCount() const { return m_paletteCount; }
@@ -61,22 +61,22 @@ public:
     }
 
     /** Converts out.size() pixels of row, starting at column firstX. */
-    void convert(const uchar *row, int firstX, std::span<std::int32_t> out) const;
+    void convert(const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const;
 
     /**
      * Unpacks the palette indices of the first out.size() pixels of row; a format without a
      * palette gives zeros.
      */
-    void indices(const uchar *row, std::span<std::uint8_t> out) const;
+    void indices(const std::uint8_t *row, std::span<std::uint8_t> out) const;
 
     /** The first index in a row of width pixels that has no palette colour, if any. */
-    std::optional<unsigned> indexBeyondPalette(const uchar *row, int width) const;
+    std::optional<unsigned> indexBeyondPalette(const std::uint8_t *row, int width) const;
 
 private:
-    void readPalette(const BmpLayout &layout, std::span<const uchar> file);
+    void readPalette(const BmpLayout &layout, std::span<const std::uint8_t> file);
     void buildColours16();
-    void convertMasked16(const uchar *row, int firstX, std::span<std::int32_t> out) const;
-    void convertMasked32(const uchar *row, int firstX, std::span<std::int32_t> out) const;
+    void convertMasked16(const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const;
+    void convertMasked32(const std::uint8_t *row, int firstX, std::span<std::int32_t> out) const;
 
     RowFormat m_format = RowFormat::Bgr24;
     int m_paletteCount = 0;

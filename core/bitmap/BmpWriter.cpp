@@ -2,10 +2,8 @@
 
 #include "bitmap/BmpLayout.h"
 #include "bitmap/LittleEndian.h"
+#include "files/FileAccess.h"
 #include "files/ReplacingFile.h"
-
-#include <QByteArray>
-#include <QImage>
 
 #include <cstdint>
 #include <cstring>
@@ -24,11 +22,29 @@ constexpr int MaskBytes = 12;
 /** Rows are handed to the file in chunks of about this size. */
 constexpr std::size_t ChunkBytes = 1 << 20;
 
-void appendLittleEndian(QByteArray &out, std::uint32_t value, int size)
+void appendLittleEndian(std::string &out, std::uint32_t value, int size)
 {
-    uchar bytes[4];
+    std::uint8_t bytes[4];
     writeU32(bytes, value);
-    out.append(reinterpret_cast<const char *>(bytes), size);
+    out.append(reinterpret_cast<const char *>(bytes), std::size_t(size));
+}
+
+// The channels of a 0xAARRGGBB word.
+constexpr unsigned alphaOf(std::uint32_t colour)
+{
+    return colour >> 24;
+}
+constexpr unsigned redOf(std::uint32_t colour)
+{
+    return colour >> 16 & 0xFFu;
+}
+constexpr unsigned greenOf(std::uint32_t colour)
+{
+    return colour >> 8 & 0xFFu;
+}
+constexpr unsigned blueOf(std::uint32_t colour)
+{
+    return colour & 0xFFu;
 }
 
 int rowBytes(int width, int bitsPerPixel)
@@ -36,10 +52,10 @@ int rowBytes(int width, int bitsPerPixel)
     return static_cast<int>(bmpRowStride(width, bitsPerPixel));
 }
 
-int indexedBitsFor(const QImage &image, int bitsPerPixel)
+int indexedBitsFor(const BmpPixelRows &pixels, int bitsPerPixel)
 {
     const bool fits = (bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4)
-        && image.colorCount() <= (1 << bitsPerPixel);
+        && pixels.palette.size() <= (std::size_t(1) << bitsPerPixel);
     return fits ? bitsPerPixel : 8;
 }
 
@@ -48,30 +64,38 @@ int colourBitsFor(int bitsPerPixel)
     return bitsPerPixel == 16 || bitsPerPixel == 32 ? bitsPerPixel : 24;
 }
 
-/** The format writeBmp really writes image in when asked for format. */
-BmpPixelFormat writtenFormat(const QImage &image, BmpPixelFormat format)
+bool isIndexed(const BmpPixelRows &pixels)
 {
-    if (image.format() == QImage::Format_Indexed8)
-        return { indexedBitsFor(image, format.bitsPerPixel), false };
+    return pixels.layout == BmpPixelRows::Layout::Indexed8;
+}
+
+/** The format writeBmp really writes pixels in when asked for format. */
+BmpPixelFormat writtenFormat(const BmpPixelRows &pixels, BmpPixelFormat format)
+{
+    if (isIndexed(pixels))
+        return { indexedBitsFor(pixels, format.bitsPerPixel), false };
     const int bits = colourBitsFor(format.bitsPerPixel);
     return { bits, bits == 16 && format.green6 };
 }
 
-QByteArray headers(const QImage &image, BmpPixelFormat format, int paletteSize)
+std::string headers(const BmpPixelRows &pixels, BmpPixelFormat format)
 {
+    const std::span<const std::uint32_t> palette
+        = isIndexed(pixels) ? pixels.palette : std::span<const std::uint32_t>();
+    const int paletteSize = int(palette.size());
     const int bitsPerPixel = format.bitsPerPixel;
     const int masksSize = format.green6 ? MaskBytes : 0;
     const int dataOffset = int(BmpFileHeaderSize) + InfoHeaderSize + masksSize + 4 * paletteSize;
-    const qint64 imageSize
-        = static_cast<qint64>(rowBytes(image.width(), bitsPerPixel)) * image.height();
-    QByteArray out;
+    const std::int64_t imageSize
+        = static_cast<std::int64_t>(rowBytes(pixels.width, bitsPerPixel)) * pixels.height;
+    std::string out;
     out.append("BM");
     appendLittleEndian(out, static_cast<std::uint32_t>(dataOffset + imageSize), 4);
     appendLittleEndian(out, 0, 4);
     appendLittleEndian(out, static_cast<std::uint32_t>(dataOffset), 4);
     appendLittleEndian(out, InfoHeaderSize, 4);
-    appendLittleEndian(out, static_cast<std::uint32_t>(image.width()), 4);
-    appendLittleEndian(out, static_cast<std::uint32_t>(image.height()), 4);
+    appendLittleEndian(out, static_cast<std::uint32_t>(pixels.width), 4);
+    appendLittleEndian(out, static_cast<std::uint32_t>(pixels.height), 4);
     appendLittleEndian(out, 1, 2);
     appendLittleEndian(out, static_cast<std::uint32_t>(bitsPerPixel), 2);
     appendLittleEndian(out, format.green6 ? BitFields : NoCompression, 4);
@@ -85,80 +109,76 @@ QByteArray headers(const QImage &image, BmpPixelFormat format, int paletteSize)
         appendLittleEndian(out, Green6Mask, 4);
         appendLittleEndian(out, 0x001F, 4);
     }
-    for (int i = 0; i < paletteSize; ++i) {
-        const QRgb colour = image.color(i);
-        const char entry[4] = { static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)),
-            static_cast<char>(qRed(colour)), 0 };
+    for (const std::uint32_t colour : palette) {
+        const char entry[4] = { static_cast<char>(blueOf(colour)),
+            static_cast<char>(greenOf(colour)), static_cast<char>(redOf(colour)), 0 };
         out.append(entry, 4);
     }
     return out;
 }
 
-void packIndexedRow(const uchar *indices, int width, int bitsPerPixel, uchar *row)
+void packIndexedRow(const std::uint8_t *indices, int width, int bitsPerPixel, std::uint8_t *row)
 {
     if (bitsPerPixel == 8) {
         std::memcpy(row, indices, static_cast<std::size_t>(width));
         return;
     }
     const int perByte = 8 / bitsPerPixel;
-    const uint mask = (1u << bitsPerPixel) - 1;
+    const unsigned mask = (1u << bitsPerPixel) - 1;
     for (int x = 0; x < width; ++x) {
         const int shift = 8 - bitsPerPixel * (x % perByte + 1);
-        row[x / perByte] = static_cast<uchar>(row[x / perByte] | ((indices[x] & mask) << shift));
+        row[x / perByte]
+            = static_cast<std::uint8_t>(row[x / perByte] | ((indices[x] & mask) << shift));
     }
 }
 
-uint packed16(QRgb colour, bool green6)
+unsigned packed16(std::uint32_t colour, bool green6)
 {
-    const uint green
-        = green6 ? static_cast<uint>(qGreen(colour)) >> 2 : static_cast<uint>(qGreen(colour)) >> 3;
+    const unsigned green = green6 ? greenOf(colour) >> 2 : greenOf(colour) >> 3;
     const int greenBits = green6 ? 6 : 5;
-    return ((static_cast<uint>(qRed(colour)) >> 3) << (5 + greenBits)) | (green << 5)
-        | (static_cast<uint>(qBlue(colour)) >> 3);
+    return ((redOf(colour) >> 3) << (5 + greenBits)) | (green << 5) | (blueOf(colour) >> 3);
 }
 
-void packColourRow(const QRgb *pixels, int width, BmpPixelFormat format, uchar *row)
+void packColourRow(const std::uint32_t *pixels, int width, BmpPixelFormat format, std::uint8_t *row)
 {
     const int bitsPerPixel = format.bitsPerPixel;
     for (int x = 0; x < width; ++x) {
-        const QRgb colour = pixels[x];
+        const std::uint32_t colour = pixels[x];
         if (bitsPerPixel == 16) {
-            const uint packed = packed16(colour, format.green6);
-            row[2 * x] = static_cast<uchar>(packed & 0xFFu);
-            row[2 * x + 1] = static_cast<uchar>(packed >> 8);
+            const unsigned packed = packed16(colour, format.green6);
+            row[2 * x] = static_cast<std::uint8_t>(packed & 0xFFu);
+            row[2 * x + 1] = static_cast<std::uint8_t>(packed >> 8);
             continue;
         }
-        uchar *out = row + x * (bitsPerPixel / 8);
-        out[0] = static_cast<uchar>(qBlue(colour));
-        out[1] = static_cast<uchar>(qGreen(colour));
-        out[2] = static_cast<uchar>(qRed(colour));
+        std::uint8_t *out = row + x * (bitsPerPixel / 8);
+        out[0] = static_cast<std::uint8_t>(blueOf(colour));
+        out[1] = static_cast<std::uint8_t>(greenOf(colour));
+        out[2] = static_cast<std::uint8_t>(redOf(colour));
         if (bitsPerPixel == 32)
-            out[3] = static_cast<uchar>(qAlpha(colour));
+            out[3] = static_cast<std::uint8_t>(alphaOf(colour));
     }
 }
 
 } // namespace
 
-void writeBmp(const QImage &image, BmpPixelFormat format, const QString &path)
+void writeBmp(const BmpPixelRows &pixels, BmpPixelFormat format, const std::filesystem::path &path)
 {
-    const bool indexed = image.format() == QImage::Format_Indexed8;
-    const BmpPixelFormat written = writtenFormat(image, format);
+    const BmpPixelFormat written = writtenFormat(pixels, format);
     const int bits = written.bitsPerPixel;
     ReplacingFile file(path);
     file.open();
-    const QByteArray head = headers(image, written, indexed ? image.colorCount() : 0);
-    std::string chunk(head.constData(), std::size_t(head.size()));
-    const auto rowSize = std::size_t(rowBytes(image.width(), bits));
+    std::string chunk = headers(pixels, written);
+    const auto rowSize = std::size_t(rowBytes(pixels.width, bits));
     chunk.reserve(ChunkBytes + rowSize);
-    for (int y = image.height() - 1; y >= 0; --y) {
+    for (int y = pixels.height - 1; y >= 0; --y) {
         const std::size_t start = chunk.size();
         chunk.resize(start + rowSize, '\0');
-        auto *row = reinterpret_cast<uchar *>(chunk.data() + start);
-        if (indexed)
-            packIndexedRow(image.constScanLine(y), image.width(), bits, row);
+        auto *row = reinterpret_cast<std::uint8_t *>(chunk.data() + start);
+        if (isIndexed(pixels))
+            packIndexedRow(pixels.row(y), pixels.width, bits, row);
         else
-            packColourRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(),
-                written, row);
+            packColourRow(
+                reinterpret_cast<const std::uint32_t *>(pixels.row(y)), pixels.width, written, row);
         if (chunk.size() >= ChunkBytes) {
             file.write(chunk);
             chunk.clear();

@@ -2,7 +2,8 @@
 
 #include "definitions/Definitions.h"
 
-#include <QString>
+#include <filesystem>
+#include <string>
 
 namespace mapvet {
 
@@ -27,10 +28,10 @@ public:
     virtual bool terrainPathValid() = 0;
     virtual bool altitudePathValid() = 0;
     virtual bool definitionsFolderValid() = 0;
-    virtual QString terrainPath() = 0;
-    virtual QString altitudePath() = 0;
+    virtual std::filesystem::path terrainPath() = 0;
+    virtual std::filesystem::path altitudePath() = 0;
     /** The current text of a coordinate field; the run converts it. */
-    virtual QString coordinateText(Coordinate which) = 0;
+    virtual std::string coordinateText(Coordinate which) = 0;
     virtual bool checkGroups() = 0;
     virtual bool rockAsMountain() = 0;
     virtual bool cancelRequested() = 0;
@@ -50,12 +51,12 @@ public:
     virtual void setProgressMaximum(int maximum) = 0;
     /** Sets the position and returns the one the bar keeps (within 0 .. maximum). */
     virtual int setProgressPosition(int position) = 0;
-    virtual void setPercentText(const QString &text) = 0;
+    virtual void setPercentText(const std::string &text) = 0;
     /** Lets pending events through once; the run calls it after every row, and within a
         longer row after every CheckRun::PixelsBetweenEvents pixels. */
     virtual void processEvents() { }
     /** The application's error box, for an error that stops the run. */
-    virtual void showError(const QString &text) = 0;
+    virtual void showError(const std::string &text) = 0;
 
     // The run's course, in this order: runStarted; when the inputs pass, bitmapsLoaded and
     // resultsCleared, and at the end of the scan scanEnded; last of all runEnded.
@@ -63,11 +64,7 @@ public:
     virtual void runStarted() { }
     /** The size of the loaded bitmaps once they passed the size test, before the rectangle is
         read; the command-line checker takes its default rectangle from it. */
-    virtual void bitmapsLoaded(int width, int height)
-    {
-        Q_UNUSED(width)
-        Q_UNUSED(height)
-    }
+    virtual void bitmapsLoaded(int /*width*/, int /*height*/) { }
     /** The run has emptied the report lists and the points: its results begin. */
     virtual void resultsCleared() { }
     /** The scan is over (finished, cancelled or stopped by an error) and the bitmaps and
@@ -76,13 +73,13 @@ public:
     /** The run has ended. resultsReplaced tells whether resultsCleared came; when it did not,
         the inputs were refused or an error stopped the run first, and the last run's results
         stand as they were. */
-    virtual void runEnded(bool resultsReplaced) { Q_UNUSED(resultsReplaced) }
+    virtual void runEnded(bool /*resultsReplaced*/) { }
 
     // The logs' steps. The defaults keep the unmatched list whole.
     /** After every row: spill a long unmatched list, raising spillCount. May throw. */
-    virtual void spillStep(int &spillCount) { Q_UNUSED(spillCount) }
+    virtual void spillStep(int & /*spillCount*/) { }
     /** Once at the end of a run whose spill count is above 0. May throw. */
-    virtual void mergeStep(int spillCount) { Q_UNUSED(spillCount) }
+    virtual void mergeStep(int /*spillCount*/) { }
 };
 
 } // namespace mapvet

@@ -5,15 +5,12 @@
 #include "files/DeferredRemoval.h"
 #include "files/FileAccess.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,16 +26,19 @@ namespace {
 constexpr std::size_t BufferSize = 1 << 20;
 
 /** "<what> <path>: <reason>", the text of every failure of the logs. */
-std::string failureText(const char *what, const QString &path, const QString &reason)
+std::string failureText(
+    const char *what, const std::filesystem::path &path, const std::string &reason)
 {
-    return std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString() + ": "
-        + reason.toStdString();
+    return std::string(what) + ' ' + pathText(path) + ": " + reason;
 }
 
-/** The folder as a path of the file system, its name in bytes. */
-std::filesystem::path fileSystemPath(const QString &folder)
+/** The path without "." and ".." steps, doubled separators or a trailing separator. */
+std::filesystem::path cleanPath(const std::filesystem::path &path)
 {
-    return std::filesystem::path(QFile::encodeName(folder).toStdString());
+    std::filesystem::path clean = path.lexically_normal();
+    if (!clean.has_filename() && clean.has_relative_path())
+        clean = clean.parent_path();
+    return clean;
 }
 
 /** Whether a file could not be made for a reason that keeps every file out of its folder. */
@@ -59,10 +59,18 @@ bool keepsFilesOut(int error)
 }
 
 /** The value of an environment variable when it is a full path; empty otherwise. */
-QString absolutePathVariable(const char *name)
+std::string absolutePathVariable(const char *name)
 {
-    const QByteArray value = qgetenv(name);
-    return value.startsWith('/') ? QFile::decodeName(value) : QString();
+    const char *value = std::getenv(name);
+    return value && value[0] == '/' ? value : std::string();
+}
+
+/** The name of a file a check ended by force left in a logs folder. */
+bool isLeftoverName(const std::string &name)
+{
+    static const std::regex leftover(
+        R"(^\.(critical_log|unmatched_log|unmatched_log-rest|temp_log[0-9]+)\.txt\.[0-9a-z]+\.(new|old)$)");
+    return std::regex_match(name, leftover);
 }
 
 /** Whether every line break of the whole lines in bytes is CR LF, as a log writes them. */
@@ -107,12 +115,12 @@ void writeEachLine(std::string_view lines, LogWriter &out)
  * Copies the lines of the open file to out; a line break is LF, with or without CR. The
  * lines of a piece whose breaks are all CR LF already are written as they are, in one go.
  */
-void copyLines(QFile &file, const QString &path, LogWriter &out)
+void copyLines(InputFile &file, const std::filesystem::path &path, LogWriter &out)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(BufferSize);
     std::string partial;
-    qint64 size = 0;
-    while ((size = file.read(chunk.get(), qint64(BufferSize))) > 0) {
+    std::int64_t size = 0;
+    while ((size = file.read(chunk.get(), std::int64_t(BufferSize))) > 0) {
         std::string_view rest(chunk.get(), std::size_t(size));
         const std::size_t lastBreak = rest.rfind('\n');
         if (lastBreak == std::string_view::npos) {
@@ -143,13 +151,12 @@ void copyLines(QFile &file, const QString &path, LogWriter &out)
 
 } // namespace
 
-CheckLogs::CheckLogs(const QString &folder, bool inUserFolder)
+CheckLogs::CheckLogs(const std::filesystem::path &folder, bool inUserFolder)
     : m_folder(folder)
     , m_inUserFolder(inUserFolder)
 {
-    if (!m_folder.isEmpty() && !m_folder.endsWith(QLatin1Char('/'))
-        && !m_folder.endsWith(QDir::separator()))
-        m_folder += QLatin1Char('/');
+    if (!m_folder.empty())
+        m_folder /= std::filesystem::path(); // a trailing separator, where there is none
 }
 
 CheckLogs::CheckLogs(const CheckLogs &other)
@@ -174,66 +181,61 @@ CheckLogs &CheckLogs::operator=(const CheckLogs &other)
 
 CheckLogs::~CheckLogs() = default;
 
-CheckLogs CheckLogs::forProgramIn(const QString &programFolder, const FolderCheck &acceptsFiles)
+CheckLogs CheckLogs::forProgramIn(const std::filesystem::path &programFolder,
+    const std::string &applicationName, const FolderCheck &acceptsFiles)
 {
     const bool installed = isSystemFolder(programFolder);
     if (!installed && acceptsFiles(programFolder))
         return CheckLogs(programFolder);
-    const QString folder = userFolder();
+    const std::filesystem::path folder = userFolder(applicationName);
     CheckLogs logs(folder, true);
-    if (folder.isEmpty()) {
-        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(programFolder));
+    if (folder.empty()) {
         logs.m_noFolderReason = std::string("No folder for the logs: ")
             + (installed ? "the program is installed in " : "no new file can be made in ")
-            + shown.toStdString() + ", and neither XDG_DATA_HOME nor HOME is set to a full path";
+            + pathText(cleanPath(programFolder))
+            + ", and neither XDG_DATA_HOME nor HOME is set to a full path";
     } else {
         // A folder that cannot be made is made again, or its reason told, at the first write.
-        QDir().mkpath(folder);
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
     }
     return logs;
 }
 
-QString CheckLogs::programFolder()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
-QString CheckLogs::userFolder()
+std::filesystem::path CheckLogs::userFolder(const std::string &applicationName)
 {
     // A relative XDG_DATA_HOME is ignored, as the XDG rules ask.
-    QString folder = absolutePathVariable("XDG_DATA_HOME");
-    if (folder.isEmpty()) {
-        const QString home = absolutePathVariable("HOME");
-        if (home.isEmpty())
+    std::string folder = absolutePathVariable("XDG_DATA_HOME");
+    if (folder.empty()) {
+        const std::string home = absolutePathVariable("HOME");
+        if (home.empty())
             return {};
-        folder = home + QStringLiteral("/.local/share");
+        folder = home + "/.local/share";
     }
-    for (const QString &part :
-        { QCoreApplication::organizationName(), QCoreApplication::applicationName() }) {
-        if (!part.isEmpty())
-            folder += QLatin1Char('/') + part;
-    }
-    return QDir::cleanPath(folder) + QLatin1Char('/');
+    if (!applicationName.empty())
+        folder += '/' + applicationName;
+    return cleanPath(folder) / std::filesystem::path();
 }
 
-bool CheckLogs::isSystemFolder(const QString &folder)
+bool CheckLogs::isSystemFolder(const std::filesystem::path &folder)
 {
     static const char *const systemFolders[] = { "/usr/", "/bin/", "/sbin/", "/lib/", "/lib32/",
         "/lib64/", "/libx32/", "/opt/", "/snap/", "/nix/store/", "/gnu/store/" };
     // Links count as where they lead: /bin is /usr/bin on many systems.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString path = (canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + '/';
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    const std::string path = pathText(error ? cleanPath(folder) : canonical) + '/';
     for (const char *systemFolder : systemFolders) {
-        if (path.startsWith(QLatin1String(systemFolder)))
+        if (path.starts_with(systemFolder))
             return true;
     }
     return false;
 }
 
-bool CheckLogs::acceptsNewFiles(const QString &folder)
+bool CheckLogs::acceptsNewFiles(const std::filesystem::path &folder)
 {
     // Trying is the only sure test: permissions, access lists and read-only mounts all count.
-    ReplacingFile probe(folder + QStringLiteral("/.mapvet-probe"));
+    ReplacingFile probe(folder / ".mapvet-probe");
     try {
         probe.open();
     } catch (const FileError &) {
@@ -242,24 +244,24 @@ bool CheckLogs::acceptsNewFiles(const QString &folder)
     return true;
 }
 
-QString CheckLogs::tempLogPath(int number) const
+std::filesystem::path CheckLogs::tempLogPath(int number) const
 {
-    return m_folder + QStringLiteral("temp_log") + QString::number(number) + QStringLiteral(".txt");
+    return m_folder / ("temp_log" + std::to_string(number) + ".txt");
 }
 
-QString CheckLogs::unmatchedLogPath() const
+std::filesystem::path CheckLogs::unmatchedLogPath() const
 {
-    return m_folder + QStringLiteral("unmatched_log.txt");
+    return m_folder / "unmatched_log.txt";
 }
 
-QString CheckLogs::criticalLogPath() const
+std::filesystem::path CheckLogs::criticalLogPath() const
 {
-    return m_folder + QStringLiteral("critical_log.txt");
+    return m_folder / "critical_log.txt";
 }
 
-QString CheckLogs::unmatchedRestLogPath() const
+std::filesystem::path CheckLogs::unmatchedRestLogPath() const
 {
-    return m_folder + QStringLiteral("unmatched_log-rest.txt");
+    return m_folder / "unmatched_log-rest.txt";
 }
 
 void CheckLogs::claimFolder() const
@@ -270,12 +272,12 @@ void CheckLogs::claimFolder() const
         throw FileError(m_noFolderReason);
     if (m_inUserFolder) {
         std::error_code error;
-        std::filesystem::create_directories(fileSystemPath(m_folder), error);
+        std::filesystem::create_directories(m_folder, error);
         if (error)
-            throwFileError("Cannot create", QDir::cleanPath(m_folder), error.value());
+            throwFileError("Cannot create", cleanPath(m_folder), error.value());
     }
     try {
-        m_claim = FolderLock::tryTake(fileSystemPath(m_folder));
+        m_claim = FolderLock::tryTake(m_folder);
     } catch (const FileError &error) {
         if (keepsFilesOut(error.systemError()))
             return; // the first log's own error tells why
@@ -291,24 +293,26 @@ void CheckLogs::releaseFolder() const
     m_claim.reset();
 }
 
-std::string CheckLogs::busyText(const QString &folder)
+std::string CheckLogs::busyText(const std::filesystem::path &folder)
 {
     return "Another check is writing logs in "
-        + QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
-              .toStdString()
+        + pathText(cleanPath(std::filesystem::absolute(folder)))
         + "; try again when it has finished.";
 }
 
 void CheckLogs::removeLeftovers() const
 {
-    static const QRegularExpression leftover(QStringLiteral(
-        R"(^\.(critical_log|unmatched_log|unmatched_log-rest|temp_log[0-9]+)\.txt\.[0-9a-z]+\.(new|old)$)"));
-    const QDir folder(m_folder);
+    std::error_code error;
     DeferredRemoval removal;
-    for (const QString &name :
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (leftover.match(name).hasMatch())
-            removal.remove(folder.filePath(name));
+    for (std::filesystem::directory_iterator
+             entry(m_folder.empty() ? std::filesystem::path(".") : m_folder, error),
+         end;
+         !error && entry != end; entry.increment(error)) {
+        // Files of every kind, links not: a link of a leftover's name is no leftover.
+        if (entry->is_symlink(error) || entry->is_directory(error))
+            continue;
+        if (isLeftoverName(pathText(entry->path().filename())))
+            removal.remove(entry->path());
     }
 }
 
@@ -331,9 +335,9 @@ bool CheckLogs::merge(
     LogWriter out(unmatchedLogPath(), BufferSize);
     out.open();
     for (int number = 1; number <= count; ++number) {
-        const QString path = tempLogPath(number);
-        QFile log;
-        if (const QString reason = openForReading(log, path); !reason.isEmpty()) {
+        const std::filesystem::path path = tempLogPath(number);
+        InputFile log;
+        if (const std::string reason = openForReading(log, path); !reason.empty()) {
             // The logs before this one are whole in the joined log: that much is kept.
             const std::string error = failureText(
                 fileKind(path) != FileKind::Missing ? "Cannot read" : "File not found", path,
@@ -381,7 +385,7 @@ void CheckLogs::saveUnmatchedRestLog(const ReportList &unmatched) const
     saveReportList(unmatched, unmatchedRestLogPath());
 }
 
-void saveReportList(const ReportList &list, const QString &path)
+void saveReportList(const ReportList &list, const std::filesystem::path &path)
 {
     LogWriter out(path, BufferSize);
     out.open();

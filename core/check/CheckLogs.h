@@ -3,9 +3,8 @@
 #include "files/FolderLock.h"
 #include "files/ReplacingFile.h"
 
-#include <QString>
-#include <QtGlobal>
-
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,16 +53,16 @@ class CheckLogs
 {
 public:
     /** The unmatched list is spilled once it holds this many lines, header lines included. */
-    static constexpr qsizetype SpillThreshold = 50'000;
+    static constexpr std::ptrdiff_t SpillThreshold = 50'000;
 
     /** Tells whether new files can be made in a folder. */
-    using FolderCheck = std::function<bool(const QString &folder)>;
+    using FolderCheck = std::function<bool(const std::filesystem::path &folder)>;
 
     /**
      * folder: where the logs lie, with or without a trailing separator; inUserFolder: that it
      * is the user's own folder rather than the program's.
      */
-    explicit CheckLogs(const QString &folder, bool inUserFolder = false);
+    explicit CheckLogs(const std::filesystem::path &folder, bool inUserFolder = false);
 
     CheckLogs(const CheckLogs &other);
     CheckLogs &operator=(const CheckLogs &other);
@@ -72,39 +71,37 @@ public:
     ~CheckLogs();
 
     /**
-     * The logs of a program in programFolder: kept there when new files can be made there (a
-     * build tree, a portable copy) and it is no system folder, otherwise in userFolder(),
-     * which is created then. Without a user's folder, every write throws a FileError that
-     * says why.
+     * The logs of the program applicationName in programFolder (the executable's folder):
+     * kept there when new files can be made there (a build tree, a portable copy) and it is
+     * no system folder, otherwise in userFolder(applicationName), which is created then.
+     * Without a user's folder, every write throws a FileError that says why.
      */
-    static CheckLogs forProgramIn(const QString &programFolder = CheckLogs::programFolder(),
-        const FolderCheck &acceptsFiles = acceptsNewFiles);
+    static CheckLogs forProgramIn(const std::filesystem::path &programFolder,
+        const std::string &applicationName, const FolderCheck &acceptsFiles = acceptsNewFiles);
 
-    /** The folder of the executable, with a trailing separator. */
-    static QString programFolder();
     /**
      * The user's own data folder of the application, with a trailing separator: in
      * XDG_DATA_HOME, or ~/.local/share when that is not set to a full path; empty when
      * neither names a folder.
      */
-    static QString userFolder();
+    static std::filesystem::path userFolder(const std::string &applicationName);
     /** Whether a new file can be made in folder: one is made there and removed again. */
-    static bool acceptsNewFiles(const QString &folder);
+    static bool acceptsNewFiles(const std::filesystem::path &folder);
     /**
      * Whether folder is one of the system's, where installed programs live (/usr/bin,
      * /usr/local/bin, /opt/...): no log goes there, whoever may write there.
      */
-    static bool isSystemFolder(const QString &folder);
+    static bool isSystemFolder(const std::filesystem::path &folder);
 
-    const QString &folder() const { return m_folder; }
+    const std::filesystem::path &folder() const { return m_folder; }
     /** Whether the logs lie in the user's folder because the program's takes no files. */
     bool inUserFolder() const { return m_inUserFolder; }
     /** "temp_log" + number + ".txt" in the folder. */
-    QString tempLogPath(int number) const;
-    QString unmatchedLogPath() const;
-    QString criticalLogPath() const;
+    std::filesystem::path tempLogPath(int number) const;
+    std::filesystem::path unmatchedLogPath() const;
+    std::filesystem::path criticalLogPath() const;
     /** Where "Save log" puts the unmatched list when a stopped merge left unmatched_log.txt. */
-    QString unmatchedRestLogPath() const;
+    std::filesystem::path unmatchedRestLogPath() const;
 
     /**
      * Claims the folder for this check's writing, unless it has the claim already. Throws
@@ -115,11 +112,11 @@ public:
     /** Gives the claim up; the logs may be another check's from then on. */
     void releaseFolder() const;
     /** The text of LogsFolderBusy for folder. */
-    static std::string busyText(const QString &folder);
+    static std::string busyText(const std::filesystem::path &folder);
 
-    qsizetype spillThreshold() const { return m_spillThreshold; }
+    std::ptrdiff_t spillThreshold() const { return m_spillThreshold; }
     /** Lets tests spill small lists. */
-    void setSpillThreshold(qsizetype lines) { m_spillThreshold = lines; }
+    void setSpillThreshold(std::ptrdiff_t lines) { m_spillThreshold = lines; }
 
     /**
      * The spill step after a row: a list of at least the threshold's lines is written to the
@@ -156,11 +153,11 @@ private:
     /** Removes what checks ended by force left here; the claim says none is writing now. */
     void removeLeftovers() const;
 
-    QString m_folder;
+    std::filesystem::path m_folder;
     bool m_inUserFolder = false;
     /** Why there is no folder for the logs; empty when there is one. */
     std::string m_noFolderReason;
-    qsizetype m_spillThreshold = SpillThreshold;
+    std::ptrdiff_t m_spillThreshold = SpillThreshold;
     /** The claim: held by writes, which are const for those who only write the logs. */
     mutable std::optional<FolderLock> m_claim;
     /** The folder is claimed, with a lock or (where no lock file can be made) without one. */
@@ -168,6 +165,6 @@ private:
 };
 
 /** Writes the list to a new file renamed to path once all is written. */
-void saveReportList(const ReportList &list, const QString &path);
+void saveReportList(const ReportList &list, const std::filesystem::path &path);
 
 } // namespace mapvet

@@ -36,11 +36,11 @@ struct ColourValues
 /** 24-bit pixels read in place from a bitmap's row: blue, green, red. */
 struct Bgr24Pixels
 {
-    const uchar *bytes;
+    const unsigned char *bytes;
 
     std::int32_t operator()(std::int64_t i) const
     {
-        const uchar *pixel = bytes + 3 * i;
+        const unsigned char *pixel = bytes + 3 * i;
         return std::int32_t(pixel[2] | pixel[1] << 8 | pixel[0] << 16);
     }
     void skip(std::int64_t pixels) { bytes += 3 * pixels; }
@@ -58,7 +58,7 @@ std::int64_t nextChange(Pixels terrain, Pixels altitude, std::int64_t i, std::in
     return i;
 }
 
-std::uint64_t eightBytes(const uchar *bytes)
+std::uint64_t eightBytes(const unsigned char *bytes)
 {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
@@ -114,10 +114,10 @@ void CheckRun::run()
         prepare();
         scan();
     } catch (const std::exception &error) {
-        stop(QString::fromUtf8(error.what()));
+        stop(error.what());
         return;
     } catch (...) {
-        stop(QStringLiteral("Unknown error"));
+        stop("Unknown error");
         return;
     }
     endSteps();
@@ -161,7 +161,7 @@ bool CheckRun::validate()
     if (y2 == 0)
         return refuse("X2 and Y2 cannot be 0!");
     const Rectangle rectangle { x1, y1, x2, y2 };
-    if (const QString problem = sizeProblem(rectangle); !problem.isEmpty())
+    if (const std::string problem = sizeProblem(rectangle); !problem.empty())
         return refuse(problem);
     m_rectangle = rectangle;
     return true;
@@ -169,28 +169,19 @@ bool CheckRun::validate()
 
 // Negative corners pass the fixed tests, so a mistyped X1 of -2147483648 would scan rows of
 // 2^31 pixels: refused after them, as no bitmap that loads is that large.
-QString CheckRun::sizeProblem(const Rectangle &rectangle)
+std::string CheckRun::sizeProblem(const Rectangle &rectangle)
 {
     const std::int64_t columns = std::max<std::int64_t>(rectangle.x2 - rectangle.x1 + 1, 0);
     const std::int64_t rows = std::max<std::int64_t>(rectangle.y2 - rectangle.y1 + 1, 0);
-    const auto corners = [&rectangle] {
-        return QStringLiteral("%1,%2,%3,%4")
-            .arg(rectangle.x1)
-            .arg(rectangle.y1)
-            .arg(rectangle.x2)
-            .arg(rectangle.y2);
-    };
+    const std::string corners = std::to_string(rectangle.x1) + ',' + std::to_string(rectangle.y1)
+        + ',' + std::to_string(rectangle.x2) + ',' + std::to_string(rectangle.y2);
     if (columns != 0 && rows > MaxRectanglePixels / columns)
-        return QStringLiteral("The rectangle %1 (%2 x %3 pixels) is larger than any bitmap "
-                              "(at most %4 pixels)! Please check the coordinates.")
-            .arg(corners())
-            .arg(columns)
-            .arg(rows)
-            .arg(MaxRectanglePixels);
+        return "The rectangle " + corners + " (" + std::to_string(columns) + " x "
+            + std::to_string(rows) + " pixels) is larger than any bitmap (at most "
+            + std::to_string(MaxRectanglePixels) + " pixels)! Please check the coordinates.";
     if ((columns == 0 || rows == 0) && m_host.refusesEmptyRectangle())
-        return QStringLiteral("The rectangle %1 holds no pixel: X1 must not be above X2, "
-                              "nor Y1 above Y2.")
-            .arg(corners());
+        return "The rectangle " + corners
+            + " holds no pixel: X1 must not be above X2, nor Y1 above Y2.";
     return {};
 }
 
@@ -201,7 +192,7 @@ bool CheckRun::passesEveryTest(const Rectangle &rectangle)
     const std::int64_t lastRow = m_terrain->height() - 1;
     return rectangle.x1 <= lastColumn && rectangle.x2 <= lastColumn && rectangle.y1 <= lastRow
         && rectangle.y2 <= lastRow && rectangle.x2 != 0 && rectangle.y2 != 0
-        && sizeProblem(rectangle).isEmpty();
+        && sizeProblem(rectangle).empty();
 }
 
 // A field edited while the run yields is read again, one keystroke's text at a time: a
@@ -217,10 +208,10 @@ void CheckRun::readCorner(Coordinate which, std::int64_t Rectangle::*corner)
 
 bool CheckRun::refuse(const char *message)
 {
-    return refuse(QString::fromLatin1(message));
+    return refuse(std::string(message));
 }
 
-bool CheckRun::refuse(const QString &message)
+bool CheckRun::refuse(const std::string &message)
 {
     m_host.showMessage(message);
     return false;
@@ -338,8 +329,8 @@ void CheckRun::scanColumns(std::int32_t y, std::int64_t x1, std::int64_t x2, Pix
 
 void CheckRun::scanInside(std::int32_t y, std::int64_t from, std::int64_t to, PixelOptions options)
 {
-    const uchar *terrainBytes = m_terrain->bgr24Row(y);
-    const uchar *altitudeBytes = m_altitude->bgr24Row(y);
+    const unsigned char *terrainBytes = m_terrain->bgr24Row(y);
+    const unsigned char *altitudeBytes = m_altitude->bgr24Row(y);
     if (terrainBytes && altitudeBytes) {
         scanPixels(y, from, to, Bgr24Pixels { terrainBytes + 3 * from },
             Bgr24Pixels { altitudeBytes + 3 * from }, options);
@@ -485,25 +476,25 @@ void CheckRun::showProgress(std::int64_t y)
     const std::int64_t position = std::clamp<std::int64_t>(
         y * 100 / divisor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const int kept = m_host.setProgressPosition(static_cast<int>(position));
-    m_host.setPercentText(QString::number(kept) + QLatin1Char('%'));
+    m_host.setPercentText(std::to_string(kept) + '%');
 }
 
 void CheckRun::endSteps()
 {
     release();
     m_host.scanEnded();
-    m_host.setPercentText(QString());
+    m_host.setPercentText({});
     if (m_spillCount > 0) {
         try {
             m_host.mergeStep(m_spillCount);
         } catch (const std::exception &error) {
-            m_host.showError(QString::fromUtf8(error.what()));
+            m_host.showError(error.what());
         }
     }
     m_host.runEnded(true);
 }
 
-void CheckRun::stop(const QString &error)
+void CheckRun::stop(const std::string &error)
 {
     closeUpdates();
     release();
@@ -546,7 +537,7 @@ void CheckRun::release()
 
 std::int32_t CheckRun::coordinate(Coordinate which)
 {
-    return StrToInt(m_host.coordinateText(which));
+    return StrToInt(std::string_view(m_host.coordinateText(which)));
 }
 
 } // namespace mapvet

@@ -6,12 +6,12 @@
 #include "check/RunSummary.h"
 #include "definitions/Definitions.h"
 
-#include <QString>
-
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace mapvet {
@@ -58,8 +58,8 @@ private:
     void startSteps();
     bool validate();
     bool refuse(const char *message);
-    bool refuse(const QString &message);
-    QString sizeProblem(const Rectangle &rectangle);
+    bool refuse(const std::string &message);
+    std::string sizeProblem(const Rectangle &rectangle);
     bool passesEveryTest(const Rectangle &rectangle);
     void readCorner(Coordinate which, std::int64_t Rectangle::*corner);
     void failedValidationSteps();
@@ -83,7 +83,7 @@ private:
         std::int64_t pixels);
     void showProgress(std::int64_t y);
     void endSteps();
-    void stop(const QString &error);
+    void stop(const std::string &error);
     void openUpdates();
     void closeUpdates();
     void release();
@@ -102,8 +102,8 @@ private:
     ReportSink *m_critical = nullptr;
     ErrorPointList *m_points = nullptr;
     RunSummary *m_summary = nullptr;
-    QString m_terrainPath;
-    QString m_altitudePath;
+    std::filesystem::path m_terrainPath;
+    std::filesystem::path m_altitudePath;
     int m_spillCount = 0;
     bool m_listsCleared = false;
     bool m_updating = false;

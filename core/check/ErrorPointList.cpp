@@ -2,7 +2,7 @@
 
 namespace mapvet {
 
-std::string ErrorPointList::text(qsizetype index) const
+std::string ErrorPointList::text(std::ptrdiff_t index) const
 {
     const ErrorPoint point = at(index);
     return std::to_string(point.x) + ',' + std::to_string(point.y) + ','

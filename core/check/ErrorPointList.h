@@ -2,7 +2,7 @@
 
 #include "check/BlockArray.h"
 
-#include <QtGlobal>
+#include <cstddef>
 
 #include <cstdint>
 #include <string>
@@ -43,9 +43,9 @@ public:
         m_positions.push_back(std::uint64_t { static_cast<std::uint32_t>(x) }
             | std::uint64_t { static_cast<std::uint32_t>(y) } << 32);
     }
-    qsizetype count() const { return static_cast<qsizetype>(m_positions.size()); }
+    std::ptrdiff_t count() const { return static_cast<std::ptrdiff_t>(m_positions.size()); }
     bool isEmpty() const { return m_positions.empty(); }
-    ErrorPoint at(qsizetype index) const
+    ErrorPoint at(std::ptrdiff_t index) const
     {
         const auto i = static_cast<std::size_t>(index);
         const std::uint64_t position = m_positions[i];
@@ -56,7 +56,7 @@ public:
     }
 
     /** "x,y,kind", e.g. "-1,5,2". */
-    std::string text(qsizetype index) const;
+    std::string text(std::ptrdiff_t index) const;
 
 private:
     BlockArray<std::uint64_t> m_positions; ///< x in the low 32 bits, y in the high ones

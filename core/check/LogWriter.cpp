@@ -6,8 +6,9 @@
 
 namespace mapvet {
 
-LogWriter::LogWriter(const QString &path, std::size_t bufferSize)
-    : m_file(path)
+LogWriter::LogWriter(const std::filesystem::path &path, std::size_t bufferSize)
+    : m_path(path)
+    , m_file(path)
     , m_bufferSize(bufferSize)
     , m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
     , m_end(m_buffer.get())
@@ -47,8 +48,9 @@ void LogWriter::writeLines(std::string_view lines)
 
 void LogWriter::writeList(const ReportList &list)
 {
-    for (qsizetype i = 0; i < list.lineCount();) {
-        const qsizetype next = list.writeLines(i, m_end, m_buffer.get() + m_bufferSize, LineBreak);
+    for (std::ptrdiff_t i = 0; i < list.lineCount();) {
+        const std::ptrdiff_t next
+            = list.writeLines(i, m_end, m_buffer.get() + m_bufferSize, LineBreak);
         if (next == i && m_end == m_buffer.get())
             writeLine(list.line(i++)); // a line longer than the buffer
         else

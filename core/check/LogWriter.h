@@ -2,7 +2,7 @@
 
 #include "files/ReplacingFile.h"
 
-#include <QString>
+#include <filesystem>
 
 #include <algorithm>
 #include <cstddef>
@@ -25,9 +25,9 @@ public:
     /** What follows every line of a log. */
     static constexpr std::string_view LineBreak = "\r\n";
 
-    LogWriter(const QString &path, std::size_t bufferSize);
+    LogWriter(const std::filesystem::path &path, std::size_t bufferSize);
 
-    const QString &path() const { return m_file.path(); }
+    const std::filesystem::path &path() const { return m_path; }
     bool isOpen() const { return m_file.isOpen(); }
     /** Starts the log afresh: a new file beside its name, an empty buffer. */
     void open();
@@ -72,6 +72,7 @@ private:
     std::size_t room() const { return m_bufferSize - std::size_t(m_end - m_buffer.get()); }
     void makeRoom(std::size_t size);
 
+    std::filesystem::path m_path;
     ReplacingFile m_file;
     std::size_t m_bufferSize;
     std::unique_ptr<char[]> m_buffer;

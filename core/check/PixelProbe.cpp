@@ -8,21 +8,19 @@ namespace mapvet {
 
 namespace {
 
-QString colourLine(
-    const QString &label, std::int32_t colour, const std::string *name, const TextEncoding &names)
+std::string colourLine(const std::string &label, std::int32_t colour, const std::string *name,
+    const TextEncoding &names)
 {
-    std::string components;
-    appendColourComponents(components, colour);
-    QString text = label + QLatin1Char(' ')
-        + QString::fromLatin1(components.data(), qsizetype(components.size()));
+    std::string text = label + ' ';
+    appendColourComponents(text, colour);
     if (name)
-        text += QLatin1Char(' ') + names.displayText(*name);
+        text += ' ' + names.displayText(*name);
     return text;
 }
 
 /** "label R,G,B" and, when colours define it, its name. */
-QString definedColourText(const QString &label, std::int32_t colour, const DefinedColours *colours,
-    const TextEncoding &names)
+std::string definedColourText(const std::string &label, std::int32_t colour,
+    const DefinedColours *colours, const TextEncoding &names)
 {
     const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr;
     return colourLine(label, colour, defined ? &defined->name : nullptr, names);
@@ -37,18 +35,18 @@ std::optional<PixelProbe::Colours> PixelProbe::colours(const RunSummary *summary
     return Colours { m_terrain->pixel(x, y), m_altitude->pixel(x, y) };
 }
 
-QString PixelProbe::statusLine(const RunSummary *summary, int x, int y)
+std::string PixelProbe::statusLine(const RunSummary *summary, int x, int y)
 {
-    QString text = QStringLiteral("%1, %2").arg(x).arg(y);
+    std::string text = std::to_string(x) + ", " + std::to_string(y);
     const std::optional<Colours> found = colours(summary, x, y);
     if (!found)
         return text;
     const RunDefinitions *definitions = summary->definitions().get();
     const TextEncoding &names = summary->nameEncoding();
-    text += QStringLiteral("    ")
+    text += "    "
         + definedColourText(m_labels.terrain, found->terrain,
             definitions ? &definitions->terrain() : nullptr, names);
-    text += QStringLiteral("    ")
+    text += "    "
         + definedColourText(m_labels.altitude, found->altitude,
             definitions ? &definitions->altitude() : nullptr, names);
     return text;
@@ -58,9 +56,9 @@ PixelProbe::PixelProbe() = default;
 
 PixelProbe::~PixelProbe() = default;
 
-QString PixelProbe::describe(const RunSummary *summary, int x, int y)
+std::string PixelProbe::describe(const RunSummary *summary, int x, int y)
 {
-    QString text = QStringLiteral("%1, %2").arg(x).arg(y);
+    std::string text = std::to_string(x) + ", " + std::to_string(y);
     if (!summary || !open(*summary))
         return text;
     const std::int32_t terrain = m_terrain->pixel(x, y);

@@ -2,9 +2,9 @@
 
 #include "bitmap/BmpImage.h"
 
-#include <QString>
-
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace mapvet {
@@ -30,7 +30,7 @@ public:
      * the summary lists it, not once it counts among other colours. Without a run, or when the
      * run's bitmaps cannot be read any more, the position alone.
      */
-    QString describe(const RunSummary *summary, int x, int y);
+    std::string describe(const RunSummary *summary, int x, int y);
     /** The terrain and altitude colours of a pixel of the run's bitmaps, when readable. */
     struct Colours
     {
@@ -42,23 +42,23 @@ public:
      * One line: "x, y", then "terrain R,G,B name" and "altitude R,G,B name", each name the
      * one the run's definitions give the colour (none for an undefined colour).
      */
-    QString statusLine(const RunSummary *summary, int x, int y);
+    std::string statusLine(const RunSummary *summary, int x, int y);
     /** Lets go of the bitmaps. */
     void release();
 
     /** The words that name the two bitmaps in the texts, in the language the texts are read in. */
     struct Labels
     {
-        QString terrain = QStringLiteral("terrain");
-        QString altitude = QStringLiteral("altitude");
+        std::string terrain = "terrain";
+        std::string altitude = "altitude";
     };
     void setLabels(Labels labels) { m_labels = std::move(labels); }
 
 private:
     bool open(const RunSummary &summary);
 
-    QString m_terrainPath;
-    QString m_altitudePath;
+    std::filesystem::path m_terrainPath;
+    std::filesystem::path m_altitudePath;
     std::optional<BmpImage> m_terrain;
     std::optional<BmpImage> m_altitude;
     bool m_tried = false;

@@ -94,7 +94,7 @@ public:
     {
         records.push_back(record);
         if (updateDepth == 0 && observer)
-            observer->linesAppended(static_cast<qsizetype>(records.size() - 1), 1);
+            observer->linesAppended(static_cast<std::ptrdiff_t>(records.size() - 1), 1);
     }
 
     const Record &at(std::size_t index) const { return records[index]; }
@@ -179,9 +179,9 @@ void ReportList::appendReports(std::int32_t from, std::int32_t to, std::int32_t 
     }
 }
 
-qsizetype ReportList::lineCount() const
+std::ptrdiff_t ReportList::lineCount() const
 {
-    return static_cast<qsizetype>(d->records.size());
+    return static_cast<std::ptrdiff_t>(d->records.size());
 }
 
 void ReportList::beginUpdate()
@@ -196,11 +196,11 @@ void ReportList::endUpdate()
         return;
     const std::size_t count = d->records.size();
     if (d->observer && count > d->updateStart)
-        d->observer->linesAppended(
-            static_cast<qsizetype>(d->updateStart), static_cast<qsizetype>(count - d->updateStart));
+        d->observer->linesAppended(static_cast<std::ptrdiff_t>(d->updateStart),
+            static_cast<std::ptrdiff_t>(count - d->updateStart));
 }
 
-std::string ReportList::line(qsizetype index) const
+std::string ReportList::line(std::ptrdiff_t index) const
 {
     const Record &record = d->at(static_cast<std::size_t>(index));
     const std::uint32_t slot = record.ref >> 2;
@@ -254,8 +254,8 @@ bool writeNextInRun(const char *line, std::size_t stride, char *&out, const char
 
 } // namespace
 
-qsizetype ReportList::writeLines(
-    qsizetype first, char *&out, const char *end, std::string_view lineBreak) const
+std::ptrdiff_t ReportList::writeLines(
+    std::ptrdiff_t first, char *&out, const char *end, std::string_view lineBreak) const
 {
     const auto room = [&] { return static_cast<std::size_t>(end - out); };
     const auto put
@@ -288,7 +288,7 @@ qsizetype ReportList::writeLines(
             put(text);
             previous = nullptr;
         } else {
-            const std::string text = line(static_cast<qsizetype>(index));
+            const std::string text = line(static_cast<std::ptrdiff_t>(index));
             if (room() < text.size() + lineBreak.size())
                 break;
             put(text);
@@ -296,7 +296,7 @@ qsizetype ReportList::writeLines(
         }
         put(lineBreak);
     }
-    return static_cast<qsizetype>(index);
+    return static_cast<std::ptrdiff_t>(index);
 }
 
 TextEncoding ReportList::textEncoding() const

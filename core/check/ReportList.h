@@ -3,7 +3,7 @@
 #include "check/ReportSink.h"
 #include "text/TextEncoding.h"
 
-#include <QtGlobal>
+#include <cstddef>
 
 #include <memory>
 #include <string>
@@ -27,7 +27,7 @@ public:
         virtual void listCleared() = 0;
         /** Lines first .. first + count - 1 were added (once per update, or per append outside
          * one). */
-        virtual void linesAppended(qsizetype first, qsizetype count) = 0;
+        virtual void linesAppended(std::ptrdiff_t first, std::ptrdiff_t count) = 0;
     };
 
     ReportList();
@@ -39,19 +39,19 @@ public:
         std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ) override;
     void appendReports(std::int32_t from, std::int32_t to, std::int32_t y, const ReportedPair &pair,
         bool wrongZ, bool plain) override;
-    qsizetype lineCount() const override;
+    std::ptrdiff_t lineCount() const override;
     void beginUpdate() override;
     void endUpdate() override;
 
     /** The text of line index, 0 <= index < lineCount(). */
-    std::string line(qsizetype index) const;
+    std::string line(std::ptrdiff_t index) const;
     /**
      * Writes the lines from first on, each followed by lineBreak, at out as far as whole lines
      * fit before end, moving out past them; returns the index of the first line not written.
      * Formats straight into the caller's block, for the logs of tens of millions of lines.
      */
-    qsizetype writeLines(
-        qsizetype first, char *&out, const char *end, std::string_view lineBreak) const;
+    std::ptrdiff_t writeLines(
+        std::ptrdiff_t first, char *&out, const char *end, std::string_view lineBreak) const;
     /** How the lines are shown: by the encoding of the names of the run they report. */
     TextEncoding textEncoding() const;
 

@@ -2,7 +2,7 @@
 
 #include "text/LineSink.h"
 
-#include <QtGlobal>
+#include <cstddef>
 
 #include <cstdint>
 #include <string_view>
@@ -45,7 +45,7 @@ public:
         }
     }
     /** Lines the list holds now, header lines included. */
-    virtual qsizetype lineCount() const = 0;
+    virtual std::ptrdiff_t lineCount() const = 0;
 
     /** While an update is open the list is not redrawn; the run opens one per row. */
     virtual void beginUpdate() { }

@@ -159,7 +159,8 @@ RunSummary::RunSummary(std::size_t pairLimit)
 
 RunSummary::~RunSummary() = default;
 
-void RunSummary::start(const QString &terrainPath, const QString &altitudePath)
+void RunSummary::start(
+    const std::filesystem::path &terrainPath, const std::filesystem::path &altitudePath)
 {
     m_terrainPath = terrainPath;
     m_altitudePath = altitudePath;
@@ -287,8 +288,8 @@ void RunSummary::forEachRow(const std::function<void(const SummaryRow &)> &visit
     std::sort(places.begin(), places.end(), comesFirst);
     for (const RowPlace &place : places) {
         const ListedPair &pair = m_entries[place.entry].pair;
-        visit({ place.kind, pair.terrainColour, m_nameEncoding.displayUtf8(pair.terrainGroup),
-            pair.altitudeColour, m_nameEncoding.displayUtf8(pair.altitudeType), place.pixels,
+        visit({ place.kind, pair.terrainColour, m_nameEncoding.displayText(pair.terrainGroup),
+            pair.altitudeColour, m_nameEncoding.displayText(pair.altitudeType), place.pixels,
             place.first });
     }
     if (m_other.pixels > 0) {

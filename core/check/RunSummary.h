@@ -4,10 +4,8 @@
 #include "repair/ColourReplacement.h"
 #include "repair/DefinedColours.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,7 +79,7 @@ public:
     ~RunSummary();
 
     /** Forgets the last run and starts one over these bitmaps. */
-    void start(const QString &terrainPath, const QString &altitudePath);
+    void start(const std::filesystem::path &terrainPath, const std::filesystem::path &altitudePath);
 
     /**
      * Starts reading what counting this pair needs into the cache, for a caller that knows
@@ -107,12 +105,18 @@ public:
     /** A pair the run reported and the summary lists, or nullptr. */
     const ListedPair *listedPair(std::int32_t terrainColour, std::int32_t altitudeColour) const;
 
-    QString terrainPath() const { return m_terrainPath; }
-    QString altitudePath() const { return m_altitudePath; }
+    const std::filesystem::path &terrainPath() const { return m_terrainPath; }
+    const std::filesystem::path &altitudePath() const { return m_altitudePath; }
 
     /** The definitions files of the run, Altitude.xml first, as found in their folder. */
-    void setDefinitionsFiles(const QStringList &files) { m_definitionsFiles = files; }
-    const QStringList &definitionsFiles() const { return m_definitionsFiles; }
+    void setDefinitionsFiles(std::vector<std::filesystem::path> files)
+    {
+        m_definitionsFiles = std::move(files);
+    }
+    const std::vector<std::filesystem::path> &definitionsFiles() const
+    {
+        return m_definitionsFiles;
+    }
 
     /** Keeps the defined colours of the run, which outlive its definition tables. */
     void setDefinitions(std::shared_ptr<const RunDefinitions> definitions)
@@ -167,9 +171,9 @@ private:
     void dropRarestHalf();
 
     std::size_t m_pairLimit;
-    QString m_terrainPath;
-    QString m_altitudePath;
-    QStringList m_definitionsFiles;
+    std::filesystem::path m_terrainPath;
+    std::filesystem::path m_altitudePath;
+    std::vector<std::filesystem::path> m_definitionsFiles;
     std::shared_ptr<const RunDefinitions> m_definitions;
     std::optional<PixelArea> m_checkedArea;
     std::vector<Entry> m_entries;

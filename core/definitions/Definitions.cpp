@@ -2,11 +2,7 @@
 
 #include "colour/ColourValue.h"
 #include "files/FileAccess.h"
-#include "files/PathBytes.h"
 #include "text/IntegerText.h"
-
-#include <QByteArray>
-#include <QFile>
 
 #include <pugixml.hpp>
 
@@ -14,12 +10,14 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace mapvet {
 namespace {
 
 constexpr std::int32_t TableBucketCount = 256;
-constexpr qint64 MaxDefinitionsFileSize = 64LL * 1024 * 1024;
+constexpr std::int64_t MaxDefinitionsFileSize = 64LL * 1024 * 1024;
 
 // Comments and CDATA sections are kept because they count as children; blank text between
 // tags is dropped. No encoding is applied: attribute bytes stay as they stand in the file.
@@ -70,28 +68,29 @@ struct TerrainCode
 constexpr std::array<TerrainCode, 4> TerrainCodes { { { "24", "water" }, { "88", "land" },
     { "152", "rock" }, { "216", "other" } } };
 
-[[noreturn]] void failLoading(const QString &path, const std::string &reason)
+[[noreturn]] void failLoading(const std::filesystem::path &path, const std::string &reason)
 {
-    throw DefinitionsError("Cannot load " + shownPath(path).toStdString() + ": " + reason);
+    throw DefinitionsError("Cannot load " + shownPath(path) + ": " + reason);
 }
 
-QByteArray readDefinitionsFile(const QString &path)
+std::string readDefinitionsFile(const std::filesystem::path &path)
 {
-    QFile file;
-    if (const QString reason = openForReading(file, path); !reason.isEmpty())
-        failLoading(path, reason.toStdString());
+    InputFile file;
+    if (const std::string reason = openForReading(file, path); !reason.empty())
+        failLoading(path, reason);
     if (file.size() > MaxDefinitionsFileSize)
         failLoading(path, "the file is larger than 64 MB");
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        failLoading(path, file.errorString().toStdString());
+    std::string bytes;
+    if (!file.readAll(bytes))
+        failLoading(path, file.errorString());
     return bytes;
 }
 
 /** "line L, column C" of a byte offset, both counted from 1. */
-std::string lineAndColumn(const QByteArray &bytes, std::ptrdiff_t offset)
+std::string lineAndColumn(const std::string &bytes, std::ptrdiff_t offset)
 {
-    const auto end = bytes.cbegin() + std::clamp<std::ptrdiff_t>(offset, 0, bytes.size());
+    const auto end
+        = bytes.cbegin() + std::clamp<std::ptrdiff_t>(offset, 0, std::ptrdiff_t(bytes.size()));
     const auto line = 1 + std::count(bytes.cbegin(), end, '\n');
     const auto lineStart = std::find(std::make_reverse_iterator(end), bytes.crend(), '\n').base();
     return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
@@ -123,23 +122,23 @@ std::size_t nulReferenceLength(std::string_view text)
 // name there without a word. It is read as the control character 1 instead, which shows as a
 // space like every other control character. The length stays, and with it every position the
 // reader reports; elsewhere than in attributes the change is never read.
-void nulReferencesAsControls(QByteArray &bytes)
+void nulReferencesAsControls(std::string &bytes)
 {
-    const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+    const std::string_view text(bytes);
     for (std::size_t at = text.find("&#"); at != std::string_view::npos;
          at = text.find("&#", at + 2)) {
         if (const std::size_t length = nulReferenceLength(text.substr(at)))
-            bytes[qsizetype(at + length - 2)] = '1';
+            bytes[at + length - 2] = '1';
     }
 }
 
 /** Parses the file into document and gives its document element. */
-pugi::xml_node loadDocumentElement(pugi::xml_document &document, const QString &path)
+pugi::xml_node loadDocumentElement(pugi::xml_document &document, const std::filesystem::path &path)
 {
-    QByteArray bytes = readDefinitionsFile(path);
+    std::string bytes = readDefinitionsFile(path);
     nulReferencesAsControls(bytes);
-    const pugi::xml_parse_result result = document.load_buffer(bytes.constData(),
-        static_cast<std::size_t>(bytes.size()), DefinitionsParseFlags, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = document.load_buffer(
+        bytes.data(), bytes.size(), DefinitionsParseFlags, pugi::encoding_utf8);
     if (!result)
         failLoading(path, lineAndColumn(bytes, result.offset) + ": " + result.description());
     const pugi::xml_node element = document.document_element();
@@ -191,13 +190,21 @@ std::string colourKeyOf(pugi::xml_node element)
     return ColourKey(colourValue(red, green, blue));
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string asciiLowerCase(std::string text)
 {
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::transform(text.begin(), text.end(), text.begin(), asciiLower);
     return text;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 /** The group that a terrain code selects, or nothing for any other code. */
@@ -229,14 +236,14 @@ constexpr DefinitionsFile TerrainFile { TerrainFileName, "Terrain",
  */
 template <typename Define>
 TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
-    const DefinitionsFile &file, QString &path, Define define)
+    const DefinitionsFile &file, std::filesystem::path &path, Define define)
 {
     const DefinitionsFileLookup lookup
         = findDefinitionsFile(host.definitionsFolder(), file.fileName);
     path = lookup.path;
     // A missing file is left to the reading, which names the system's reason.
     if (lookup.ambiguous)
-        failLoading(lookup.path, lookup.reason.toStdString());
+        failLoading(lookup.path, lookup.reason);
     pugi::xml_document document;
     const pugi::xml_node root = loadDocumentElement(document, lookup.path);
     try {
@@ -248,13 +255,13 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
     } catch (const RefusedEntry &refused) {
         failLoading(lookup.path, refused.what());
     } catch (const std::exception &) {
-        host.showMessage(QString::fromLatin1(file.failureMessage));
+        host.showMessage(file.failureMessage);
     }
     return declaredEncoding(document);
 }
 
 TextEncoding loadAltitudeDefinitions(
-    DefinitionsHost &host, LineSink *countLines, THashTable &table, QString &path)
+    DefinitionsHost &host, LineSink *countLines, THashTable &table, std::filesystem::path &path)
 {
     int entry = 0;
     return loadDefinitionsFile(
@@ -272,7 +279,7 @@ TextEncoding loadAltitudeDefinitions(
 }
 
 void loadTerrainDefinitions(
-    DefinitionsHost &host, LineSink *countLines, THashTable &table, QString &path)
+    DefinitionsHost &host, LineSink *countLines, THashTable &table, std::filesystem::path &path)
 {
     // An element with an unknown code takes the group of the last known code before it.
     std::string currentGroup;
@@ -294,37 +301,46 @@ std::string nameOrUnknown(const std::unique_ptr<THashTable> &table, std::int32_t
 
 } // namespace
 
-QString definitionsFilePath(const QString &folder, const char *fileName)
+std::filesystem::path definitionsFilePath(const std::filesystem::path &folder, const char *fileName)
 {
-    return folder + QLatin1Char('/') + QLatin1String(fileName);
+    std::filesystem::path path = folder;
+    path += '/';
+    path += fileName;
+    return path;
 }
 
-DefinitionsFileLookup findDefinitionsFile(const QString &folder, const char *fileName)
+DefinitionsFileLookup findDefinitionsFile(const std::filesystem::path &folder, const char *fileName)
 {
-    const QString exact = definitionsFilePath(folder, fileName);
+    const std::filesystem::path exact = definitionsFilePath(folder, fileName);
     if (fileKind(exact) == FileKind::File)
         return { exact, {}, false };
-    QStringList matches = fileNamesIn(folder);
-    matches.removeIf([fileName](const QString &name) {
-        return name.compare(QLatin1String(fileName), Qt::CaseInsensitive) != 0;
-    });
-    matches.sort();
-    if (matches.size() == 1)
-        return { folder + QLatin1Char('/') + matches.first(), {}, false };
-    if (matches.isEmpty())
-        return { exact, QStringLiteral("no such file, in any letter case"), false };
-    return { exact,
-        QStringLiteral("%1 differ only in letter case; rename the one meant to %2")
-            .arg(matches.join(QStringLiteral(" and ")), QLatin1String(fileName)),
+    std::vector<std::filesystem::path> matches;
+    for (const std::filesystem::path &name : fileNamesIn(folder)) {
+        if (equalsIgnoringAsciiCase(pathText(name), fileName))
+            matches.push_back(name);
+    }
+    std::sort(matches.begin(), matches.end());
+    if (matches.size() == 1) {
+        std::filesystem::path found = folder;
+        found += '/';
+        found += matches.front();
+        return { found, {}, false };
+    }
+    if (matches.empty())
+        return { exact, "no such file, in any letter case", false };
+    std::string names = pathText(matches.front());
+    for (std::size_t i = 1; i < matches.size(); ++i)
+        names += " and " + pathText(matches[i]);
+    return { exact, names + " differ only in letter case; rename the one meant to " + fileName,
         true };
 }
 
-QString definitionsFolderProblem(const QString &folder)
+std::string definitionsFolderProblem(const std::filesystem::path &folder)
 {
     for (const char *fileName : { AltitudeFileName, TerrainFileName }) {
         const DefinitionsFileLookup lookup = findDefinitionsFile(folder, fileName);
         if (!lookup.found())
-            return shownPath(lookup.path) + QStringLiteral(": ") + lookup.reason;
+            return shownPath(lookup.path) + ": " + lookup.reason;
     }
     return {};
 }

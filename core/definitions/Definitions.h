@@ -4,9 +4,8 @@
 #include "text/LineSink.h"
 #include "text/TextEncoding.h"
 
-#include <QString>
-
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,11 +30,11 @@ public:
     virtual ~DefinitionsHost() = default;
 
     /** The folder that holds Altitude.xml and Terrain.xml, read afresh for each file. */
-    virtual QString definitionsFolder() = 0;
-    /** A simple modal message box with an OK button. */
-    virtual void showMessage(const QString &text) = 0;
+    virtual std::filesystem::path definitionsFolder() = 0;
+    /** A simple modal message box with an OK button; text is UTF-8. */
+    virtual void showMessage(const std::string &text) = 0;
     /** The hourglass while true, the normal cursor after; nothing where there is no cursor. */
-    virtual void setBusyCursor(bool busy) { Q_UNUSED(busy) }
+    virtual void setBusyCursor(bool /*busy*/) { }
 };
 
 /** The two colour tables of one run. */
@@ -49,8 +48,8 @@ struct DefinitionTables
      */
     TextEncoding nameEncoding;
     /** The files the tables were loaded from, as found in the definitions folder. */
-    QString altitudeFile {};
-    QString terrainFile {};
+    std::filesystem::path altitudeFile {};
+    std::filesystem::path terrainFile {};
 };
 
 /** The longest altitude type name that loads; a longer one is a mistake, not a name. */
@@ -60,20 +59,24 @@ inline constexpr std::size_t MaxDefinitionNameBytes = 1024;
 inline constexpr const char *AltitudeFileName = "Altitude.xml";
 inline constexpr const char *TerrainFileName = "Terrain.xml";
 
-/** The path of a definitions file: the folder text, "/", the file name, always joined so. */
-QString definitionsFilePath(const QString &folder, const char *fileName);
+/**
+ * The path of a definitions file: the folder's name, "/", the file name, always joined so
+ * (a folder named with a trailing "/" gives two).
+ */
+std::filesystem::path definitionsFilePath(
+    const std::filesystem::path &folder, const char *fileName);
 
 /** Where a definitions file of a folder was found, or why it was not. */
 struct DefinitionsFileLookup
 {
     /** The file found; when none is, the path of the exact name. */
-    QString path;
+    std::filesystem::path path;
     /** Empty when the file was found, else why not (missing, or matched by several names). */
-    QString reason;
+    std::string reason;
     /** Several names match, none of them exactly. */
     bool ambiguous = false;
 
-    bool found() const { return reason.isEmpty(); }
+    bool found() const { return reason.empty(); }
 };
 
 /**
@@ -81,13 +84,14 @@ struct DefinitionsFileLookup
  * it, else the one file whose name differs from it only in letter case. Two or more such
  * files, none with the exact name, are an error that names them all.
  */
-DefinitionsFileLookup findDefinitionsFile(const QString &folder, const char *fileName);
+DefinitionsFileLookup findDefinitionsFile(
+    const std::filesystem::path &folder, const char *fileName);
 
 /**
  * Why the folder does not hold both definitions files, Altitude.xml tested first, as
  * "path: reason"; the empty text when it holds both.
  */
-QString definitionsFolderProblem(const QString &folder);
+std::string definitionsFolderProblem(const std::filesystem::path &folder);
 
 /**
  * Replaces both tables by new 256-bucket tables filled from the two files of the host's

@@ -1,109 +1,227 @@
 #include "files/FileAccess.h"
 
-#include "files/PathBytes.h"
+#include "text/Utf8.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <cstdio>
+#include <exception>
 #include <system_error>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mapvet {
 
 namespace {
 
-const char *kindOfFile(mode_t mode)
+using platform::FileType;
+
+const char *kindOfFile(FileType type)
 {
-    if (S_ISFIFO(mode))
+    switch (type) {
+    case FileType::NamedPipe:
         return "a named pipe";
-    if (S_ISDIR(mode))
+    case FileType::Folder:
         return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
+    case FileType::Device:
         return "a device";
-    if (S_ISSOCK(mode))
+    case FileType::Socket:
         return "a socket";
-    return "of an unknown kind";
+    default:
+        return "of an unknown kind";
+    }
 }
 
-QString systemReason(int error)
+void appendEscape(std::string &text, const char *form, unsigned value)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    char escape[8];
+    std::snprintf(escape, sizeof escape, form, value);
+    text += escape;
 }
 
-/** The reason a descriptor cannot be read as a regular file, or the empty text. */
-QString irregularity(int fd)
+void appendShownCharacter(std::string &shown, char32_t c)
 {
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0)
-        return systemReason(errno);
-    if (!S_ISREG(status.st_mode))
-        return QStringLiteral("not a regular file (%1)")
-            .arg(QLatin1String(kindOfFile(status.st_mode)));
-    return {};
+    if (c == U'\n')
+        shown += "\\n";
+    else if (c == U'\r')
+        shown += "\\r";
+    else if (c == U'\t')
+        shown += "\\t";
+    else if (c < 0x20 || c == 0x7F)
+        appendEscape(shown, "\\x%02x", unsigned(c));
+    else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+        appendEscape(shown, "\\u%04x", unsigned(c));
+    else
+        appendUtf8(shown, c);
 }
+
+#ifdef _WIN32
+/** The UTF-16 name as shown; a surrogate without its partner is shown as \uNNNN. */
+std::string shownNative(std::wstring_view name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char32_t unit = name[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            appendUtf8(shown, 0x10000 + ((unit - 0xD800) << 10) + (name[++i] - 0xDC00));
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            appendEscape(shown, "\\u%04x", unsigned(unit));
+        } else {
+            appendShownCharacter(shown, unit);
+        }
+    }
+    return shown;
+}
+#else
+/** The name's bytes as shown; a byte that is no part of valid UTF-8 is shown as \xNN. */
+std::string shownNative(std::string_view name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    while (!name.empty()) {
+        char32_t codePoint = 0;
+        if (const std::size_t length = utf8Sequence(name, codePoint)) {
+            appendShownCharacter(shown, codePoint);
+            name.remove_prefix(length);
+        } else {
+            appendEscape(shown, "\\x%02x", static_cast<unsigned char>(name[0]));
+            name.remove_prefix(1);
+        }
+    }
+    return shown;
+}
+#endif
 
 } // namespace
 
-FileKind fileKind(const QString &path)
+std::string shownPath(const std::filesystem::path &path)
 {
-    struct stat file;
-    if (path.isEmpty() || ::stat(pathBytes(path).constData(), &file) != 0)
-        return FileKind::Missing;
-    if (S_ISREG(file.st_mode))
-        return FileKind::File;
-    if (S_ISDIR(file.st_mode))
-        return FileKind::Folder;
-    return FileKind::Other;
+    return shownNative(path.native());
 }
 
-QString openForReading(QFile &file, const QString &path, QIODevice::OpenMode extra)
+std::string pathText(const std::filesystem::path &path)
 {
-    // O_NONBLOCK makes the open of a named pipe return at once; what it opened is looked at
-    // before anything is read from it.
-    const int fd
-        = ::open(pathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return systemReason(errno);
-    QString reason = irregularity(fd);
-    // A regular file never makes a read wait; the flag goes so that reads behave as usual.
-    if (reason.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        reason = systemReason(errno);
-    if (reason.isEmpty()
-        && !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
-        reason = file.errorString();
-    if (!reason.isEmpty())
-        ::close(fd);
-    return reason;
-}
-
-QStringList fileNamesIn(const QString &folder)
-{
-    QStringList names;
-    const QByteArray folderBytes = pathBytes(folder) + '/';
-    DIR *dir = ::opendir(folderBytes.constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        struct stat file;
-        if (::stat((folderBytes + name).constData(), &file) == 0 && S_ISREG(file.st_mode))
-            names << pathFromBytes(name);
+#ifdef _WIN32
+    try {
+        const std::u8string text = path.u8string();
+        return { text.begin(), text.end() };
+    } catch (const std::exception &) {
+        return shownPath(path);
     }
-    ::closedir(dir);
+#else
+    return path.native();
+#endif
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(std::string(text));
+#endif
+}
+
+FileKind fileKind(const std::filesystem::path &path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status
+        = path.empty() ? std::filesystem::file_status() : std::filesystem::status(path, error);
+    switch (status.type()) {
+    case std::filesystem::file_type::regular:
+        return FileKind::File;
+    case std::filesystem::file_type::directory:
+        return FileKind::Folder;
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::not_found:
+        return FileKind::Missing;
+    default:
+        return FileKind::Other;
+    }
+}
+
+std::int64_t InputFile::size()
+{
+    std::int64_t bytes = 0;
+    if (const int error = m_file.size(bytes))
+        return failed(error);
+    return bytes;
+}
+
+bool InputFile::seek(std::int64_t offset)
+{
+    if (const int error = m_file.seek(offset)) {
+        failed(error);
+        return false;
+    }
+    m_pos = offset;
+    return true;
+}
+
+std::int64_t InputFile::read(char *into, std::int64_t max)
+{
+    std::size_t got = 0;
+    if (const int error = m_file.read(into, std::size_t(max), got))
+        return failed(error);
+    m_pos += std::int64_t(got);
+    return std::int64_t(got);
+}
+
+bool InputFile::readAll(std::string &bytes)
+{
+    constexpr std::size_t Piece = std::size_t(1) << 20;
+    const std::int64_t size = this->size();
+    if (size > m_pos)
+        bytes.reserve(bytes.size() + std::size_t(size - m_pos));
+    for (;;) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + Piece);
+        const std::int64_t read = this->read(bytes.data() + start, Piece);
+        bytes.resize(start + std::size_t(std::max<std::int64_t>(read, 0)));
+        if (read <= 0)
+            return read == 0;
+    }
+}
+
+void InputFile::close()
+{
+    m_file.close();
+    m_pos = 0;
+}
+
+std::int64_t InputFile::failed(int error)
+{
+    m_error = platform::errorText(error);
+    return -1;
+}
+
+std::string openForReading(InputFile &file, const std::filesystem::path &path)
+{
+    file.close();
+    FileType found = FileType::Missing;
+    if (const int error = platform::openRegularForReading(file.m_file, path, found))
+        return platform::errorText(error);
+    if (found != FileType::Regular)
+        return std::string("not a regular file (") + kindOfFile(found) + ')';
+    return {};
+}
+
+std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::filesystem::path> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code statusError;
+        if (entry->is_regular_file(statusError))
+            names.push_back(entry->path().filename());
+    }
     return names;
 }
 
-int makeFolders(const QString &folder)
+int makeFolders(const std::filesystem::path &folder)
 {
     std::error_code error;
-    std::filesystem::create_directories(pathBytes(folder).toStdString(), error);
-    return error.value();
+    std::filesystem::create_directories(folder, error);
+    return error ? error.default_error_condition().value() : 0;
 }
 
 } // namespace mapvet

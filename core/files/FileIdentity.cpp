@@ -1,33 +1,29 @@
 #include "files/FileIdentity.h"
 
-#include "files/PathBytes.h"
-
-#include <sys/stat.h>
-
 namespace mapvet {
 
-std::optional<FileIdentity> fileIdentity(const QString &path)
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path &path)
 {
-    struct stat file;
-    if (path.isEmpty() || ::stat(pathBytes(path).constData(), &file) != 0)
+    if (path.empty())
         return std::nullopt;
-    return FileIdentity { std::uint64_t(file.st_dev), std::uint64_t(file.st_ino) };
+    return platform::identityOf(path, true);
 }
 
-bool isSameFile(const QString &a, const QString &b)
+bool isSameFile(const std::filesystem::path &a, const std::filesystem::path &b)
 {
     const std::optional<FileIdentity> first = fileIdentity(a);
     return first && first == fileIdentity(b);
 }
 
-qsizetype indexOfSameFile(const QString &path, const QStringList &candidates)
+std::ptrdiff_t indexOfSameFile(
+    const std::filesystem::path &path, const std::vector<std::filesystem::path> &candidates)
 {
     const std::optional<FileIdentity> identity = fileIdentity(path);
     if (!identity)
         return -1;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (fileIdentity(candidates[i]) == identity)
-            return i;
+            return std::ptrdiff_t(i);
     }
     return -1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <filesystem>
 #include <optional>
 
@@ -7,8 +9,8 @@ namespace mapvet {
 
 /**
  * An advisory lock on a folder that one holder at a time has, across processes and within
- * one: the file ".mapvet.lock" in the folder, locked whole with flock(). The lock file is
- * made without following a link and removed when the lock is given up; a process that ends,
+ * one: the file ".mapvet.lock" in the folder, locked whole (flock(), LockFileEx()). The lock file
+ * is made without following a link and removed when the lock is given up; a process that ends,
  * however it ends, gives its locks up with it, and a lock file it leaves behind is taken over
  * by the next holder. Only programs that take this lock respect it.
  */
@@ -30,11 +32,11 @@ public:
     const std::filesystem::path &lockFile() const { return m_lockFile; }
 
 private:
-    FolderLock(std::filesystem::path lockFile, int descriptor);
+    FolderLock(std::filesystem::path lockFile, platform::File file);
     void release();
 
     std::filesystem::path m_lockFile;
-    int m_descriptor = -1;
+    platform::File m_file;
     /** The lock file's entry in the files a termination signal removes. */
     int m_cleanupEntry = -1;
 };

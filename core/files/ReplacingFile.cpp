@@ -1,39 +1,50 @@
 #include "files/ReplacingFile.h"
 
-#include "files/PathBytes.h"
+#include "files/FileAccess.h"
 #include "files/SignalCleanup.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
 #include <cerrno>
-#include <cstring>
+#include <random>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 namespace mapvet {
 
-QString hiddenNameBeside(const QString &path, const char *suffix)
+namespace {
+
+/** A random number in base 36, lower case. */
+std::string randomBase36()
 {
-    const QFileInfo info(path);
-    return info.dir().filePath(QStringLiteral(".%1.%2.%3")
-                                   .arg(info.fileName())
-                                   .arg(QRandomGenerator::global()->generate64(), 0, 36)
-                                   .arg(QLatin1String(suffix)));
+    thread_local std::mt19937_64 generator { std::random_device {}() };
+    std::uint64_t value = generator();
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]);
+        value /= 36;
+    } while (value != 0);
+    return digits;
 }
 
-void throwFileError(const char *what, const QString &path, int error)
+} // namespace
+
+std::filesystem::path hiddenNameBeside(const std::filesystem::path &path, const char *suffix)
+{
+    std::filesystem::path name = ".";
+    name += path.filename();
+    name += "." + randomBase36() + "." + suffix;
+    return path.parent_path() / name;
+}
+
+void throwFileError(const char *what, const std::filesystem::path &path, int error)
 {
     throw FileError(std::string(what) + ' '
-            + shownPath(QDir::toNativeSeparators(path)).toStdString() + ": " + std::strerror(error),
+            + shownPath(std::filesystem::path(path).make_preferred()) + ": "
+            + platform::errorText(error),
         error);
 }
 
-ReplacingFile::ReplacingFile(const QString &path)
-    : m_path(path)
+ReplacingFile::ReplacingFile(std::filesystem::path path)
+    : m_path(std::move(path))
 {
 }
 
@@ -45,46 +56,31 @@ ReplacingFile::~ReplacingFile()
 void ReplacingFile::open()
 {
     discard();
-    // O_EXCL and O_NOFOLLOW: the new file is ours alone, never something planted there.
+    // Exclusive and never through a link: the new file is ours alone, never something planted.
+    int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         m_newPath = hiddenNameBeside(m_path, "new");
-        const QByteArray newPath = pathBytes(m_newPath);
-        m_fd = ::open(
-            newPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            m_cleanupEntry = SignalCleanup::add(newPath.constData());
+        error = platform::createNewFile(m_file, m_newPath);
+        if (error == 0) {
+            m_cleanupEntry = SignalCleanup::add(m_newPath);
             return;
         }
-        if (errno != EEXIST)
+        if (error != EEXIST)
             break;
     }
-    const int error = errno;
     m_newPath.clear();
     fail("Cannot create", error);
 }
 
 void ReplacingFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("Cannot write", errno);
-        }
-        // A short write is followed by one that tells the reason (a full disk, say).
-        bytes.remove_prefix(std::size_t(written));
-    }
+    if (const int error = m_file.writeAll(bytes))
+        fail("Cannot write", error);
 }
 
 void ReplacingFile::close()
 {
-    if (m_fd < 0)
-        return;
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        const int error = errno;
+    if (const int error = m_file.close()) {
         discard();
         fail("Cannot write", error);
     }
@@ -92,13 +88,10 @@ void ReplacingFile::close()
 
 void ReplacingFile::commit()
 {
-    if (m_newPath.isEmpty())
+    if (m_newPath.empty())
         fail("Cannot write", EBADF);
     close();
-    // A plain rename: over an existing file ext4 writes the new file's data out first, so a
-    // crash right after it leaves the new file or the old one, never an empty name.
-    if (::rename(pathBytes(m_newPath).constData(), pathBytes(m_path).constData()) != 0) {
-        const int error = errno;
+    if (const int error = platform::replaceFile(m_newPath, m_path)) {
         discard();
         fail("Cannot write", error);
     }
@@ -109,13 +102,11 @@ void ReplacingFile::commit()
 
 void ReplacingFile::discard()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_file.close();
     SignalCleanup::remove(m_cleanupEntry);
     m_cleanupEntry = -1;
-    if (!m_newPath.isEmpty())
-        ::unlink(pathBytes(m_newPath).constData());
+    if (!m_newPath.empty())
+        static_cast<void>(platform::removeFile(m_newPath));
     m_newPath.clear();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include "platform/Platform.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,14 +35,14 @@ private:
 class ReplacingFile
 {
 public:
-    explicit ReplacingFile(const QString &path);
+    explicit ReplacingFile(std::filesystem::path path);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     /** Creates the new file. Throws FileError("Cannot create <path>: <reason>"). */
     void open();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file.isOpen(); }
 
     /** Writes all of bytes. Throws FileError("Cannot write <path>: <reason>"). */
     void write(std::string_view bytes);
@@ -60,23 +60,23 @@ public:
     void discard();
 
     /** Whether there is a new file waiting for commit(): opened, and not committed or discarded. */
-    bool hasNewFile() const { return !m_newPath.isEmpty(); }
-    const QString &path() const { return m_path; }
+    bool hasNewFile() const { return !m_newPath.empty(); }
+    const std::filesystem::path &path() const { return m_path; }
 
 private:
     [[noreturn]] void fail(const char *what, int error) const;
 
-    QString m_path;
-    QString m_newPath;
-    int m_fd = -1;
+    std::filesystem::path m_path;
+    std::filesystem::path m_newPath;
+    platform::File m_file;
     /** The new file's entry in the files a termination signal removes. */
     int m_cleanupEntry = -1;
 };
 
 /** A name beside path that is likely no other file's yet: ".<name>.<random>.<suffix>". */
-QString hiddenNameBeside(const QString &path, const char *suffix);
+std::filesystem::path hiddenNameBeside(const std::filesystem::path &path, const char *suffix);
 
 /** Throws FileError("<what> <path>: <reason of errno value error>"). */
-[[noreturn]] void throwFileError(const char *what, const QString &path, int error);
+[[noreturn]] void throwFileError(const char *what, const std::filesystem::path &path, int error);
 
 } // namespace mapvet

@@ -1,14 +1,9 @@
 #include "files/ReplacingFileSet.h"
 
-#include "files/PathBytes.h"
 #include "files/SignalCleanup.h"
 
 #include <cerrno>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mapvet {
 
@@ -19,18 +14,18 @@ class PreviousFile
 {
 public:
     /** Keeps aside what path names; throws FileError("Cannot replace <path>: <reason>"). */
-    explicit PreviousFile(const QString &path)
+    explicit PreviousFile(const std::filesystem::path &path)
         : m_path(path)
     {
-        struct stat file;
-        if (::lstat(pathBytes(path).constData(), &file) != 0) {
-            if (errno != ENOENT)
-                throwFileError("Cannot replace", path, errno);
+        platform::FileType type = platform::FileType::Missing;
+        if (const int error = platform::linkType(path, type)) {
+            if (error != ENOENT)
+                throwFileError("Cannot replace", path, error);
             return;
         }
         m_existed = true;
         // A folder there cannot be replaced: the rename says so, and nothing is to be kept.
-        if (S_ISDIR(file.st_mode))
+        if (type == platform::FileType::Folder)
             return;
         keepAside();
     }
@@ -39,45 +34,45 @@ public:
     void restore() const
     {
         if (!m_existed) {
-            ::unlink(pathBytes(m_path).constData());
-        } else if (!m_keptPath.isEmpty()) {
+            static_cast<void>(platform::removeFile(m_path));
+        } else if (!m_keptPath.empty()) {
             // Renaming one link of a file onto another of the same file changes nothing, so the
             // kept name is removed after it in every case.
-            ::rename(pathBytes(m_keptPath).constData(), pathBytes(m_path).constData());
-            ::unlink(pathBytes(m_keptPath).constData());
+            static_cast<void>(platform::replaceFile(m_keptPath, m_path));
+            static_cast<void>(platform::removeFile(m_keptPath));
         }
     }
 
     /** Lets the previous file go: the new one has taken its place for good. */
     void release() const
     {
-        if (!m_keptPath.isEmpty())
-            ::unlink(pathBytes(m_keptPath).constData());
+        if (!m_keptPath.empty())
+            static_cast<void>(platform::removeFile(m_keptPath));
     }
 
 private:
     void keepAside()
     {
+        int error = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_keptPath = hiddenNameBeside(m_path, "old");
-            const QByteArray from = pathBytes(m_path);
-            const QByteArray to = pathBytes(m_keptPath);
             // A second link keeps the name filled throughout; without links the file moves.
-            if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0)
+            error = platform::linkFile(m_path, m_keptPath);
+            if (error == 0)
                 return;
-            if (errno == EEXIST)
+            if (error == EEXIST)
                 continue;
-            if (::rename(from.constData(), to.constData()) == 0)
+            error = platform::replaceFile(m_path, m_keptPath);
+            if (error == 0)
                 return;
             break;
         }
-        const int error = errno;
         m_keptPath.clear();
         throwFileError("Cannot replace", m_path, error);
     }
 
-    QString m_path;
-    QString m_keptPath;
+    std::filesystem::path m_path;
+    std::filesystem::path m_keptPath;
     bool m_existed = false;
 };
 

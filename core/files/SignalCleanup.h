@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Platform.h"
+
+#include <filesystem>
+
 namespace mapvet {
 
 /**
@@ -14,11 +18,14 @@ namespace mapvet {
  */
 namespace SignalCleanup {
 
-/** Catches the termination signals that are not ignored, as a shell's nohup ignores SIGHUP. */
+/**
+ * Catches the termination signals that are not ignored, as a shell's nohup ignores SIGHUP (on
+ * Windows: Ctrl+C, Ctrl+Break and closing the console).
+ */
 void install();
 
 /** Lists path; returns the entry to pass to remove(), or -1 when the list is full. */
-int add(const char *path);
+int add(const std::filesystem::path &path);
 /** Takes the entry off the list; the file itself is left alone. -1 does nothing. */
 void remove(int entry);
 
@@ -27,14 +34,7 @@ void remove(int entry);
  * several names, such as two logs that are replaced together, happens whole before a signal can end
  * the process.
  */
-class SignalsHeld
-{
-public:
-    SignalsHeld();
-    ~SignalsHeld();
-    SignalsHeld(const SignalsHeld &) = delete;
-    SignalsHeld &operator=(const SignalsHeld &) = delete;
-};
+using SignalsHeld = platform::TerminationHeld;
 
 } // namespace SignalCleanup
 

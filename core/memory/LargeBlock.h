@@ -6,11 +6,11 @@ namespace mapvet {
 
 /**
  * Memory for a large buffer, given back to the system as soon as the block is destroyed.
- * From 2 MB up it is mapped on its own, aligned to huge pages and asking for them, so that its
- * first touch costs one page fault per 2 MB rather than per 4 KB, and so that freeing it does
- * not leave it to the heap: the heap keeps freed blocks of a size it has seen freed before, and
- * a run that fills and empties lists of millions of lines would hold on to them. Smaller
- * blocks come from the heap.
+ * From 2 MB up it is mapped on its own, aligned to huge pages and asking for them where the
+ * system has them, so that its first touch costs one page fault per 2 MB rather than per 4 KB,
+ * and so that freeing it does not leave it to the heap: the heap keeps freed blocks of a size it
+ * has seen freed before, and a run that fills and empties lists of millions of lines would hold on
+ * to them. Smaller blocks come from the heap.
  */
 class LargeBlock
 {

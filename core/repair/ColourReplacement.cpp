@@ -2,7 +2,7 @@
 
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpPixelWriter.h"
-#include "files/PathBytes.h"
+#include "files/FileAccess.h"
 #include "files/ReplacingFile.h"
 
 #include <algorithm>
@@ -14,9 +14,9 @@ namespace mapvet {
 
 namespace {
 
-[[noreturn]] void refuse(const QString &reason)
+[[noreturn]] void refuse(const std::string &reason)
 {
-    throw RepairError(reason.toStdString());
+    throw RepairError(reason);
 }
 
 /** What happens to one colour of the bitmap. */
@@ -37,10 +37,11 @@ PixelArea clipped(std::optional<PixelArea> area, const BmpLayout &layout)
 }
 
 /** Refuses indices without a colour: they would take the colour of an entry added later. */
-void checkPaletteIndices(const BmpLayout &layout, const BmpRowDecoder &decoder, const uchar *pixels)
+void checkPaletteIndices(
+    const BmpLayout &layout, const BmpRowDecoder &decoder, const std::uint8_t *pixels)
 {
     for (int y = 0; y < layout.height; ++y) {
-        const uchar *row = pixels + qint64(y) * layout.rowStride;
+        const std::uint8_t *row = pixels + std::int64_t(y) * layout.rowStride;
         if (const auto index = decoder.indexBeyondPalette(row, layout.width))
             refuse(paletteIndexReason(
                 *index, layout.paletteCount, layout.topDown ? y : layout.height - 1 - y));
@@ -48,14 +49,13 @@ void checkPaletteIndices(const BmpLayout &layout, const BmpRowDecoder &decoder, 
 }
 
 std::vector<ReplacedColour> replaceIn(
-    std::span<uchar> file, const ColourChoice &choose, std::optional<PixelArea> area)
+    std::span<std::uint8_t> file, const ColourChoice &choose, std::optional<PixelArea> area)
 {
     const BmpLayout layout = readBmpLayout(file);
     if (layout.encoding != BmpEncoding::Uncompressed)
-        refuse(QStringLiteral(
-            "an RLE-compressed bitmap cannot be repaired; save it uncompressed first"));
+        refuse("an RLE-compressed bitmap cannot be repaired; save it uncompressed first");
     const BmpRowDecoder decoder(layout, file);
-    uchar *pixels = file.data() + layout.pixelOffset;
+    std::uint8_t *pixels = file.data() + layout.pixelOffset;
     if (isIndexed(decoder.format()))
         checkPaletteIndices(layout, decoder, pixels);
     BmpPixelWriter writer(layout, file, decoder.format());
@@ -64,7 +64,8 @@ std::vector<ReplacedColour> replaceIn(
     const PixelArea rows = clipped(area, layout);
     std::vector<std::int32_t> colours(std::size_t(std::max(rows.right - rows.left + 1, 0)));
     for (int y = rows.top; y <= rows.bottom && !colours.empty(); ++y) {
-        uchar *row = pixels + qint64(layout.topDown ? y : layout.height - 1 - y) * layout.rowStride;
+        std::uint8_t *row
+            = pixels + std::int64_t(layout.topDown ? y : layout.height - 1 - y) * layout.rowStride;
         decoder.convert(row, rows.left, colours);
         // Maps come in runs of equal pixels: the last colour's choice serves until it changes.
         std::int32_t lastColour = colours.front() + 1;
@@ -98,7 +99,7 @@ std::vector<ReplacedColour> replaceIn(
 
 /** replaceIn with the bitmap's own faults given as RepairError. */
 std::vector<ReplacedColour> replaceInBitmap(
-    std::span<uchar> file, const ColourChoice &choose, std::optional<PixelArea> area)
+    std::span<std::uint8_t> file, const ColourChoice &choose, std::optional<PixelArea> area)
 {
     try {
         return replaceIn(file, choose, area);
@@ -110,28 +111,27 @@ std::vector<ReplacedColour> replaceInBitmap(
 } // namespace
 
 std::vector<ReplacedColour> replaceColours(
-    QByteArray &file, const ColourChoice &choose, std::optional<PixelArea> area)
+    std::string &file, const ColourChoice &choose, std::optional<PixelArea> area)
 {
-    // data() gives the bytes their own buffer before anything points into them.
-    uchar *data = reinterpret_cast<uchar *>(file.data());
+    auto *data = reinterpret_cast<std::uint8_t *>(file.data());
     return replaceInBitmap(std::span(data, std::size_t(file.size())), choose, area);
 }
 
-std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFile &target,
-    const ColourChoice &choose, std::optional<PixelArea> area)
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    ReplacingFile &target, const ColourChoice &choose, std::optional<PixelArea> area)
 {
     BmpFileBytes bytes;
     try {
         bytes = readWholeBmpFile(source);
     } catch (const BmpFormatError &error) {
-        throw RepairError("Cannot read " + shownPath(source).toStdString() + ": " + error.what());
+        throw RepairError("Cannot read " + shownPath(source) + ": " + error.what());
     }
-    const std::span file(static_cast<uchar *>(bytes.data()), bytes.size());
+    const std::span file(static_cast<std::uint8_t *>(bytes.data()), bytes.size());
     std::vector<ReplacedColour> replaced;
     try {
         replaced = replaceInBitmap(file, choose, area);
     } catch (const RepairError &error) {
-        throw RepairError("Cannot repair " + shownPath(source).toStdString() + ": " + error.what());
+        throw RepairError("Cannot repair " + shownPath(source) + ": " + error.what());
     }
     target.open();
     target.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));
@@ -139,8 +139,8 @@ std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFi
     return replaced;
 }
 
-std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
-    const ColourChoice &choose, std::optional<PixelArea> area)
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    const std::filesystem::path &target, const ColourChoice &choose, std::optional<PixelArea> area)
 {
     ReplacingFile out(target);
     std::vector<ReplacedColour> replaced = writeRepairedCopy(source, out, choose, area);

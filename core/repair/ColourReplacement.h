@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace mapvet {
@@ -58,22 +57,24 @@ using ColourChoice = std::function<std::optional<std::int32_t>(std::int32_t colo
  * file, or a new colour the format cannot hold; the bytes may then be partly changed.
  */
 std::vector<ReplacedColour> replaceColours(
-    QByteArray &file, const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+    std::string &file, const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
 
 /**
  * Reads the BMP file source, replaces colours as replaceColours does and writes the result to
  * target through a ReplacingFile, so that target is replaced whole or not at all. Throws
  * RepairError("Cannot repair <source>: <reason>") or FileError for the target.
  */
-std::vector<ReplacedColour> writeRepairedCopy(const QString &source, const QString &target,
-    const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    const std::filesystem::path &target, const ColourChoice &choose,
+    std::optional<PixelArea> area = std::nullopt);
 
 /**
  * The same into target's new file, written and closed but not renamed: the caller commits it,
  * alone or together with others (see commitTogether).
  */
-std::vector<ReplacedColour> writeRepairedCopy(const QString &source, ReplacingFile &target,
-    const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    ReplacingFile &target, const ColourChoice &choose,
+    std::optional<PixelArea> area = std::nullopt);
 
 /** The same colour choice for one colour: from becomes to, every other colour stays. */
 ColourChoice replacingOne(std::int32_t from, std::int32_t to);

@@ -62,7 +62,7 @@ DefinedColours definedColours(
     for (const DefinitionIndex::NamedColour &entry : sorted) {
         std::optional<std::string> &name = shown[entry.name];
         if (!name)
-            name = nameEncoding.displayUtf8(index.name(entry.name));
+            name = nameEncoding.displayText(index.name(entry.name));
         colours.push_back({ entry.colour, *name });
     }
     return colours;

@@ -1,7 +1,5 @@
 #include "text/IntegerText.h"
 
-#include <QByteArray>
-
 #include <limits>
 #include <string>
 
@@ -93,12 +91,6 @@ std::int32_t StrToInt(std::string_view text)
     if (const auto value = StrToInt(text, std::nothrow))
         return *value;
     throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
-}
-
-std::int32_t StrToInt(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return StrToInt(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace mapvet

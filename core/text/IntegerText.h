@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -27,8 +25,6 @@ public:
  * ConversionError("'<text>' is not a valid integer value").
  */
 std::int32_t StrToInt(std::string_view text);
-/** StrToInt on the text's UTF-8 bytes: the same rules and the same error. */
-std::int32_t StrToInt(const QString &text);
 /** StrToInt on a NUL-terminated 8-bit text. */
 inline std::int32_t StrToInt(const char *text)
 {

@@ -1,6 +1,8 @@
 #include "ImmutableFile.h"
 #include "LockHolder.h"
 #include "MapFixture.h"
+#include "files/FileAccess.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +64,9 @@ protected:
     /** Every pixel of the big map is an unmatched group: two logs of about 200 MB. */
     QStringList bigCheck() const
     {
-        return { "--terrain", bigMap->terrainPath(), "--altitude", bigMap->altitudePath(),
-            "--definitions", bigMap->dir(), "--check-groups", "--out", out.path() };
+        return { "--terrain", mapvet::textFromPath(bigMap->terrainPath()), "--altitude",
+            mapvet::textFromPath(bigMap->altitudePath()), "--definitions",
+            mapvet::textFromPath(bigMap->dir()), "--check-groups", "--out", out.path() };
     }
 
     struct Result
@@ -188,9 +191,10 @@ TEST_F(CliLogsFolderTest, ChecksStartedTogetherLeaveTheLogsOfOneRun)
 TEST_F(CliLogsFolderTest, LogsAreReplacedAsAPairOrNotAtAll)
 {
     const QString unmatched = out.filePath(QStringLiteral("unmatched_log.txt"));
-    if (!mapvet::test::setImmutable(unmatched, true))
+    if (!mapvet::test::setImmutable(mapvet::pathFromText(unmatched), true))
         GTEST_SKIP() << "making a file immutable needs root and a file system that can";
-    const auto mutableAgain = qScopeGuard([&] { mapvet::test::setImmutable(unmatched, false); });
+    const auto mutableAgain
+        = qScopeGuard([&] { mapvet::test::setImmutable(mapvet::pathFromText(unmatched), false); });
     const QStringList before = entries();
 
     const Result result = run(examples());

@@ -1,6 +1,7 @@
 #include "BmpTestSupport.h"
 #include "FullDiskFolder.h"
 #include "TestFiles.h"
+#include "support/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -657,13 +658,13 @@ TEST_F(CliTest, FullDiskNamesTheReasonAndKeepsTheOldLogs)
     mapvet::test::FullDiskFolder disk;
     if (!disk.mount())
         GTEST_SKIP() << "mounting a small file system needs root";
-    const QString out = disk.path();
+    const QString out = mapvet::textFromPath(disk.path());
     for (const char *name : { "critical_log.txt", "unmatched_log.txt" }) {
         QFile file(out + QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old\r\n");
     }
-    mapvet::test::FullDiskFolder::fill(out);
+    mapvet::test::FullDiskFolder::fill(mapvet::pathFromText(out));
 
     const Result result = checkExamples({ "--out", out });
 
@@ -1043,7 +1044,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHalfFixTest,
                 const QString path = test.dirPath("one-bit.bmp");
                 QFile file(path);
                 file.open(QIODevice::WriteOnly);
-                file.write(altitude.bytes());
+                file.write(QByteArray::fromStdString(altitude.bytes()));
                 return path;
             },
             "Cannot repair DIR/one-bit.bmp: the colour 160,128,64 is not in the palette, and "

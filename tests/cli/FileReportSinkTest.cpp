@@ -1,13 +1,12 @@
 #include "FileReportSink.h"
+#include "TestFolder.h"
 
 #include "check/ReportCatalog.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 using namespace mapvet;
@@ -29,19 +28,18 @@ class FileReportSinkRunTest : public ::testing::TestWithParam<RunCase>
 {
 protected:
     /** What a sink writes to a log when fill() is given it. */
-    template <typename Fill> QByteArray logOf(const char *name, Fill fill)
+    template <typename Fill> std::string logOf(const char *name, Fill fill)
     {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        const std::filesystem::path path = m_dir / name;
         FileReportSink sink(path);
         sink.clear();
         fill(sink);
         sink.finish();
         sink.commit();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+        return mapvet::test::readFileBytes(path);
     }
 
-    QTemporaryDir m_dir;
+    mapvet::test::TestFolder m_dir;
 };
 
 // A run's lines share their text after the column; they must still be the lines that the
@@ -52,12 +50,12 @@ TEST_P(FileReportSinkRunTest, WritesTheLinesOfEachPixelInTurn)
     const auto catalogue = ReportCatalog::create();
     const ReportedPair &pair = catalogue->add(-1, "???", 0x009900, "mountain");
 
-    const QByteArray together = logOf("together.txt", [&](FileReportSink &sink) {
+    const std::string together = logOf("together.txt", [&](FileReportSink &sink) {
         sink.appendReports(run.from, run.to, run.y, pair, run.wrongZ, run.plain);
         EXPECT_EQ(sink.reportCount(),
             (std::int64_t(run.to) - run.from + 1) * (int(run.wrongZ) + int(run.plain)));
     });
-    const QByteArray oneByOne = logOf("one-by-one.txt", [&](FileReportSink &sink) {
+    const std::string oneByOne = logOf("one-by-one.txt", [&](FileReportSink &sink) {
         for (std::int64_t x = run.from; x <= run.to; ++x) {
             if (run.wrongZ)
                 sink.appendReport(std::int32_t(x), run.y, pair, true);
@@ -66,7 +64,7 @@ TEST_P(FileReportSinkRunTest, WritesTheLinesOfEachPixelInTurn)
         }
     });
     EXPECT_EQ(together, oneByOne);
-    EXPECT_FALSE(together.isEmpty());
+    EXPECT_FALSE(together.empty());
 }
 
 constexpr std::int32_t MaxColumn = std::numeric_limits<std::int32_t>::max();

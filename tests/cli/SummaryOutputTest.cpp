@@ -36,7 +36,7 @@ std::vector<SummaryRow> rowsWithOtherColours()
 
 TEST(SummaryOutput, TableShowsOtherColoursAsOneRowWithoutColours)
 {
-    EXPECT_EQ(summaryTable(rowsWithOtherColours()).toStdString(),
+    EXPECT_EQ(summaryTable(rowsWithOtherColours()),
         "kind           terrain      altitude       pixels  first\n"
         "critical       255,0,0 ???  0,255,0 land       12  3, 4\n"
         "other colours                             1234567  0, 9\n");

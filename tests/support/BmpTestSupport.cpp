@@ -1,8 +1,6 @@
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpImage.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,29 +10,29 @@ namespace mapvet::test {
 
 namespace {
 
-void append16(QByteArray &out, std::uint32_t value)
+void append16(std::string &out, std::uint32_t value)
 {
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
+    out.push_back(char(value & 0xFF));
+    out.push_back(char((value >> 8) & 0xFF));
 }
 
-void append32(QByteArray &out, std::uint32_t value)
+void append32(std::string &out, std::uint32_t value)
 {
     append16(out, value & 0xFFFF);
     append16(out, value >> 16);
 }
 
 /** A colour value as stored: blue, green, red. */
-void appendBgr(QByteArray &out, std::uint32_t colour)
+void appendBgr(std::string &out, std::uint32_t colour)
 {
-    out.append(char((colour >> 16) & 0xFF));
-    out.append(char((colour >> 8) & 0xFF));
-    out.append(char(colour & 0xFF));
+    out.push_back(char((colour >> 16) & 0xFF));
+    out.push_back(char((colour >> 8) & 0xFF));
+    out.push_back(char(colour & 0xFF));
 }
 
-QByteArray packRow(const std::vector<std::uint32_t> &row, int bitsPerPixel)
+std::string packRow(const std::vector<std::uint32_t> &row, int bitsPerPixel)
 {
-    QByteArray out;
+    std::string out;
     std::uint32_t bitBuffer = 0;
     int bitCount = 0;
     for (const std::uint32_t value : row) {
@@ -42,31 +40,31 @@ QByteArray packRow(const std::vector<std::uint32_t> &row, int bitsPerPixel)
             appendBgr(out, value);
         } else if (bitsPerPixel == 32) {
             appendBgr(out, value);
-            out.append(char(0xA5)); // the fourth byte must be ignored
+            out.push_back(char(0xA5)); // the fourth byte must be ignored
         } else if (bitsPerPixel == 16) {
             append16(out, value);
         } else {
             bitBuffer = bitBuffer << bitsPerPixel | value;
             bitCount += bitsPerPixel;
             if (bitCount == 8) {
-                out.append(char(bitBuffer));
+                out.push_back(char(bitBuffer));
                 bitBuffer = 0;
                 bitCount = 0;
             }
         }
     }
     if (bitCount > 0)
-        out.append(char(bitBuffer << (8 - bitCount)));
+        out.push_back(char(bitBuffer << (8 - bitCount)));
     while (out.size() % 4 != 0)
-        out.append('\0');
+        out.push_back('\0');
     return out;
 }
 
 } // namespace
 
-QByteArray BmpFixture::bytes() const
+std::string BmpFixture::bytes() const
 {
-    QByteArray data;
+    std::string data;
     if (compression == 1 || compression == 2) {
         data = rleStream;
     } else {
@@ -78,8 +76,7 @@ QByteArray BmpFixture::bytes() const
     }
     const int pixelOffset = 14 + 40 + int(masks.size() + palette.size()) * 4;
 
-    QByteArray out;
-    out.append("BM");
+    std::string out = "BM";
     append32(out, std::uint32_t(pixelOffset + data.size()));
     append32(out, 0);
     append32(out, std::uint32_t(pixelOffset));
@@ -98,36 +95,34 @@ QByteArray BmpFixture::bytes() const
         append32(out, mask);
     for (const std::int32_t colour : palette) {
         appendBgr(out, std::uint32_t(colour));
-        out.append('\0');
+        out.push_back('\0');
     }
     return out + data;
 }
 
-void setField32(QByteArray &bytes, int offset, std::uint32_t value)
+void setField32(std::string &bytes, std::size_t offset, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+std::filesystem::path writeFile(
+    const TestFolder &folder, const std::string &name, const std::string &bytes)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
+    const std::filesystem::path path = folder / name;
+    return writeFileBytes(path, bytes) ? path : std::filesystem::path();
 }
 
-std::optional<QString> refusalReason(const QString &path)
+std::optional<std::string> refusalReason(const std::filesystem::path &path)
 {
     try {
         BmpImage::load(path);
         return std::nullopt;
     } catch (const BitmapError &error) {
-        const QString message = QString::fromStdString(error.what());
-        const QString prefix = "Cannot load " + QDir::toNativeSeparators(path) + ": ";
-        EXPECT_TRUE(message.startsWith(prefix)) << error.what();
-        return message.mid(prefix.size());
+        const std::string message = error.what();
+        const std::string prefix = "Cannot load " + path.string() + ": ";
+        EXPECT_TRUE(message.starts_with(prefix)) << message;
+        return message.substr(std::min(prefix.size(), message.size()));
     }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QTemporaryDir>
-
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace mapvet::test {
+
+class TestFolder;
 
 /**
  * A small BMP built in memory: pixels are given top row first as stored values (a colour
@@ -27,21 +27,22 @@ struct BmpFixture
     /** Written after the 40-byte header for compression 3. */
     std::vector<std::uint32_t> masks {};
     std::vector<std::vector<std::uint32_t>> pixels {};
-    QByteArray rleStream {};
+    std::string rleStream {};
 
-    QByteArray bytes() const;
+    std::string bytes() const;
 };
 
 /** Sets a little-endian 32-bit field of a BMP's bytes. */
-void setField32(QByteArray &bytes, int offset, std::uint32_t value);
+void setField32(std::string &bytes, std::size_t offset, std::uint32_t value);
 
-/** Writes bytes to name inside dir and returns the file's path. */
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+/** Writes bytes to name inside folder and returns the file's path; empty when it cannot. */
+std::filesystem::path writeFile(
+    const TestFolder &folder, const std::string &name, const std::string &bytes);
 
 /**
  * The reason in the BitmapError that loading path throws, after its "Cannot load <path>: ";
  * nothing when the file loads. A message without that prefix fails the running test.
  */
-std::optional<QString> refusalReason(const QString &path);
+std::optional<std::string> refusalReason(const std::filesystem::path &path);
 
 } // namespace mapvet::test

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
-#ifdef Q_OS_UNIX
+#ifdef __linux__
 #include <unistd.h>
 #endif
 
@@ -20,58 +18,74 @@ namespace mapvet::test {
 class FullDiskFolder
 {
 public:
-    FullDiskFolder() = default;
+    FullDiskFolder()
+    {
+#ifdef __linux__
+        std::string name = (std::filesystem::temp_directory_path() / "mapvet-disk-XXXXXX").string();
+        if (::mkdtemp(name.data()))
+            m_dir = name;
+#endif
+    }
     FullDiskFolder(const FullDiskFolder &) = delete;
     FullDiskFolder &operator=(const FullDiskFolder &) = delete;
     ~FullDiskFolder()
     {
         if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), { m_dir.path() });
+            run("umount " + quoted(m_dir));
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
     }
 
     /** Mounts the file system; false where that cannot be done (not root, no mount). */
     bool mount()
     {
-#ifdef Q_OS_UNIX
-        if (geteuid() != 0 || !m_dir.isValid())
+#ifdef __linux__
+        if (geteuid() != 0 || m_dir.empty())
             return false;
-        m_mounted = QProcess::execute(QStringLiteral("mount"),
-                        { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                            QStringLiteral("size=1m"), QStringLiteral("tmpfs"), m_dir.path() })
-            == 0;
+        m_mounted = run("mount -t tmpfs -o size=1m tmpfs " + quoted(m_dir));
 #endif
         return m_mounted;
     }
 
-    QString path() const
+    /** The folder, with a trailing separator. */
+    std::filesystem::path path() const
     {
-        return m_dir.path() + QLatin1Char('/');
+        return m_dir / "";
     }
 
     /** Takes up all room that is left on the file system of folder with one file. */
-    static void fill(const QString &folder)
+    static void fill(const std::filesystem::path &folder)
     {
-        QFile filler(QDir(folder).filePath(fillerName()));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
+        std::ofstream filler(folder / fillerName(), std::ios::binary);
         const std::string block(4096, 'x');
-        while (filler.write(block.data(), qint64(block.size())) == qint64(block.size())) { }
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) { }
+        filler.clear();
         filler.write("x", 1);
+        filler.flush();
     }
 
     /** Gives the room back. */
     void release()
     {
-        QFile::remove(path() + fillerName());
+        std::error_code ignored;
+        std::filesystem::remove(m_dir / fillerName(), ignored);
     }
 
 private:
-    static QString fillerName()
+    static const char *fillerName()
     {
-        return QStringLiteral("filler");
+        return "filler";
+    }
+    static std::string quoted(const std::filesystem::path &path)
+    {
+        return "'" + path.string() + "'";
+    }
+    static bool run(const std::string &command)
+    {
+        return std::system((command + " 2>/dev/null").c_str()) == 0;
     }
 
-    QTemporaryDir m_dir;
+    std::filesystem::path m_dir;
     bool m_mounted = false;
 };
 

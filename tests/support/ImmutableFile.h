@@ -1,24 +1,27 @@
 #pragma once
 
-#include <QFile>
-#include <QString>
+#include <filesystem>
 
+#ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace mapvet::test {
 
 /**
  * Sets or clears the immutable attribute of a file or folder (chattr +i): nobody, root
  * included, can replace, remove or add to it meanwhile. False where that cannot be done (not
- * root, a file system without attributes); tests that need it skip themselves then.
+ * root, a file system without attributes, a system other than Linux); tests that need it skip
+ * themselves then.
  */
-inline bool setImmutable(const QString &path, bool immutable)
+inline bool setImmutable(
+    [[maybe_unused]] const std::filesystem::path &path, [[maybe_unused]] bool immutable)
 {
-    const int descriptor
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#ifdef __linux__
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     int flags = 0;
@@ -29,6 +32,9 @@ inline bool setImmutable(const QString &path, bool immutable)
     }
     ::close(descriptor);
     return done;
+#else
+    return false;
+#endif
 }
 
 } // namespace mapvet::test

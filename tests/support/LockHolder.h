@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <filesystem>
+
 namespace mapvet::test {
 
 /**
@@ -19,6 +21,10 @@ public:
         m_process.start(QStringLiteral(MAPVET_HOLD_FOLDER_LOCK), { folder });
         if (m_process.waitForReadyRead(30000))
             m_held = m_process.readLine() == "held\n";
+    }
+    explicit LockHolder(const std::filesystem::path &folder)
+        : LockHolder(QString::fromStdString(folder.string()))
+    {
     }
     ~LockHolder() { release(); }
     LockHolder(const LockHolder &) = delete;

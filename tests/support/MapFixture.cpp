@@ -1,7 +1,7 @@
 #include "MapFixture.h"
 
-#include <QFile>
-#include <QImage>
+#include "TestFolder.h"
+#include "bitmap/BmpWriter.h"
 
 #include <stdexcept>
 
@@ -23,9 +23,17 @@ std::string colourAttributes(std::int32_t colour)
 } // namespace
 
 MapFixture::MapFixture()
+    : m_dir(std::make_unique<TestFolder>())
 {
     writeAltitudeDefinitions();
     writeTerrainDefinitions();
+}
+
+MapFixture::~MapFixture() = default;
+
+const std::filesystem::path &MapFixture::dir() const
+{
+    return m_dir->path();
 }
 
 void MapFixture::writeCleanMaps(int width, int height) const
@@ -36,7 +44,7 @@ void MapFixture::writeCleanMaps(int width, int height) const
 
 void MapFixture::writeAltitudeDefinitions(const std::string &extraElements) const
 {
-    writeFile(QStringLiteral("Altitude.xml"),
+    writeFile("Altitude.xml",
         "<?xml version=\"1.0\"?>\n<Altitudes>\n" + altitudeElement("Water", AltitudeWater)
             + altitudeElement("land", AltitudeLand) + altitudeElement("mountain", AltitudeMountain)
             + extraElements + "</Altitudes>\n");
@@ -44,31 +52,30 @@ void MapFixture::writeAltitudeDefinitions(const std::string &extraElements) cons
 
 void MapFixture::writeTerrainDefinitions(const std::string &extraElements) const
 {
-    writeFile(QStringLiteral("Terrain.xml"),
+    writeFile("Terrain.xml",
         "<?xml version=\"1.0\"?>\n<Terrains>\n" + terrainElement("24", TerrainWater)
             + terrainElement("88", TerrainLand) + terrainElement("152", TerrainRock)
             + terrainElement("216", TerrainOther) + extraElements + "</Terrains>\n");
 }
 
-void MapFixture::writeFile(const QString &name, const std::string &content) const
+void MapFixture::writeFile(const std::string &name, const std::string &content) const
 {
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content.data(), qint64(content.size())) != qint64(content.size()))
-        throw std::runtime_error("cannot write test file " + name.toStdString());
+    if (!writeFileBytes(*m_dir / name, content))
+        throw std::runtime_error("cannot write test file " + name);
 }
 
-void MapFixture::writeBitmap(const QString &path, const MapPixels &map)
+void MapFixture::writeBitmap(const std::filesystem::path &path, const MapPixels &map)
 {
-    QImage image(map.width, map.height, QImage::Format_RGB32);
-    for (int y = 0; y < map.height; ++y) {
-        for (int x = 0; x < map.width; ++x) {
-            const std::int32_t colour = map.pixels[std::size_t(y) * map.width + x];
-            image.setPixel(x, y, qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-        }
+    std::vector<std::uint32_t> words;
+    words.reserve(map.pixels.size());
+    for (const std::int32_t colour : map.pixels) {
+        const auto value = std::uint32_t(colour);
+        words.push_back(
+            0xFF000000u | (value & 0xFFu) << 16 | (value & 0xFF00u) | (value >> 16 & 0xFFu));
     }
-    if (!image.save(path, "BMP"))
-        throw std::runtime_error("cannot write test bitmap " + path.toStdString());
+    const BmpPixelRows rows { BmpPixelRows::Layout::Argb32, map.width, map.height,
+        reinterpret_cast<const std::uint8_t *>(words.data()), std::ptrdiff_t(map.width) * 4 };
+    writeBmp(rows, { 24 }, path);
 }
 
 std::string MapFixture::altitudeElement(const std::string &type, std::int32_t colour)

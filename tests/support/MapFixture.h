@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <QTemporaryDir>
-
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mapvet::test {
+
+class TestFolder;
 
 /** Colour values of the test maps (red + 256 × green + 65536 × blue). */
 constexpr std::int32_t rgb(int red, int green, int blue)
@@ -53,10 +54,11 @@ class MapFixture
 {
 public:
     MapFixture();
+    ~MapFixture();
 
-    QString dir() const { return m_dir.path(); }
-    QString terrainPath() const { return m_dir.filePath(QStringLiteral("terrain.bmp")); }
-    QString altitudePath() const { return m_dir.filePath(QStringLiteral("altitude.bmp")); }
+    const std::filesystem::path &dir() const;
+    std::filesystem::path terrainPath() const { return dir() / "terrain.bmp"; }
+    std::filesystem::path altitudePath() const { return dir() / "altitude.bmp"; }
 
     void writeTerrain(const MapPixels &map) const { writeBitmap(terrainPath(), map); }
     void writeAltitude(const MapPixels &map) const { writeBitmap(altitudePath(), map); }
@@ -66,16 +68,18 @@ public:
     /** Replaces Altitude.xml by Standard altitude elements plus extra ones. */
     void writeAltitudeDefinitions(const std::string &extraElements = {}) const;
     void writeTerrainDefinitions(const std::string &extraElements = {}) const;
-    void writeFile(const QString &name, const std::string &content) const;
+    void writeFile(const std::string &name, const std::string &content) const;
 
-    static void writeBitmap(const QString &path, const MapPixels &map);
+    static void writeBitmap(const std::filesystem::path &path, const MapPixels &map);
     /** An Altitude element: type at position 1, red, green, blue at 3, 4, 5. */
     static std::string altitudeElement(const std::string &type, std::int32_t colour);
     /** A Terrain element: red, green, blue at 3, 4, 5, code at 6. */
     static std::string terrainElement(const std::string &code, std::int32_t colour);
 
 private:
-    QTemporaryDir m_dir;
+    // Held apart so that the window tests, which have a testing namespace of their own, need
+    // not see GoogleTest's.
+    std::unique_ptr<TestFolder> m_dir;
 };
 
 } // namespace mapvet::test

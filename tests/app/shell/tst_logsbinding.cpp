@@ -2,12 +2,14 @@
 #include "check/ErrorPointList.h"
 #include "shell/LogsBinding.h"
 #include "shell/MainWindow.h"
+#include "support/PathText.h"
 
 #include "FakeDialogs.h"
 #include "FullDiskFolder.h"
 #include "LockHolder.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "support/PathText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,9 +160,9 @@ void TestLogsBinding::init()
     m_maps = std::make_unique<MapFixture>();
     m_folder = std::make_unique<QTemporaryDir>();
     m_window = std::make_unique<TForm1>();
-    QCOMPARE(m_window->logs().files().folder(),
+    QCOMPARE(textFromPath(m_window->logs().files().folder()),
         QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    m_window->logs().files() = CheckLogs(m_folder->path());
+    m_window->logs().files() = CheckLogs(pathFromText(m_folder->path()));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -179,9 +181,9 @@ void TestLogsBinding::useUnmatchedMap(int width, int height)
     m_maps->writeAltitude(MapPixels(width, height, test::AltitudeLand));
     m_maps->writeAltitudeDefinitions();
     m_maps->writeTerrainDefinitions();
-    controls(*m_window).Edit1->setText(m_maps->terrainPath());
-    controls(*m_window).Edit2->setText(m_maps->altitudePath());
-    controls(*m_window).Edit3->setText(m_maps->dir());
+    controls(*m_window).Edit1->setText(textFromPath(m_maps->terrainPath()));
+    controls(*m_window).Edit2->setText(textFromPath(m_maps->altitudePath()));
+    controls(*m_window).Edit3->setText(textFromPath(m_maps->dir()));
     controls(*m_window).HodnotaX1->setText(QStringLiteral("0"));
     controls(*m_window).HodnotaY1->setText(QStringLiteral("0"));
     controls(*m_window).HodnotaX2->setText(QString::number(width - 1));
@@ -269,7 +271,8 @@ void TestLogsBinding::spillsAtFiftyThousandLinesWithTheHeader()
         tempLogs(), spilled ? QStringList { QStringLiteral("temp_log1.txt") } : QStringList {});
     QCOMPARE(m_window->unmatchedReports().lineCount(), spilled ? 0 : 2 + reportLines);
     if (spilled)
-        QCOMPARE(fileBytes(m_window->logs().files().tempLogPath(1)).count('\n'), 50'000);
+        QCOMPARE(
+            fileBytes(textFromPath(m_window->logs().files().tempLogPath(1))).count('\n'), 50'000);
 }
 
 void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
@@ -294,7 +297,7 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
                        "shown disabled, shown disabled, shown disabled"));
     QVERIFY(
         whole.startsWith("Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)\r\n---"));
-    QCOMPARE(fileBytes(files.unmatchedLogPath()), whole);
+    QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), whole);
     QCOMPARE(tempLogs(), QStringList {});
     QCOMPARE(m_window->unmatchedReports().lineCount(), 3);
     QVERIFY(m_window->logs().logsMerged());
@@ -304,7 +307,7 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     QCOMPARE(commandStates(*m_window), EndOfRun);
     QVERIFY(m_dialogs->errors.isEmpty());
 
-    writeBytes(files.unmatchedLogPath(), "joined\r\n");
+    writeBytes(textFromPath(files.unmatchedLogPath()), "joined\r\n");
     bool busyAtMessage = false;
     m_dialogs->onBox = [&] { busyAtMessage = hourglassShown(); };
     clickSaveLog();
@@ -312,8 +315,9 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
     QVERIFY(busyAtMessage);
     QVERIFY(!hourglassShown());
     QVERIFY(controls(*m_window).TlLog->isEnabled());
-    QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
-    QCOMPARE(fileBytes(files.unmatchedLogPath()), QByteArray("joined\r\n"));
+    QCOMPARE(
+        fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
+    QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), QByteArray("joined\r\n"));
 }
 
 void TestLogsBinding::noDeletesTheTempLogsAndSaveLogWritesTheList()
@@ -321,10 +325,10 @@ void TestLogsBinding::noDeletesTheTempLogsAndSaveLogWritesTheList()
     runWithThreeSpills(Answer::No);
 
     QCOMPARE(tempLogs(), QStringList {});
-    QVERIFY(!QFile::exists(m_window->logs().files().unmatchedLogPath()));
+    QVERIFY(!QFile::exists(textFromPath(m_window->logs().files().unmatchedLogPath())));
     QVERIFY(!m_window->logs().logsMerged());
     clickSaveLog();
-    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()),
+    QCOMPARE(fileBytes(textFromPath(m_window->logs().files().unmatchedLogPath())),
         QByteArray("0, 5 - (0,0,200 water) - (0,255,0 land)\r\n"
                    "1, 5 - (0,0,200 water) - (0,255,0 land)\r\n"
                    "2, 5 - (0,0,200 water) - (0,255,0 land)\r\n"));
@@ -344,11 +348,12 @@ void TestLogsBinding::logsInTheUsersFolderNameIt()
             qputenv("XDG_DATA_HOME", savedDataHome);
     });
     // The program's folder is refused as an installed program's is.
-    m_window->logs().files()
-        = CheckLogs::forProgramIn(program.path(), [](const QString &) { return false; });
+    m_window->logs().files() = CheckLogs::forProgramIn(pathFromText(program.path()),
+        QCoreApplication::applicationName().toStdString(),
+        [](const std::filesystem::path &) { return false; });
     const CheckLogs &files = m_window->logs().files();
     const QString folder = dataHome.path() + QLatin1Char('/') + QCoreApplication::applicationName();
-    QCOMPARE(files.folder(), folder + QLatin1Char('/'));
+    QCOMPARE(textFromPath(files.folder()), folder + QLatin1Char('/'));
 
     useUnmatchedMap(3, 6);
     m_window->logs().files().setSpillThreshold(5);
@@ -358,7 +363,7 @@ void TestLogsBinding::logsInTheUsersFolderNameIt()
 
     QCOMPARE(m_dialogs->confirmations,
         QStringList { QStringLiteral("Confirm|Log is long. Split temp logs to %1 ?")
-                          .arg(QDir::toNativeSeparators(files.unmatchedLogPath())) });
+                          .arg(QDir::toNativeSeparators(textFromPath(files.unmatchedLogPath()))) });
     QCOMPARE(m_dialogs->messages,
         QStringList { QStringLiteral("Logs saved to %1.").arg(QDir::toNativeSeparators(folder)) });
     QCOMPARE(QDir(folder).entryList(QDir::Files),
@@ -374,7 +379,7 @@ void TestLogsBinding::closedPromptLeavesTheTempLogsForALaterRun()
     QCOMPARE(tempLogs(), left);
     QCOMPARE(m_window->unmatchedReports().lineCount(), 3);
     QVERIFY(!m_window->logs().logsMerged());
-    const QByteArray third = fileBytes(m_window->logs().files().tempLogPath(3));
+    const QByteArray third = fileBytes(textFromPath(m_window->logs().files().tempLogPath(3)));
 
     // A later run that spills once replaces and deletes temp_log1.txt only.
     m_window->logs().files().setSpillThreshold(10);
@@ -382,7 +387,7 @@ void TestLogsBinding::closedPromptLeavesTheTempLogsForALaterRun()
     clickCheck();
     QCOMPARE(m_dialogs->confirmations.size(), 2);
     QCOMPARE(tempLogs(), left.mid(1));
-    QCOMPARE(fileBytes(m_window->logs().files().tempLogPath(3)), third);
+    QCOMPARE(fileBytes(textFromPath(m_window->logs().files().tempLogPath(3))), third);
 }
 
 void TestLogsBinding::cancelledRunThatSpilledStillAsks()
@@ -395,7 +400,7 @@ void TestLogsBinding::cancelledRunThatSpilledStillAsks()
     clickCheck();
 
     QCOMPARE(m_dialogs->confirmations, QStringList { Prompt });
-    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()).count('\n'), 5);
+    QCOMPARE(fileBytes(textFromPath(m_window->logs().files().unmatchedLogPath())).count('\n'), 5);
     QCOMPARE(tempLogs(), QStringList {});
 }
 
@@ -406,15 +411,17 @@ void TestLogsBinding::saveLogTwiceReplacesTheFiles()
     clickCheck();
     clickSaveLog();
     const CheckLogs &files = m_window->logs().files();
-    QCOMPARE(fileBytes(files.criticalLogPath()).count('\n'), 2 + 6);
+    QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())).count('\n'), 2 + 6);
 
     controls(*m_window).HodnotaY1->setText(QStringLiteral("1"));
     clickCheck();
     clickSaveLog();
 
-    QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
-    QCOMPARE(fileBytes(files.criticalLogPath()).count('\n'), 2 + 3);
-    QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
+    QCOMPARE(fileBytes(textFromPath(files.criticalLogPath())).count('\n'), 2 + 3);
+    QCOMPARE(
+        fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
     QCOMPARE(m_dialogs->messages, (QStringList { Saved, Saved }));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files).size(), 2);
 }
@@ -430,9 +437,9 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
 
     // A path below a regular file: nothing can be created there, whoever runs the test.
     const Fault blockedFolder = [](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
-        writeBytes(files.folder() + QStringLiteral("plain"), "a file");
+        writeBytes(textFromPath(files.folder()) + QStringLiteral("plain"), "a file");
         const qsizetype threshold = files.spillThreshold();
-        window.logs().files() = CheckLogs(files.folder() + QStringLiteral("plain"));
+        window.logs().files() = CheckLogs(files.folder() / "plain");
         window.logs().files().setSpillThreshold(threshold);
     };
 
@@ -461,21 +468,21 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << false
         << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [files] {
-                   writeBytes(
-                       files.folder() + QStringLiteral("first"), fileBytes(files.tempLogPath(1)));
-                   writeBytes(
-                       files.folder() + QStringLiteral("third"), fileBytes(files.tempLogPath(3)));
-                   QFile::remove(files.tempLogPath(2));
+                   writeBytes(textFromPath(files.folder()) + QStringLiteral("first"),
+                       fileBytes(textFromPath(files.tempLogPath(1))));
+                   writeBytes(textFromPath(files.folder()) + QStringLiteral("third"),
+                       fileBytes(textFromPath(files.tempLogPath(3))));
+                   QFile::remove(textFromPath(files.tempLogPath(2)));
                });
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "File not found "
         << "/temp_log2.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
-               QCOMPARE(fileBytes(files.unmatchedLogPath()),
-                   fileBytes(files.folder() + QStringLiteral("first")));
-               QVERIFY(!QFile::exists(files.tempLogPath(1)));
-               QCOMPARE(fileBytes(files.tempLogPath(3)),
-                   fileBytes(files.folder() + QStringLiteral("third")));
+               QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())),
+                   fileBytes(textFromPath(files.folder()) + QStringLiteral("first")));
+               QVERIFY(!QFile::exists(textFromPath(files.tempLogPath(1))));
+               QCOMPARE(fileBytes(textFromPath(files.tempLogPath(3))),
+                   fileBytes(textFromPath(files.folder()) + QStringLiteral("third")));
            })
         << partlySaved.arg(QStringLiteral("temp_log1.txt"))
             + QStringLiteral(" Not joined, still in the folder: temp_log3.txt.");
@@ -484,15 +491,17 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << false
         << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [&window, files] {
-                   QTimer::singleShot(0, &window, [files] { QFile::remove(files.tempLogPath(3)); });
+                   QTimer::singleShot(
+                       0, &window, [files] { QFile::remove(textFromPath(files.tempLogPath(3))); });
                });
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
         << "File not found "
         << "/temp_log3.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &) {
-               QCOMPARE(fileBytes(files.unmatchedLogPath()).count('\n'), 5 + 6);
+               QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())).count('\n'), 5 + 6);
                QCOMPARE(
-                   QDir(files.folder()).entryList({ QStringLiteral("temp_log*") }), QStringList {});
+                   QDir(textFromPath(files.folder())).entryList({ QStringLiteral("temp_log*") }),
+                   QStringList {});
            })
         << partlySaved.arg(QStringLiteral("temp_log1.txt to temp_log2.txt"));
 
@@ -500,8 +509,8 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << true << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [files] {
                    for (int number = 1; number <= 3; ++number)
-                       QFile::copy(
-                           files.tempLogPath(number), files.folder() + QString::number(number));
+                       QFile::copy(textFromPath(files.tempLogPath(number)),
+                           textFromPath(files.folder()) + QString::number(number));
                    test::FullDiskFolder::fill(files.folder());
                });
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
@@ -509,9 +518,9 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << "Cannot write "
         << "/unmatched_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
                for (int number = 1; number <= 3; ++number)
-                   QCOMPARE(fileBytes(files.tempLogPath(number)),
-                       fileBytes(files.folder() + QString::number(number)));
-               QVERIFY(!QFile::exists(files.unmatchedLogPath()));
+                   QCOMPARE(fileBytes(textFromPath(files.tempLogPath(number))),
+                       fileBytes(textFromPath(files.folder()) + QString::number(number)));
+               QVERIFY(!QFile::exists(textFromPath(files.unmatchedLogPath())));
                disk.release();
            })
         << Saved;
@@ -523,7 +532,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
            })
         << "Cannot write "
         << "/temp_log1.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
-               QCOMPARE(QDir(files.folder())
+               QCOMPARE(QDir(textFromPath(files.folder()))
                             .entryList({ QStringLiteral("*log*") }, QDir::Files | QDir::Hidden),
                    QStringList {});
                disk.release();
@@ -533,13 +542,14 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
     QTest::newRow("disk full at Save log")
         << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
-               writeBytes(files.criticalLogPath(), "an earlier critical log\r\n");
+               writeBytes(textFromPath(files.criticalLogPath()), "an earlier critical log\r\n");
                test::FullDiskFolder::fill(files.folder());
                QTest::mouseClick(controls(window).TlLog, Qt::LeftButton);
            })
         << "Cannot write "
         << "/critical_log.txt" << Kept([](const CheckLogs &files, test::FullDiskFolder &disk) {
-               QCOMPARE(fileBytes(files.criticalLogPath()), "an earlier critical log\r\n");
+               QCOMPARE(
+                   fileBytes(textFromPath(files.criticalLogPath())), "an earlier critical log\r\n");
                disk.release();
            })
         << Saved;
@@ -580,20 +590,22 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable()
     QVERIFY(!hourglassShown());
     if (controls(*m_window).PBar->maximum() != 100)
         QCOMPARE(controls(*m_window).PBar->value(), 0);
-    QCOMPARE(openFilesIn(files.folder()), QStringList {});
+    QCOMPARE(openFilesIn(textFromPath(files.folder())), QStringList {});
 
     // A file the merge has deleted lives in unmatched_log.txt only now: "Save log" keeps it,
     // and the list's lines that the stopped merge did not reach go beside it.
-    const QByteArray unmatchedLog = fileBytes(files.unmatchedLogPath());
+    const QByteArray unmatchedLog = fileBytes(textFromPath(files.unmatchedLogPath()));
     m_window->logs().files() = files;
     clickSaveLog();
     QCOMPARE(m_dialogs->messages, QStringList { saved });
-    QCOMPARE(fileBytes(files.criticalLogPath()), logBytes(m_window->criticalReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.criticalLogPath())), logBytes(m_window->criticalReports()));
     if (m_window->logs().logsMerged())
-        QCOMPARE(fileBytes(files.unmatchedLogPath()), unmatchedLog);
+        QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())), unmatchedLog);
     else
-        QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
-    QCOMPARE(fileBytes(files.unmatchedRestLogPath()),
+        QCOMPARE(fileBytes(textFromPath(files.unmatchedLogPath())),
+            logBytes(m_window->unmatchedReports()));
+    QCOMPARE(fileBytes(textFromPath(files.unmatchedRestLogPath())),
         saved == Saved ? QByteArray("<missing>") : logBytes(m_window->unmatchedReports()));
 }
 
@@ -603,7 +615,7 @@ void TestLogsBinding::manyLogsLeftAreNamedInPart()
     useUnmatchedMap(3, 40);
     m_window->logs().files().setSpillThreshold(5);
     const CheckLogs files = m_window->logs().files();
-    atTheNextBox(*m_dialogs, [files] { QFile::remove(files.tempLogPath(2)); });
+    atTheNextBox(*m_dialogs, [files] { QFile::remove(textFromPath(files.tempLogPath(2))); });
     clickCheck();
     QCOMPARE(m_dialogs->errors.size(), 1);
     const QStringList left = tempLogs();
@@ -643,7 +655,7 @@ void TestLogsBinding::checkBitmapsIsIgnoredDuringTheMerge()
         [this] { QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton); });
     runWithThreeSpills(Answer::Yes);
 
-    QCOMPARE(fileBytes(m_window->logs().files().unmatchedLogPath()), whole);
+    QCOMPARE(fileBytes(textFromPath(m_window->logs().files().unmatchedLogPath())), whole);
     QCOMPARE(tempLogs(), QStringList {});
     QVERIFY(m_window->logs().logsMerged());
     QVERIFY(m_dialogs->errors.isEmpty() && m_dialogs->messages.isEmpty());
@@ -667,7 +679,7 @@ void TestLogsBinding::closingLeavesEveryTempLogAsItWas()
 
     useUnmatchedMap(3, 6);
     m_window->logs().files().setSpillThreshold(5);
-    const QString unmatchedLog = m_window->logs().files().unmatchedLogPath();
+    const QString unmatchedLog = textFromPath(m_window->logs().files().unmatchedLogPath());
     writeBytes(unmatchedLog, "an earlier run's log\r\n");
     QString atTheClose;
     const auto closeTheWindow = [&] {
@@ -722,7 +734,7 @@ void TestLogsBinding::theFolderIsHeldFromTheFirstSpillToTheEndOfTheMerge()
 void TestLogsBinding::anotherCheckWritingTheFolderStopsThisOne()
 {
     CheckLogs &files = m_window->logs().files();
-    writeBytes(files.unmatchedLogPath(), "the other check's\r\n");
+    writeBytes(textFromPath(files.unmatchedLogPath()), "the other check's\r\n");
     useUnmatchedMap(3, 6);
     files.setSpillThreshold(5);
     test::LockHolder other(m_folder->path());
@@ -740,14 +752,16 @@ void TestLogsBinding::anotherCheckWritingTheFolderStopsThisOne()
     clickSaveLog();
     QCOMPARE(m_dialogs->errors, (QStringList { busy, busy }));
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(fileBytes(files.unmatchedLogPath()), QByteArray("the other check's\r\n"));
-    QVERIFY(!QFile::exists(files.criticalLogPath()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.unmatchedLogPath())), QByteArray("the other check's\r\n"));
+    QVERIFY(!QFile::exists(textFromPath(files.criticalLogPath())));
     QVERIFY(!hourglassShown());
 
     other.release();
     clickSaveLog();
     QCOMPARE(m_dialogs->messages, QStringList { Saved });
-    QCOMPARE(fileBytes(files.unmatchedLogPath()), logBytes(m_window->unmatchedReports()));
+    QCOMPARE(
+        fileBytes(textFromPath(files.unmatchedLogPath())), logBytes(m_window->unmatchedReports()));
 }
 
 QTEST_MAIN(TestLogsBinding)

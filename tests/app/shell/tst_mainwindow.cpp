@@ -10,6 +10,7 @@
 #include "MainWindowControls.h"
 #include "MapFixture.h"
 #include "TestFiles.h"
+#include "support/PathText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,7 +204,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::pointAtMaps(int width, int height)
 {
     m_maps->writeCleanMaps(width, height);
-    pointAt(m_maps->dir(), width, height);
+    pointAt(textFromPath(m_maps->dir()), width, height);
 }
 
 void TestMainWindow::pointAt(const QString &folder, int width, int height)
@@ -565,14 +566,14 @@ void TestMainWindow::browseButtonsFillTheFields()
 
 void TestMainWindow::folderDialogStartsAtTheRoot()
 {
-    m_dialogs->nextName = m_maps->dir();
+    m_dialogs->nextName = textFromPath(m_maps->dir());
     QTest::mouseClick(controls(*m_window).TlLoad3, Qt::LeftButton);
-    QCOMPARE(controls(*m_window).Edit3->text(), m_maps->dir());
+    QCOMPARE(controls(*m_window).Edit3->text(), textFromPath(m_maps->dir()));
     QCOMPARE(m_window->pathState(controls(*m_window).Edit3), PathState::Valid);
 
     m_dialogs->nextName.clear();
     QTest::mouseClick(controls(*m_window).TlLoad3, Qt::LeftButton);
-    QCOMPARE(controls(*m_window).Edit3->text(), m_maps->dir());
+    QCOMPARE(controls(*m_window).Edit3->text(), textFromPath(m_maps->dir()));
     QCOMPARE(m_dialogs->requests.size(), 2);
     QCOMPARE(m_dialogs->requests[1].start, QDir::rootPath());
 }
@@ -727,7 +728,7 @@ void TestMainWindow::namesShowInTheirDeclaredCodePage()
 {
     pointAtMaps(2, 2);
     // windows-1250 bytes, and a line break the report lines must not carry.
-    m_maps->writeFile(QStringLiteral("Altitude.xml"),
+    m_maps->writeFile("Altitude.xml",
         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<Altitudes>\n"
             + MapFixture::altitudeElement("Sk\xE1la&#10;", test::AltitudeLand) + "</Altitudes>\n");
     controls(*m_window).CheckGroups->setChecked(true);
@@ -745,7 +746,7 @@ void TestMainWindow::namesShowInTheirDeclaredCodePage()
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(rows[0].altitudeType), u"skála "_qs);
     PixelProbe probe;
-    const QString tooltip = probe.describe(m_window->runSummary(), 1, 1);
+    const QString tooltip = QString::fromStdString(probe.describe(m_window->runSummary(), 1, 1));
     QVERIFY2(tooltip.endsWith(u" skála "_qs), qPrintable(tooltip));
 }
 
@@ -835,8 +836,8 @@ void TestMainWindow::validationRefusesWithItsMessage_data()
     }) << "Please set right paths to BMP files!";
     QTest::newRow("definitions folder without Terrain.xml") << Spoil(
         [](TForm1 &window, MapFixture &maps) {
-            QFile::remove(maps.dir() + QStringLiteral("/Terrain.xml"));
-            controls(window).Edit3->setText(maps.dir() + QLatin1Char('/'));
+            QFile::remove(textFromPath(maps.dir()) + QStringLiteral("/Terrain.xml"));
+            controls(window).Edit3->setText(textFromPath(maps.dir()) + QLatin1Char('/'));
         }) << "Please set right path to XML files!";
     QTest::newRow("heights differ") << Spoil([](TForm1 &, MapFixture &maps) {
         maps.writeAltitude(MapPixels(4, 4, test::AltitudeLand));
@@ -913,10 +914,9 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
             0, &window, [&window] { controls(window).HodnotaY2->setText(QStringLiteral("0")); });
     }) << "Division by zero" << scanning + "shown disabled"
                                                  << "shown, hidden, shown, shown, shown";
-    QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
-        maps.writeFile(QStringLiteral("Terrain.xml"), "<Terrains><Terrain");
-    }) << "Terrain.xml" << scanning + "shown"
-                                         << lastResultsStand;
+    QTest::newRow("definitions not XML") << Spoil(
+        [](TForm1 &, MapFixture &maps) { maps.writeFile("Terrain.xml", "<Terrains><Terrain"); })
+                                         << "Terrain.xml" << scanning + "shown" << lastResultsStand;
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
@@ -952,7 +952,7 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
 
     MapFixture fresh;
     fresh.writeCleanMaps(4, 3);
-    pointAt(fresh.dir(), 4, 3);
+    pointAt(textFromPath(fresh.dir()), 4, 3);
     clickCheck();
     QCOMPARE(m_dialogs->errors.size(), 1);
     QCOMPARE(controls(*m_window).PBar->value(), 100);
@@ -1023,14 +1023,14 @@ void TestMainWindow::cornerTypedDuringARunStaysWithinTheLimits()
 void TestMainWindow::namedPipeInPlaceOfABitmapIsRefused()
 {
     pointAtMaps(4, 3);
-    QVERIFY(test::replaceByNamedPipe(m_maps->terrainPath()));
+    QVERIFY(test::replaceByNamedPipe(textFromPath(m_maps->terrainPath())));
     clickCheck();
 
     QCOMPARE(m_dialogs->errors,
         QStringList { QStringLiteral("Cannot load %1: not a regular file (a named pipe)")
-                          .arg(m_maps->terrainPath()) });
+                          .arg(textFromPath(m_maps->terrainPath())) });
     QVERIFY(controls(*m_window).TlZkontrolovat->isVisible());
-    QVERIFY(QFile::remove(m_maps->terrainPath()));
+    QVERIFY(QFile::remove(textFromPath(m_maps->terrainPath())));
     m_maps->writeCleanMaps(4, 3);
     clickCheck();
     QCOMPARE(m_dialogs->errors.size(), 1);
@@ -1089,7 +1089,7 @@ QTEST_MAIN(TestMainWindow)
 
 void TestMainWindow::saveTerrain(bool byRename)
 {
-    const QString path = m_maps->dir() + QStringLiteral("/terrain.bmp");
+    const QString path = textFromPath(m_maps->dir()) + QStringLiteral("/terrain.bmp");
     const QByteArray bytes = fileBytes(path);
     const QString target = byRename ? path + QStringLiteral(".new") : path;
     QFile file(target);

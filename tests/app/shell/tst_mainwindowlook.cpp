@@ -6,6 +6,7 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "support/PathText.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -326,9 +327,9 @@ void TestMainWindowLook::runResultCountsInTheLanguage()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const MainWindowControls ui(window);
-    ui.Edit1->setText(maps.terrainPath());
-    ui.Edit2->setText(maps.altitudePath());
-    ui.Edit3->setText(maps.dir());
+    ui.Edit1->setText(textFromPath(maps.terrainPath()));
+    ui.Edit2->setText(textFromPath(maps.altitudePath()));
+    ui.Edit3->setText(textFromPath(maps.dir()));
     ui.HodnotaX1->setText(QStringLiteral("1"));
     ui.HodnotaY1->setText(QStringLiteral("1"));
     ui.HodnotaX2->setText(QString::number(width - 1));

@@ -8,6 +8,7 @@
 #include "MainWindowControls.h"
 #include "MapFixture.h"
 #include "TestFiles.h"
+#include "support/PathText.h"
 
 #include "bitmap/BmpImage.h"
 
@@ -138,7 +139,10 @@ private:
     void openSummary(SummaryWindow *&summary);
     void openReplaceDialog(SummaryWindow *summary, int row, ReplaceColourAnswerer &answerer);
     void replaceColour(std::int32_t colour, bool wholeBitmap);
-    QString fixedPath() const { return m_map->dir() + QStringLiteral("/terrain-fixed.bmp"); }
+    QString fixedPath() const
+    {
+        return textFromPath(m_map->dir()) + QStringLiteral("/terrain-fixed.bmp");
+    }
 
     std::unique_ptr<testing::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_map;
@@ -168,9 +172,9 @@ void TestReplaceColour::cleanup()
 
 void TestReplaceColour::check()
 {
-    controls(*m_window).Edit1->setText(m_map->terrainPath());
-    controls(*m_window).Edit2->setText(m_map->altitudePath());
-    controls(*m_window).Edit3->setText(m_map->dir());
+    controls(*m_window).Edit1->setText(textFromPath(m_map->terrainPath()));
+    controls(*m_window).Edit2->setText(textFromPath(m_map->altitudePath()));
+    controls(*m_window).Edit3->setText(textFromPath(m_map->dir()));
     controls(*m_window).HodnotaX2->setText(QStringLiteral("1"));
     controls(*m_window).HodnotaY2->setText(QStringLiteral("2"));
     QTest::mouseClick(controls(*m_window).TlZkontrolovat, Qt::LeftButton);
@@ -235,7 +239,7 @@ void TestReplaceColour::writesARepairedCopyBesideTheOriginal()
     QFETCH(int, pixels);
     QFETCH(std::int32_t, beyondTheCheck);
     check();
-    const QByteArray original = contents(m_map->terrainPath());
+    const QByteArray original = contents(textFromPath(m_map->terrainPath()));
     m_dialogs->nextName = fixedPath();
 
     replaceColour(TerrainLand, wholeBitmap);
@@ -249,11 +253,11 @@ void TestReplaceColour::writesARepairedCopyBesideTheOriginal()
         QStringList { QStringLiteral("%1 pixels of 0,198,2 replaced by 0,200,0 in %2.")
                           .arg(pixels)
                           .arg(fixedPath()) });
-    const BmpImage copy = BmpImage::load(fixedPath());
+    const BmpImage copy = BmpImage::load(pathFromText(fixedPath()));
     QCOMPARE(copy.pixel(1, 1), TerrainLand);
     QCOMPARE(copy.pixel(2, 1), beyondTheCheck);
     QCOMPARE(copy.pixel(0, 0), TerrainLand);
-    QCOMPARE(contents(m_map->terrainPath()), original);
+    QCOMPARE(contents(textFromPath(m_map->terrainPath())), original);
 }
 
 void TestReplaceColour::overwritingTheOriginalNeedsAYes_data()
@@ -270,8 +274,8 @@ void TestReplaceColour::overwritingTheOriginalNeedsAYes()
     QFETCH(Dialogs::Answer, answer);
     QFETCH(bool, replaced);
     check();
-    const QByteArray original = contents(m_map->terrainPath());
-    m_dialogs->nextName = m_map->terrainPath();
+    const QByteArray original = contents(textFromPath(m_map->terrainPath()));
+    m_dialogs->nextName = textFromPath(m_map->terrainPath());
     m_dialogs->confirmAnswers = { answer };
 
     replaceColour(TerrainLand, true);
@@ -281,9 +285,9 @@ void TestReplaceColour::overwritingTheOriginalNeedsAYes()
     QCOMPARE(m_dialogs->confirmations,
         QStringList { QStringLiteral("Confirm|%1 is the terrain bitmap, an input of the check. "
                                      "Replace it with the repaired copy?")
-                          .arg(m_map->terrainPath()) });
+                          .arg(textFromPath(m_map->terrainPath())) });
     QCOMPARE(m_dialogs->confirmDefaults, QList<Dialogs::Answer> { Dialogs::Answer::No });
-    QCOMPARE(contents(m_map->terrainPath()) != original, replaced);
+    QCOMPARE(contents(textFromPath(m_map->terrainPath())) != original, replaced);
     QCOMPARE(m_dialogs->messages.size(), replaced ? 1 : 0);
     if (replaced)
         QCOMPARE(BmpImage::load(m_map->terrainPath()).pixel(2, 1), TerrainLand);
@@ -308,9 +312,9 @@ void TestReplaceColour::savingOverAnyInputAsksWithNoAsTheDefault()
     QFETCH(QString, name);
     QFETCH(QString, linkTo);
     QFETCH(QString, input);
-    const QString target = m_map->dir() + QLatin1Char('/') + name;
+    const QString target = textFromPath(m_map->dir()) + QLatin1Char('/') + name;
     if (!linkTo.isEmpty())
-        QVERIFY(QFile::link(m_map->dir() + QLatin1Char('/') + linkTo, target));
+        QVERIFY(QFile::link(textFromPath(m_map->dir()) + QLatin1Char('/') + linkTo, target));
     check();
     const QByteArray original = contents(target);
     m_dialogs->nextName = target;
@@ -334,9 +338,9 @@ void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
     // An 8-bit terrain whose two palette entries fill the room before its pixels.
     BmpFixture terrain { 4, 3, 8, 0, { TerrainLand, Stray }, {},
         { { 0, 0, 0, 0 }, { 0, 1, 1, 0 }, { 0, 0, 0, 0 } }, {} };
-    QFile file(m_map->terrainPath());
+    QFile file(textFromPath(m_map->terrainPath()));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(terrain.bytes());
+    file.write(QByteArray::fromStdString(terrain.bytes()));
     file.close();
     check();
     m_dialogs->nextName = fixedPath();
@@ -349,7 +353,7 @@ void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
         QStringList { QStringLiteral("Cannot repair %1: the colour 100,100,100 is not in the "
                                      "palette of 2 entries, and there is no room for one more "
                                      "before the pixel data")
-                          .arg(m_map->terrainPath()) });
+                          .arg(textFromPath(m_map->terrainPath())) });
     QVERIFY(!QFile::exists(fixedPath()));
 }
 
@@ -357,7 +361,7 @@ void TestReplaceColour::aColourThePaletteCannotTakeIsRefused()
 void TestReplaceColour::aNamedPipeInPlaceOfTheBitmapIsRefused()
 {
     check();
-    QVERIFY(replaceByNamedPipe(m_map->terrainPath()));
+    QVERIFY(replaceByNamedPipe(textFromPath(m_map->terrainPath())));
     m_dialogs->nextName = fixedPath();
 
     replaceColour(TerrainLand, true);
@@ -366,7 +370,7 @@ void TestReplaceColour::aNamedPipeInPlaceOfTheBitmapIsRefused()
 
     QCOMPARE(m_dialogs->messages,
         QStringList { QStringLiteral("Cannot read %1: not a regular file (a named pipe)")
-                          .arg(m_map->terrainPath()) });
+                          .arg(textFromPath(m_map->terrainPath())) });
     QVERIFY(!QFile::exists(fixedPath()));
 }
 
@@ -377,7 +381,7 @@ void TestReplaceColour::suggestedNamesShowInTheirDeclaredCodePage()
     MapPixels altitude(4, 3, AltitudeLand);
     altitude.at(0, 0) = rgb(0, 250, 4);
     m_map->writeAltitude(altitude);
-    m_map->writeFile(QStringLiteral("Altitude.xml"),
+    m_map->writeFile("Altitude.xml",
         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<Altitudes>\n"
             + MapFixture::altitudeElement("Land", AltitudeLand)
             + MapFixture::altitudeElement("Sk\xE1la", rgb(0, 250, 5)) + "</Altitudes>\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmap/BmpImage.h"
+#include "support/PathText.h"
 
 #include <QFile>
 #include <QImage>
@@ -39,7 +40,7 @@ inline QString bitmapFile(const QTemporaryDir &dir, const QString &name, const Q
 inline BmpPixelFormat filePixelFormat(const QString &path)
 {
     try {
-        return BmpImage::load(path).pixelFormat();
+        return BmpImage::load(pathFromText(path)).pixelFormat();
     } catch (const BitmapError &) {
         return {};
     }

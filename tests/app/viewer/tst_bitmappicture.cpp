@@ -1,9 +1,10 @@
 #include "ViewerFixtures.h"
 #include "bitmap/BmpImage.h"
-#include "bitmap/BmpPicture.h"
 #include "bitmap/BmpWriter.h"
 #include "files/ReplacingFile.h"
+#include "support/PathText.h"
 #include "viewer/BitmapPicture.h"
+#include "viewer/BmpPicture.h"
 
 #include <QDir>
 #include <QTest>
@@ -52,7 +53,8 @@ QString writeWithFormat(
 {
     const QString path = dir.filePath(name);
     try {
-        writeBmp(image, format, path);
+        const QList<QRgb> palette = image.colorTable();
+        writeBmp(pixelRowsOf(image, palette), format, pathFromText(path));
         return path;
     } catch (const FileError &error) {
         qWarning("%s", error.what());
@@ -92,7 +94,7 @@ QString pixelDifference(const QImage &picture, const BmpImage &bitmap)
 std::optional<BmpImage> loadBitmap(const QString &path, QString &refusal)
 {
     try {
-        return BmpImage::load(path);
+        return BmpImage::load(pathFromText(path));
     } catch (const BitmapError &error) {
         refusal = QString::fromStdString(error.what());
         return std::nullopt;

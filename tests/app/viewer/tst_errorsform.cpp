@@ -3,6 +3,7 @@
 #include "ViewerFixtures.h"
 #include "check/RunSummary.h"
 #include "shell/FakeDialogs.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
 
@@ -1045,7 +1046,8 @@ void TestErrorsForm::statusBarDescribesThePointedPixel()
     altitude.setPixel(3, 0, qRgb(0, 153, 0));
     altitude.setPixel(3, 1, qRgb(0, 153, 0));
     RunSummary summary;
-    summary.start(m_source.path, terrain(altitude, QStringLiteral("altitude.bmp")));
+    summary.start(pathFromText(m_source.path),
+        pathFromText(terrain(altitude, QStringLiteral("altitude.bmp"))));
     m_source.summary = &summary;
     addPoints(m_source.points, { { 1, 0, 2 }, { 2, 0, 1 }, { 3, 0, 2 }, { 3, 1, 2 }, { 3, 1, 2 } });
     OpenedWindow window(m_source);

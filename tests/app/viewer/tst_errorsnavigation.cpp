@@ -2,6 +2,7 @@
 #include "check/ErrorPointList.h"
 #include "check/RunSummary.h"
 #include "shell/FakeDialogs.h"
+#include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
 #include "viewer/ImageBox.h"
@@ -300,7 +301,7 @@ void TestErrorsNavigation::tooltipDescribesThePixel()
     const QString altitude = bitmapFile(*m_dir, QStringLiteral("small-altitude.bmp"),
         colourPicture(QSize(40, 30), qRgb(0, 255, 0)));
     const auto catalogue = ReportCatalog::create();
-    m_source->summary.start(m_source->path, altitude);
+    m_source->summary.start(pathFromText(m_source->path), pathFromText(altitude));
     m_source->summary.count(
         catalogue->add(RedValue, "???", GreenValue, "land"), SummaryKind::Critical, 3, 4);
     catalogue->add(WhiteValue, "other", RedValue, "???");

@@ -30,12 +30,12 @@ class ColourConversionTest : public ::testing::TestWithParam<ConversionCase>
 TEST_P(ColourConversionTest, GivesValueOrReason)
 {
     const ConversionCase &row = GetParam();
-    const ColourConversion result = convertColourTriple(QString::fromUtf8(row.input));
+    const ColourConversion result = convertColourTriple(row.input);
     EXPECT_EQ(result.outcome, row.outcome);
     if (row.outcome == Outcome::Converted) {
         EXPECT_EQ(result.value, row.value);
     }
-    EXPECT_EQ(result.error.toStdString(), row.error);
+    EXPECT_EQ(result.error, row.error);
 }
 
 const ConversionCase Cases[] = {

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TestFolder.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,27 +23,29 @@ public:
     {
     }
 
-    void put(qsizetype offset, std::uint64_t value, int width)
+    void put(std::ptrdiff_t offset, std::uint64_t value, int width)
     {
-        if (m_bytes.size() < offset + width)
-            m_bytes.resize(offset + width, '\0');
+        const auto at = std::size_t(offset);
+        if (m_bytes.size() < at + std::size_t(width))
+            m_bytes.resize(at + std::size_t(width), '\0');
         for (int i = 0; i < width; ++i) {
             const int shift = 8 * (m_bigEndian ? width - 1 - i : i);
-            m_bytes[offset + i] = static_cast<char>((value >> shift) & 0xFF);
+            m_bytes[at + std::size_t(i)] = static_cast<char>((value >> shift) & 0xFF);
         }
     }
 
-    void put(qsizetype offset, const QByteArray &bytes)
+    void put(std::ptrdiff_t offset, const std::string &bytes)
     {
-        if (m_bytes.size() < offset + bytes.size())
-            m_bytes.resize(offset + bytes.size(), '\0');
-        m_bytes.replace(offset, bytes.size(), bytes);
+        const auto at = std::size_t(offset);
+        if (m_bytes.size() < at + bytes.size())
+            m_bytes.resize(at + bytes.size(), '\0');
+        m_bytes.replace(at, bytes.size(), bytes);
     }
 
-    const QByteArray &bytes() const { return m_bytes; }
+    const std::string &bytes() const { return m_bytes; }
 
 private:
-    QByteArray m_bytes;
+    std::string m_bytes;
     bool m_bigEndian = false;
 };
 
@@ -54,7 +55,7 @@ struct Version
 };
 
 /** A version record as a resource compiler writes it: 13 little-endian words. */
-QByteArray record(Version product, Version file)
+std::string record(Version product, Version file)
 {
     ByteWriter writer;
     const std::uint32_t words[13]
@@ -67,7 +68,7 @@ QByteArray record(Version product, Version file)
     return writer.bytes();
 }
 
-QByteArray record(Version product)
+std::string record(Version product)
 {
     return record(product, product);
 }
@@ -78,7 +79,7 @@ constexpr std::uint32_t NoBits = 8;
 struct Section
 {
     std::string name;
-    QByteArray contents;
+    std::string contents;
     std::uint32_t type = ProgBits;
 };
 
@@ -94,29 +95,29 @@ constexpr ElfShape Elf32Shape { 4, 52, 40, 0x20, 0x2E, 0x30, 0x32, 16, 20 };
 constexpr ElfShape Elf64Shape { 8, 64, 64, 0x28, 0x3A, 0x3C, 0x3E, 24, 32 };
 
 /** A minimal ELF file: header, section contents, the section-name table, section headers. */
-QByteArray elfFile(const std::vector<Section> &userSections, const ElfShape &shape, bool bigEndian)
+std::string elfFile(const std::vector<Section> &userSections, const ElfShape &shape, bool bigEndian)
 {
     std::vector<Section> sections { Section { "", {}, 0 } };
     sections.insert(sections.end(), userSections.begin(), userSections.end());
-    QByteArray names(1, '\0');
-    std::vector<qsizetype> nameOffsets;
+    std::string names(1, '\0');
+    std::vector<std::size_t> nameOffsets;
     for (const Section &section : sections) {
         nameOffsets.push_back(section.name.empty() ? 0 : names.size());
         if (!section.name.empty())
-            names.append(section.name.c_str()).append('\0');
+            names += section.name + '\0';
     }
     nameOffsets.push_back(names.size());
-    names.append(".shstrtab").append('\0');
+    names += std::string(".shstrtab") + '\0';
     sections.push_back(Section { ".shstrtab", names, 3 });
 
     ByteWriter out(bigEndian);
-    out.put(0, QByteArray("\177ELF", 4));
+    out.put(0, std::string("\177ELF", 4));
     out.put(4, shape.wordSize == 8 ? 2 : 1, 1);
     out.put(5, bigEndian ? 2 : 1, 1);
     out.put(6, 1, 1);
     out.put(16, 2, 2);
-    std::vector<qsizetype> offsets;
-    qsizetype next = shape.headerSize;
+    std::vector<std::ptrdiff_t> offsets;
+    std::ptrdiff_t next = shape.headerSize;
     for (const Section &section : sections) {
         // A section without file contents gets the offset of the one before it, so its
         // header points at bytes that belong to another section.
@@ -126,63 +127,63 @@ QByteArray elfFile(const std::vector<Section> &userSections, const ElfShape &sha
         }
         offsets.push_back(next);
         out.put(next, section.contents);
-        next += section.contents.size();
+        next += std::ptrdiff_t(section.contents.size());
     }
-    const qsizetype table = (next + 7) / 8 * 8;
+    const std::ptrdiff_t table = (next + 7) / 8 * 8;
     out.put(shape.shoffAt, table, shape.wordSize);
     out.put(shape.shentsizeAt, shape.entrySize, 2);
     out.put(shape.shnumAt, sections.size(), 2);
     out.put(shape.shstrndxAt, sections.size() - 1, 2);
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const qsizetype header = table + qsizetype(i) * shape.entrySize;
+        const std::ptrdiff_t header = table + std::ptrdiff_t(i) * shape.entrySize;
         out.put(header, nameOffsets[i], 4);
         out.put(header + 4, sections[i].type, 4);
         out.put(header + shape.offsetAt, offsets[i], shape.wordSize);
         out.put(header + shape.sizeAt, sections[i].contents.size(), shape.wordSize);
     }
-    out.put(table + qsizetype(sections.size()) * shape.entrySize - 1, 0, 1);
+    out.put(table + std::ptrdiff_t(sections.size()) * shape.entrySize - 1, 0, 1);
     return out.bytes();
 }
 
-QByteArray elf64(const std::vector<Section> &sections)
+std::string elf64(const std::vector<Section> &sections)
 {
     return elfFile(sections, Elf64Shape, false);
 }
 
 /** A minimal PE file: DOS stub pointer, PE signature, COFF header, section table, contents. */
-QByteArray peFile(const std::vector<Section> &sections)
+std::string peFile(const std::vector<Section> &sections)
 {
-    constexpr qsizetype PeHeader = 0x40;
-    constexpr qsizetype OptionalHeaderSize = 0xF0;
-    constexpr qsizetype Table = PeHeader + 24 + OptionalHeaderSize;
+    constexpr std::ptrdiff_t PeHeader = 0x40;
+    constexpr std::ptrdiff_t OptionalHeaderSize = 0xF0;
+    constexpr std::ptrdiff_t Table = PeHeader + 24 + OptionalHeaderSize;
     ByteWriter out;
-    out.put(0, QByteArray("MZ"));
+    out.put(0, std::string("MZ"));
     out.put(0x3C, PeHeader, 4);
-    out.put(PeHeader, QByteArray("PE\0\0", 4));
+    out.put(PeHeader, std::string("PE\0\0", 4));
     out.put(PeHeader + 4, 0x8664, 2);
     out.put(PeHeader + 6, sections.size(), 2);
     out.put(PeHeader + 20, OptionalHeaderSize, 2);
-    qsizetype next = Table + qsizetype(sections.size()) * 40;
+    std::ptrdiff_t next = Table + std::ptrdiff_t(sections.size()) * 40;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const qsizetype entry = Table + qsizetype(i) * 40;
-        out.put(entry, QByteArray::fromStdString(sections[i].name));
+        const std::ptrdiff_t entry = Table + std::ptrdiff_t(i) * 40;
+        out.put(entry, sections[i].name);
         out.put(entry + 8, sections[i].contents.size(), 4);
         out.put(entry + 16, sections[i].contents.size(), 4);
         out.put(entry + 20, next, 4);
         out.put(next, sections[i].contents);
-        next += sections[i].contents.size();
+        next += std::ptrdiff_t(sections[i].contents.size());
     }
     return out.bytes();
 }
 
-const QByteArray Code = QByteArray(64, '\x90');
+const std::string Code = std::string(64, '\x90');
 // What a careless reader could take for the version: a stray record and a version string.
-const QByteArray Decoy = record({ 1, 0, 0, 0 }) + QByteArray("ProductVersion=1.0.0.0");
+const std::string Decoy = record({ 1, 0, 0, 0 }) + "ProductVersion=1.0.0.0";
 
 struct VersionCase
 {
     const char *name;
-    QByteArray contents;
+    std::string contents;
     const char *expected;
 };
 
@@ -197,24 +198,26 @@ class FileVersionTest : public ::testing::TestWithParam<VersionCase>
 
 TEST_P(FileVersionTest, ReadsProductVersionFromVersionSection)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("program"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().contents);
-    file.close();
+    const test::TestFolder folder;
+    const std::filesystem::path path = folder / "program";
+    ASSERT_TRUE(test::writeFileBytes(path, GetParam().contents));
 
-    EXPECT_EQ(GetFileVersionText(path).toStdString(), GetParam().expected);
+    EXPECT_EQ(GetFileVersionText(path), GetParam().expected);
 }
 
-QByteArray withByte(QByteArray bytes, qsizetype index, char value)
+std::string withByte(std::string bytes, std::size_t index, char value)
 {
     bytes[index] = value;
     return bytes;
 }
 
-const QByteArray Record1234 = record({ 1, 2, 3, 4 });
+/** bytes without their last count bytes. */
+std::string chopped(const std::string &bytes, std::size_t count)
+{
+    return bytes.substr(0, bytes.size() - count);
+}
+
+const std::string Record1234 = record({ 1, 2, 3, 4 });
 
 const VersionCase Cases[] = {
     { "FourthNumberNotShown", elf64({ { ".text", Code }, { ".mvver", Record1234 } }), "1.2.3" },
@@ -223,20 +226,20 @@ const VersionCase Cases[] = {
         "1.2.0" },
     { "DecoyElsewhereIgnored",
         elf64({ { ".rodata", Decoy }, { ".mvver", record({ 1, 2, 0, 0 }) } }), "1.2.0" },
-    { "RecordAfterPadding", elf64({ { ".mvver", QByteArray(8, '\0') + Record1234 } }), "1.2.3" },
+    { "RecordAfterPadding", elf64({ { ".mvver", std::string(8, '\0') + Record1234 } }), "1.2.3" },
     { "Elf32", elfFile({ { ".mvver", Record1234 } }, Elf32Shape, false), "1.2.3" },
     { "Elf64BigEndian", elfFile({ { ".mvver", Record1234 } }, Elf64Shape, true), "1.2.3" },
     { "Pe", peFile({ { ".text", Code }, { ".rdata", Decoy }, { ".mvver", Record1234 } }), "1.2.3" },
     { "PeWithoutVersionSection", peFile({ { ".rdata", Decoy } }), "" },
     { "NoVersionSection", elf64({ { ".text", Code }, { ".rodata", Decoy } }), "" },
     { "SectionWithoutRecord", elf64({ { ".mvver", Code } }), "" },
-    { "RecordCutShort", elf64({ { ".mvver", Record1234.left(48) } }), "" },
+    { "RecordCutShort", elf64({ { ".mvver", Record1234.substr(0, 48) } }), "" },
     { "SectionWithoutFileContents",
         elf64({ { ".rodata", Record1234 }, { ".mvver", Record1234, NoBits } }), "" },
-    { "SectionTableCutOff", elf64({ { ".mvver", Record1234 } }).chopped(100), "" },
+    { "SectionTableCutOff", chopped(elf64({ { ".mvver", Record1234 } }), 100), "" },
     { "PeHeaderPointsPastEnd", withByte(peFile({ { ".mvver", Record1234 } }), 0x3D, '\x7F'), "" },
-    { "PlainText", QByteArray("Product version 1.2.3.4\n"), "" },
-    { "EmptyFile", QByteArray(), "" },
+    { "PlainText", "Product version 1.2.3.4\n", "" },
+    { "EmptyFile", "", "" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FileVersionTest, ::testing::ValuesIn(Cases),
@@ -244,20 +247,19 @@ INSTANTIATE_TEST_SUITE_P(Files, FileVersionTest, ::testing::ValuesIn(Cases),
 
 TEST(FileVersionUnreadable, GivesEmptyText)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    EXPECT_EQ(GetFileVersionText(folder.filePath(QStringLiteral("missing"))), QString());
-    EXPECT_EQ(GetFileVersionText(folder.path()), QString());
-    EXPECT_EQ(GetFileVersionText(QString()), QString());
+    const test::TestFolder folder;
+    EXPECT_EQ(GetFileVersionText(folder / "missing"), "");
+    EXPECT_EQ(GetFileVersionText(folder.path()), "");
+    EXPECT_EQ(GetFileVersionText(std::filesystem::path()), "");
 }
 
 TEST(FileVersionOfProgram, BuiltProgramCarriesItsProjectVersion)
 {
 #ifdef MAPVET_PROGRAM_FILE
-    const QString program = QStringLiteral(MAPVET_PROGRAM_FILE);
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "program not built: " << program.toStdString();
-    EXPECT_EQ(GetFileVersionText(program).toStdString(), "1.2.0");
+    const std::filesystem::path program = MAPVET_PROGRAM_FILE;
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "program not built: " << program;
+    EXPECT_EQ(GetFileVersionText(program), "1.2.0");
     const auto info = readFixedFileInfo(program);
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->dwProductVersionLS, 0u);

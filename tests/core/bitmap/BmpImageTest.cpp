@@ -1,11 +1,10 @@
 #include "bitmap/BmpImage.h"
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpLayout.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
+#include "files/FileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +20,22 @@ namespace {
 
 using Grid = std::vector<std::vector<std::int32_t>>;
 
-QByteArray rle(std::initializer_list<int> bytes)
+std::string rle(std::initializer_list<int> bytes)
 {
-    QByteArray out;
+    std::string out;
     for (const int b : bytes)
-        out.append(char(b));
+        out.push_back(char(b));
     return out;
 }
 
 class BmpImageTest : public ::testing::Test
 {
 protected:
-    QString write(const QByteArray &bytes) { return test::writeFile(m_dir, "fixture.bmp", bytes); }
-    QTemporaryDir m_dir;
+    std::filesystem::path write(const std::string &bytes)
+    {
+        return test::writeFile(m_dir, "fixture.bmp", bytes);
+    }
+    test::TestFolder m_dir;
 };
 
 struct ReadCase
@@ -126,7 +128,7 @@ class BmpReadTest : public BmpImageTest, public ::testing::WithParamInterface<Re
 TEST_P(BmpReadTest, ReadsEveryPixelExactly)
 {
     const ReadCase &c = GetParam();
-    const QString path = write(c.fixture.bytes());
+    const std::filesystem::path path = write(c.fixture.bytes());
     for (const PixelStorage storage : { PixelStorage::InMemory, PixelStorage::ReadAsNeeded }) {
         SCOPED_TRACE(storage == PixelStorage::InMemory ? "in memory" : "read as needed");
         const BmpImage image = BmpImage::load(path, storage);
@@ -169,10 +171,10 @@ TEST_F(BmpImageTest, MovedImageKeepsItsMappedRows)
 TEST_F(BmpImageTest, RowsStayReadableWhenTheFileIsCutShortAfterLoading)
 {
     const BmpFixture fixture { .width = 2, .height = 2, .pixels = { { 1, 2 }, { 3, 4 } } };
-    const QString path = write(fixture.bytes());
+    const std::filesystem::path path = write(fixture.bytes());
     const BmpImage image = BmpImage::load(path);
 
-    ASSERT_TRUE(QFile::resize(path, 0));
+    std::filesystem::resize_file(path, 0);
 
     std::vector<std::int32_t> row(2, 0);
     image.readRow(1, row);
@@ -202,7 +204,7 @@ TEST_F(BmpImageTest, RowsReadAsNeededAreTheFilesRowsInAnyOrder)
         { "back and forth", { 3, 0, 6, 1, 1, 5, 2, 4, 0 } },
     };
     for (const int height : { 7, -7 }) {
-        const QString path = write(wideRows(height).bytes());
+        const std::filesystem::path path = write(wideRows(height).bytes());
         for (const auto &[name, order] : orders) {
             SCOPED_TRACE(std::string(height > 0 ? "bottom-up, " : "top-down, ") + name);
             const BmpImage image = BmpImage::load(path, PixelStorage::ReadAsNeeded);
@@ -220,14 +222,14 @@ TEST_F(BmpImageTest, RowsReadAsNeededAreTheFilesRowsInAnyOrder)
 
 TEST_F(BmpImageTest, RowsReadAsNeededSayWhereTheFileEnded)
 {
-    const QByteArray bytes = wideRows(7).bytes();
-    const QString path = write(bytes);
+    const std::string bytes = wideRows(7).bytes();
+    const std::filesystem::path path = write(bytes);
     const BmpImage image = BmpImage::load(path, PixelStorage::ReadAsNeeded);
     std::vector<std::int32_t> row(std::size_t(image.width()));
     image.readRow(0, row); // the last rows of the file, read before it is cut
 
-    const qint64 kept = bytes.size() / 2;
-    ASSERT_TRUE(QFile::resize(path, kept));
+    const std::size_t kept = bytes.size() / 2;
+    std::filesystem::resize_file(path, kept);
 
     try {
         for (int y = 1; y < image.height(); ++y)
@@ -235,12 +237,9 @@ TEST_F(BmpImageTest, RowsReadAsNeededSayWhereTheFileEnded)
         FAIL() << "read rows beyond the end of the file";
     } catch (const BitmapError &error) {
         EXPECT_EQ(error.what(),
-            QStringLiteral("Cannot load %1: the file ended after %2 of its %3 bytes (was it "
-                           "changed while it was read?)")
-                .arg(QDir::toNativeSeparators(path))
-                .arg(kept)
-                .arg(bytes.size())
-                .toStdString());
+            "Cannot load " + path.string() + ": the file ended after " + std::to_string(kept)
+                + " of its " + std::to_string(bytes.size())
+                + " bytes (was it changed while it was read?)");
     }
 }
 
@@ -248,14 +247,19 @@ TEST_F(BmpImageTest, RowsReadAsNeededSayWhereTheFileEnded)
 // costs no disk) would be refused for want of memory if the whole file were read first.
 TEST_F(BmpImageTest, HugeFilesAreReadOnlyAsFarAsTheirHeadersLayOut)
 {
-    constexpr qint64 Terabyte = qint64(1) << 40;
+    constexpr std::uintmax_t Terabyte = std::uintmax_t(1) << 40;
     const BmpFixture fixture { .width = 2, .height = 2, .pixels = { { 1, 2 }, { 3, 4 } } };
-    const QString bitmap = write(fixture.bytes());
-    const QString notBitmap = test::writeFile(m_dir, "notes.bmp", "Not a bitmap at all");
-    if (!QFile::resize(bitmap, Terabyte) || !QFile::resize(notBitmap, Terabyte))
+    const std::filesystem::path bitmap = write(fixture.bytes());
+    const std::filesystem::path notBitmap
+        = test::writeFile(m_dir, "notes.bmp", "Not a bitmap at all");
+    std::error_code error;
+    std::filesystem::resize_file(bitmap, Terabyte, error);
+    if (!error)
+        std::filesystem::resize_file(notBitmap, Terabyte, error);
+    if (error)
         GTEST_SKIP() << "this file system holds no sparse file of a terabyte";
 
-    EXPECT_EQ(test::refusalReason(notBitmap), QStringLiteral("not a BMP file"));
+    EXPECT_EQ(test::refusalReason(notBitmap), "not a BMP file");
     ASSERT_EQ(test::refusalReason(bitmap), std::nullopt);
     const BmpImage image = BmpImage::load(bitmap);
     std::vector<std::int32_t> row(2, 0);
@@ -267,15 +271,16 @@ TEST_F(BmpImageTest, HugeFilesAreReadOnlyAsFarAsTheirHeadersLayOut)
 // clear reason, not in a buffer read past what the file still holds.
 TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
 {
-    QByteArray contents("BM and more bytes");
-    QBuffer device(&contents);
-    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    const auto bytes = readBmpFileBytes(device, contents.size());
-    EXPECT_EQ(QByteArray(static_cast<const char *>(bytes.data()), contents.size()), contents);
+    const test::TestFolder folder;
+    const std::string contents("BM and more bytes");
+    const std::filesystem::path path = test::writeFile(folder, "short.bmp", contents);
+    InputFile file;
+    ASSERT_EQ(openForReading(file, path), "");
+    const auto bytes = readBmpFileBytes(file, std::int64_t(contents.size()));
+    EXPECT_EQ(std::string(static_cast<const char *>(bytes.data()), contents.size()), contents);
 
-    device.seek(0);
     try {
-        readBmpFileBytes(device, contents.size() + 10);
+        readBmpFileBytes(file, std::int64_t(contents.size()) + 10);
         FAIL() << "read more bytes than the file holds";
     } catch (const BmpFormatError &error) {
         EXPECT_STREQ(error.what(),
@@ -285,35 +290,35 @@ TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
 
 TEST_F(BmpImageTest, MissingFileNamesPathAndReason)
 {
-    const auto reason = test::refusalReason(m_dir.filePath("absent.bmp"));
+    const auto reason = test::refusalReason(m_dir / "absent.bmp");
     ASSERT_TRUE(reason) << "loaded a missing file";
-    EXPECT_FALSE(reason->isEmpty());
+    EXPECT_FALSE(reason->empty());
 }
 
 struct RefuseCase
 {
     std::string name;
-    QByteArray bytes;
-    QString reason;
+    std::string bytes;
+    std::string reason;
 };
 
-QByteArray truncatedRgb24()
+std::string truncatedRgb24()
 {
-    QByteArray bytes
+    std::string bytes
         = BmpFixture { .width = 3, .height = 2, .pixels = { { 1, 2, 3 }, { 4, 5, 6 } } }.bytes();
-    bytes.chop(4);
+    bytes.resize(bytes.size() - 4);
     test::setField32(bytes, 2, std::uint32_t(bytes.size()));
     test::setField32(bytes, 34, 0);
     return bytes;
 }
 
-QByteArray withField(QByteArray bytes, int offset, std::uint32_t value)
+std::string withField(std::string bytes, std::size_t offset, std::uint32_t value)
 {
     test::setField32(bytes, offset, value);
     return bytes;
 }
 
-QByteArray rleBitmap(int width, int height, const QByteArray &stream)
+std::string rleBitmap(int width, int height, const std::string &stream)
 {
     return BmpFixture { .width = width,
         .height = height,
@@ -326,7 +331,7 @@ QByteArray rleBitmap(int width, int height, const QByteArray &stream)
 
 std::vector<RefuseCase> refuseCases()
 {
-    const QByteArray small = BmpFixture { .width = 1, .height = 1, .pixels = { { 0 } } }.bytes();
+    const std::string small = BmpFixture { .width = 1, .height = 1, .pixels = { { 0 } } }.bytes();
     return {
         { "NotABmp", "This is a text file, not a picture.", "not a BMP file" },
         { "EmptyFile", "", "not a BMP file" },
@@ -336,8 +341,8 @@ std::vector<RefuseCase> refuseCases()
             "size 70000 x 1 exceeds 65536 pixels on a side" },
         { "ZeroHeight", withField(small, 22, 0), "height is 0" },
         { "PixelOffsetBeyondFile", withField(small, 10, 5000),
-            QString("pixel data offset 5000 lies beyond the end of the file (%1 bytes)")
-                .arg(small.size()) },
+            "pixel data offset 5000 lies beyond the end of the file ("
+                + std::to_string(small.size()) + " bytes)" },
         { "FileSizeBeyondFile", withField(small, 2, 100000),
             "file is truncated: header gives a file size of 100000 bytes" },
         { "IndexBeyondPalette",
@@ -384,7 +389,7 @@ TEST_P(BmpRefuseTest, RefusesWithPathAndReason)
     const RefuseCase &c = GetParam();
     const auto reason = test::refusalReason(write(c.bytes));
     ASSERT_TRUE(reason) << "loaded a file that should be refused";
-    EXPECT_TRUE(reason->contains(c.reason)) << reason->toStdString();
+    EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BmpRefuseTest, ::testing::ValuesIn(refuseCases()),

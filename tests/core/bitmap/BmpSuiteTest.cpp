@@ -1,11 +1,14 @@
 #include "BmpTestSupport.h"
 #include "bitmap/BmpImage.h"
 
-#include <QDir>
+// The suite's references are PNG files, which only Qt reads here: it decodes them and
+// nothing else.
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -15,18 +18,22 @@ using namespace mapvet;
 
 namespace {
 
-const QString suiteDir = QDir::cleanPath(QStringLiteral(MAPVET_SHARED_TESTDATA "/bmpsuite"));
+const std::filesystem::path suiteDir
+    = std::filesystem::path(MAPVET_SHARED_TESTDATA "/bmpsuite").lexically_normal();
 const std::string suiteAbsent = "SuiteAbsent";
 
 /** Files of a suite folder, or one placeholder case that skips when the suite is absent. */
 std::vector<std::string> filesOf(const char *folder)
 {
-    const QDir dir(suiteDir + "/" + folder);
-    if (!dir.exists())
+    const std::filesystem::path dir = suiteDir / folder;
+    if (!std::filesystem::is_directory(dir))
         return { suiteAbsent };
     std::vector<std::string> names;
-    for (const QString &name : dir.entryList({ "*.bmp" }, QDir::Files, QDir::Name))
-        names.push_back(name.toStdString());
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".bmp")
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -81,20 +88,21 @@ const std::map<std::string, std::string> sharedReferences {
     { "rgba32h56", "rgba32" },
 };
 
-QString referenceOf(const std::string &file)
+std::filesystem::path referenceOf(const std::string &file)
 {
     std::string base = file.substr(0, file.rfind(".bmp"));
     if (const auto shared = sharedReferences.find(base); shared != sharedReferences.end())
         base = shared->second;
-    const QString path = suiteDir + "/ref/" + QString::fromStdString(base) + ".png";
-    return QFile::exists(path) ? path : QString();
+    const std::filesystem::path path = suiteDir / "ref" / (base + ".png");
+    return std::filesystem::exists(path) ? path : std::filesystem::path();
 }
 
 /** Compares every pixel with the reference; transparent reference pixels carry no colour. */
-void expectImageMatchesReference(const BmpImage &image, const QString &referencePath)
+void expectImageMatchesReference(const BmpImage &image, const std::filesystem::path &referencePath)
 {
-    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(reference.isNull()) << referencePath.toStdString();
+    const QImage reference = QImage(QString::fromStdString(referencePath.string()))
+                                 .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(reference.isNull()) << referencePath;
     ASSERT_EQ(image.width(), reference.width());
     ASSERT_EQ(image.height(), reference.height());
     std::vector<std::int32_t> row(std::size_t(image.width()));
@@ -112,11 +120,12 @@ void expectImageMatchesReference(const BmpImage &image, const QString &reference
                               << row[std::size_t(x)] << ", reference " << value;
         }
     }
-    EXPECT_EQ(mismatches, 0) << "against " << referencePath.toStdString();
+    EXPECT_EQ(mismatches, 0) << "against " << referencePath;
 }
 
 /** The same for the file read into memory and read as needed. */
-void expectMatchesReference(const QString &path, const QString &referencePath)
+void expectMatchesReference(
+    const std::filesystem::path &path, const std::filesystem::path &referencePath)
 {
     for (const PixelStorage storage : { PixelStorage::InMemory, PixelStorage::ReadAsNeeded }) {
         SCOPED_TRACE(storage == PixelStorage::InMemory ? "in memory" : "read as needed");
@@ -124,15 +133,15 @@ void expectMatchesReference(const QString &path, const QString &referencePath)
     }
 }
 
-QString pathOf(const char *folder, const std::string &file)
+std::filesystem::path pathOf(const char *folder, const std::string &file)
 {
-    return suiteDir + "/" + folder + "/" + QString::fromStdString(file);
+    return suiteDir / folder / file;
 }
 
 /** Why a case cannot run: the placeholder stands for a suite that is not there. */
 std::string absenceNote()
 {
-    return "no conformance suite at " + suiteDir.toStdString();
+    return "no conformance suite at " + suiteDir.string();
 }
 
 class GoodFiles : public ::testing::TestWithParam<std::string>
@@ -144,8 +153,8 @@ TEST_P(GoodFiles, ReadExactlyAsTheirReference)
     // GTEST_SKIP only leaves the function it stands in, so it stands here, not in a helper.
     if (GetParam() == suiteAbsent)
         GTEST_SKIP() << absenceNote();
-    const QString reference = referenceOf(GetParam());
-    ASSERT_FALSE(reference.isEmpty()) << "no reference rendering for " << GetParam();
+    const std::filesystem::path reference = referenceOf(GetParam());
+    ASSERT_FALSE(reference.empty()) << "no reference rendering for " << GetParam();
     expectMatchesReference(pathOf("g", GetParam()), reference);
 }
 
@@ -161,8 +170,8 @@ TEST_P(BadFiles, AreRefusedWithAReason)
         GTEST_SKIP() << absenceNote();
     const auto reason = test::refusalReason(pathOf("b", GetParam()));
     ASSERT_TRUE(reason) << "loaded a corrupt file";
-    EXPECT_FALSE(reason->isEmpty());
-    std::cout << "  refused: " << reason->toStdString() << '\n';
+    EXPECT_FALSE(reason->empty());
+    std::cout << "  refused: " << *reason << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, BadFiles, ::testing::ValuesIn(filesOf("b")), caseName);
@@ -175,14 +184,14 @@ TEST_P(QuestionableFiles, AreReadExactlyOrRefused)
 {
     if (GetParam() == suiteAbsent)
         GTEST_SKIP() << absenceNote();
-    const QString path = pathOf("q", GetParam());
+    const std::filesystem::path path = pathOf("q", GetParam());
     if (const auto reason = test::refusalReason(path)) {
-        std::cout << "  refused: " << reason->toStdString() << '\n';
+        std::cout << "  refused: " << *reason << '\n';
         return;
     }
-    const QString reference = referenceOf(GetParam());
-    std::cout << "  read" << (reference.isEmpty() ? " (no reference)" : "") << '\n';
-    if (!reference.isEmpty())
+    const std::filesystem::path reference = referenceOf(GetParam());
+    std::cout << "  read" << (reference.empty() ? " (no reference)" : "") << '\n';
+    if (!reference.empty())
         expectMatchesReference(path, reference);
 }
 

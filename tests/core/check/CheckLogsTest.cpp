@@ -1,23 +1,21 @@
 #include "FullDiskFolder.h"
 #include "ImmutableFile.h"
 #include "LockHolder.h"
-#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include "check/CheckLogs.h"
 #include "check/ReportCatalog.h"
 #include "check/ReportList.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +24,50 @@ using namespace mapvet;
 using namespace mapvet::test;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+/** Which entries of a folder namesIn lists. */
+enum class Entries { VisibleFiles, Files, All };
+
+/** The names in folder, sorted: files (links to files included), hidden ones too, or all. */
+std::vector<std::string> namesIn(const fs::path &folder, Entries which)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const bool file = entry.is_regular_file();
+        if (which == Entries::All || (file && (which == Entries::Files || name[0] != '.')))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/** Sets an environment variable, or unsets it for nothing. */
+void setVariable(const char *name, const std::optional<std::string> &value)
+{
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+std::optional<std::string> variable(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+/** Lets the owner only read and enter folder, or also write there. */
+void setWritable(const fs::path &folder, bool writable)
+{
+    std::error_code ignored;
+    fs::permissions(folder,
+        fs::perms::owner_read | fs::perms::owner_exec
+            | (writable ? fs::perms::owner_write : fs::perms::none),
+        ignored);
+}
 
 const std::string FormatLine = "Format: X,Y - Terrain (R,G,B - type) - Altitude (R,G,B - type)";
 const std::string RuleLine(62, '-');
@@ -59,7 +101,7 @@ protected:
     std::vector<std::string> listLines() const
     {
         std::vector<std::string> lines;
-        for (qsizetype i = 0; i < list.lineCount(); ++i)
+        for (std::ptrdiff_t i = 0; i < list.lineCount(); ++i)
             lines.push_back(list.line(i));
         return lines;
     }
@@ -79,7 +121,7 @@ protected:
         return spilled;
     }
 
-    QTemporaryDir dir;
+    TestFolder dir;
     CheckLogs logs { dir.path() };
     std::shared_ptr<ReportCatalog> catalogue = ReportCatalog::create();
     const ReportedPair &pair = catalogue->add(0xFF, "???", 0x00C800, "land");
@@ -89,13 +131,13 @@ protected:
 
 TEST_F(CheckLogsTest, NamesTheFilesInTheFolderWithoutLeadingZeros)
 {
-    const QString folder = dir.path() + QLatin1Char('/');
-    EXPECT_EQ(logs.folder(), folder);
-    EXPECT_EQ(CheckLogs(folder).folder(), folder);
-    EXPECT_EQ(logs.tempLogPath(1), folder + "temp_log1.txt");
-    EXPECT_EQ(logs.tempLogPath(10), folder + "temp_log10.txt");
-    EXPECT_EQ(logs.unmatchedLogPath(), folder + "unmatched_log.txt");
-    EXPECT_EQ(logs.criticalLogPath(), folder + "critical_log.txt");
+    const std::string folder = dir.path().string() + '/';
+    EXPECT_EQ(logs.folder().string(), folder);
+    EXPECT_EQ(CheckLogs(folder).folder().string(), folder);
+    EXPECT_EQ(logs.tempLogPath(1).string(), folder + "temp_log1.txt");
+    EXPECT_EQ(logs.tempLogPath(10).string(), folder + "temp_log10.txt");
+    EXPECT_EQ(logs.unmatchedLogPath().string(), folder + "unmatched_log.txt");
+    EXPECT_EQ(logs.criticalLogPath().string(), folder + "critical_log.txt");
     EXPECT_EQ(logs.spillThreshold(), 50'000);
 }
 
@@ -122,11 +164,11 @@ TEST_P(SpillThresholdTest, SpillsAtFiftyThousandLinesCountingTheHeader)
     if (GetParam().spilled) {
         EXPECT_EQ(spillCount, 1);
         EXPECT_EQ(list.lineCount(), 0);
-        EXPECT_EQ(fileBytes(logs.tempLogPath(1)), expected);
+        EXPECT_EQ(readFileBytes(logs.tempLogPath(1)), expected);
     } else {
         EXPECT_EQ(spillCount, 0);
         EXPECT_EQ(list.lineCount(), 2 + GetParam().reportLines);
-        EXPECT_FALSE(QFile::exists(logs.tempLogPath(1)));
+        EXPECT_FALSE(fs::exists(logs.tempLogPath(1)));
     }
 }
 
@@ -143,7 +185,8 @@ TEST_F(CheckLogsTest, TenthSpillWritesTempLog10)
 
     ASSERT_TRUE(logs.spill(list, spillCount));
     EXPECT_EQ(spillCount, 10);
-    EXPECT_EQ(fileBytes(logs.tempLogPath(10)), logOf({ "0, 0 - (255,0,0 ???) - (0,200,0 land)" }));
+    EXPECT_EQ(
+        readFileBytes(logs.tempLogPath(10)), logOf({ "0, 0 - (255,0,0 ???) - (0,200,0 land)" }));
 }
 
 TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
@@ -156,30 +199,30 @@ TEST_F(CheckLogsTest, MergeJoinsTheTempLogsInOrderThenTheListsLines)
     std::vector<int> copied;
     EXPECT_TRUE(logs.merge(spillCount, list, [&](int number) {
         copied.push_back(number);
-        EXPECT_TRUE(QFile::exists(logs.tempLogPath(number)))
-            << "deleted before the join is in place";
-        EXPECT_FALSE(QFile::exists(logs.unmatchedLogPath())) << "in place before it is whole";
+        EXPECT_TRUE(fs::exists(logs.tempLogPath(number))) << "deleted before the join is in place";
+        EXPECT_FALSE(fs::exists(logs.unmatchedLogPath())) << "in place before it is whole";
         return true;
     }));
 
     std::vector<std::string> expected = spilled;
     expected.insert(expected.end(), trailing.begin(), trailing.end());
     EXPECT_EQ(expected.front(), FormatLine);
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), logOf(expected));
+    EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), logOf(expected));
     EXPECT_EQ(copied, (std::vector<int> { 1, 2, 3 }));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "unmatched_log.txt" });
+    EXPECT_EQ(namesIn(dir.path(), Entries::VisibleFiles),
+        std::vector<std::string> { "unmatched_log.txt" });
     EXPECT_EQ(listLines(), trailing) << "the list keeps its lines";
 }
 
 TEST_F(CheckLogsTest, MergeCopiesLineByLine)
 {
-    writeBytes(logs.tempLogPath(1), "a\r\nb\nc");
-    writeBytes(logs.tempLogPath(2), "");
-    writeBytes(logs.tempLogPath(3), "d\r\n\r\ne\r\n");
+    writeFileBytes(logs.tempLogPath(1), "a\r\nb\nc");
+    writeFileBytes(logs.tempLogPath(2), "");
+    writeFileBytes(logs.tempLogPath(3), "d\r\n\r\ne\r\n");
 
     logs.merge(3, list, [](int) { return true; });
 
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
+    EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
 }
 
 TEST_F(CheckLogsTest, SavedLogHoldsEveryKindOfLineAcrossItsWriteBlocks)
@@ -198,7 +241,7 @@ TEST_F(CheckLogsTest, SavedLogHoldsEveryKindOfLineAcrossItsWriteBlocks)
 
     logs.saveCriticalLog(list);
 
-    EXPECT_TRUE(fileBytes(logs.criticalLogPath()) == logOf(listLines())) << "the log differs";
+    EXPECT_TRUE(readFileBytes(logs.criticalLogPath()) == logOf(listLines())) << "the log differs";
 }
 
 // Line breaks are looked for many bytes at a time: an LF without CR is found wherever it sits.
@@ -207,9 +250,9 @@ TEST_F(CheckLogsTest, MergeMendsALoneLineFeedAtAnyPosition)
     for (std::size_t at = 0; at < 24; ++at) {
         const std::string line(at, 'x');
         for (const char *lineBreak : { "\n", "\r\n" }) {
-            writeBytes(logs.tempLogPath(1), line + lineBreak + "0123456789abcdef\r\n");
+            writeFileBytes(logs.tempLogPath(1), line + lineBreak + "0123456789abcdef\r\n");
             logs.merge(1, list, [](int) { return true; });
-            EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), logOf({ line, "0123456789abcdef" }))
+            EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), logOf({ line, "0123456789abcdef" }))
                 << "break " << (lineBreak[0] == '\n' ? "LF" : "CR LF") << " at " << at;
         }
     }
@@ -240,14 +283,15 @@ TEST_P(MergeOfLargeLogsTest, GivesEachLineWithCrLf)
     std::string bytes;
     for (std::size_t i = 0; i < c.lines.size(); ++i)
         bytes += c.lines[i] + c.breaks[i];
-    writeBytes(logs.tempLogPath(1), bytes);
-    writeBytes(logs.tempLogPath(2), "next\r\n");
+    writeFileBytes(logs.tempLogPath(1), bytes);
+    writeFileBytes(logs.tempLogPath(2), "next\r\n");
 
     logs.merge(2, list, [](int) { return true; });
 
     std::vector<std::string> expected = c.lines;
     expected.push_back("next");
-    EXPECT_TRUE(fileBytes(logs.unmatchedLogPath()) == logOf(expected)) << "the joined log differs";
+    EXPECT_TRUE(readFileBytes(logs.unmatchedLogPath()) == logOf(expected))
+        << "the joined log differs";
 }
 
 constexpr std::size_t Piece = std::size_t(1) << 20;
@@ -276,10 +320,10 @@ TEST_P(MissingTempLogTest, MergeStopsThereKeepingWhatItJoined)
 {
     const int missing = GetParam();
     spillThree();
-    writeBytes(logs.unmatchedLogPath(), "old\r\n");
-    const std::string first = fileBytes(logs.tempLogPath(1));
-    const std::string third = fileBytes(logs.tempLogPath(3));
-    ASSERT_TRUE(QFile::remove(logs.tempLogPath(missing)));
+    writeFileBytes(logs.unmatchedLogPath(), "old\r\n");
+    const std::string first = readFileBytes(logs.tempLogPath(1));
+    const std::string third = readFileBytes(logs.tempLogPath(3));
+    ASSERT_TRUE(fs::remove(logs.tempLogPath(missing)));
 
     std::vector<int> copied;
     try {
@@ -290,19 +334,17 @@ TEST_P(MissingTempLogTest, MergeStopsThereKeepingWhatItJoined)
         FAIL() << "the merge went past a missing log";
     } catch (const MergeError &error) {
         const std::string text = error.what();
-        EXPECT_EQ(
-            text.rfind("File not found "
-                    + QDir::toNativeSeparators(logs.tempLogPath(missing)).toStdString() + ": ",
-                0),
-            0u)
+        EXPECT_EQ(text.rfind("File not found " + logs.tempLogPath(missing).string() + ": ", 0), 0u)
             << text;
         EXPECT_EQ(error.joined(), missing - 1);
     }
     EXPECT_EQ(copied.size(), std::size_t(missing - 1));
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), missing == 1 ? "old\r\n" : first);
-    EXPECT_FALSE(QFile::exists(logs.tempLogPath(1)));
-    EXPECT_EQ(fileBytes(logs.tempLogPath(3)), third);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".new").size(), 0);
+    EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), missing == 1 ? "old\r\n" : first);
+    EXPECT_FALSE(fs::exists(logs.tempLogPath(1)));
+    EXPECT_EQ(readFileBytes(logs.tempLogPath(3)), third);
+    const std::vector<std::string> names = namesIn(dir.path(), Entries::Files);
+    EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+        [](const std::string &name) { return name.find(".new") != std::string::npos; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckLogs, MissingTempLogTest, ::testing::Values(1, 2),
@@ -311,29 +353,29 @@ INSTANTIATE_TEST_SUITE_P(CheckLogs, MissingTempLogTest, ::testing::Values(1, 2),
 TEST_F(CheckLogsTest, MergeStoppedByItsCallerWritesAndDeletesNothing)
 {
     spillThree();
-    writeBytes(logs.unmatchedLogPath(), "old\r\n");
-    const QDir folder(dir.path());
+    writeFileBytes(logs.unmatchedLogPath(), "old\r\n");
     std::vector<std::string> before;
     for (int number = 1; number <= 3; ++number)
-        before.push_back(fileBytes(logs.tempLogPath(number)));
+        before.push_back(readFileBytes(logs.tempLogPath(number)));
 
     EXPECT_FALSE(logs.merge(spillCount, list, [](int number) { return number < 2; }));
 
     for (int number = 1; number <= 3; ++number)
-        EXPECT_EQ(fileBytes(logs.tempLogPath(number)), before[std::size_t(number - 1)]);
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "old\r\n");
+        EXPECT_EQ(readFileBytes(logs.tempLogPath(number)), before[std::size_t(number - 1)]);
+    EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), "old\r\n");
     logs.releaseFolder(); // its lock file goes with it
-    EXPECT_EQ(folder.entryList(QDir::Hidden | QDir::Files).size(), 4) << "a stray file is left";
+    EXPECT_EQ(namesIn(dir.path(), Entries::Files).size(), 4u) << "a stray file is left";
 }
 
 TEST_F(CheckLogsTest, DeletesTheTempLogsOfTheRunOnly)
 {
     for (int number = 1; number <= 4; ++number)
-        writeBytes(logs.tempLogPath(number), "x\r\n");
+        writeFileBytes(logs.tempLogPath(number), "x\r\n");
 
     logs.deleteTempLogs(3);
 
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "temp_log4.txt" });
+    EXPECT_EQ(
+        namesIn(dir.path(), Entries::VisibleFiles), std::vector<std::string> { "temp_log4.txt" });
 }
 
 TEST_F(CheckLogsTest, SavingReplacesTheLogs)
@@ -348,15 +390,15 @@ TEST_F(CheckLogsTest, SavingReplacesTheLogs)
     logs.saveUnmatchedLog(list);
 
     EXPECT_EQ(
-        fileBytes(logs.criticalLogPath()), logOf({ "0, 2 - (255,0,0 ???) - (0,200,0 land)" }));
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), fileBytes(logs.criticalLogPath()));
+        readFileBytes(logs.criticalLogPath()), logOf({ "0, 2 - (255,0,0 ???) - (0,200,0 land)" }));
+    EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), readFileBytes(logs.criticalLogPath()));
 }
 
 /** A log write and the name it writes to. */
 struct LinkCase
 {
     const char *name;
-    std::function<QString(const CheckLogs &)> logPath;
+    std::function<fs::path(const CheckLogs &)> logPath;
     std::function<void(const CheckLogs &, ReportList &, int &spillCount)> write;
 };
 
@@ -366,20 +408,21 @@ class LinkAtTheLogsNameTest : public CheckLogsTest, public ::testing::WithParamI
 
 TEST_P(LinkAtTheLogsNameTest, ReplacesTheLinkAndLeavesItsTarget)
 {
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath("precious.txt");
-    writeBytes(target, "precious\r\n");
-    const QString log = GetParam().logPath(logs);
-    ASSERT_TRUE(QFile::link(target, log));
+    TestFolder elsewhere;
+    const fs::path target = elsewhere / "precious.txt";
+    writeFileBytes(target, "precious\r\n");
+    const fs::path log = GetParam().logPath(logs);
+    fs::create_symlink(target, log);
     logs.setSpillThreshold(1);
     addReports(1, 0);
 
     GetParam().write(logs, list, spillCount);
 
-    EXPECT_EQ(fileBytes(target), "precious\r\n");
-    EXPECT_FALSE(QFileInfo(log).isSymLink());
-    EXPECT_NE(fileBytes(log).find("0, 0 - (255,0,0 ???) - (0,200,0 land)\r\n"), std::string::npos)
-        << fileBytes(log);
+    EXPECT_EQ(readFileBytes(target), "precious\r\n");
+    EXPECT_FALSE(fs::is_symlink(log));
+    EXPECT_NE(
+        readFileBytes(log).find("0, 0 - (255,0,0 ???) - (0,200,0 land)\r\n"), std::string::npos)
+        << readFileBytes(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckLogs, LinkAtTheLogsNameTest,
@@ -397,15 +440,15 @@ INSTANTIATE_TEST_SUITE_P(CheckLogs, LinkAtTheLogsNameTest,
             } },
         LinkCase { "Merge", [](const CheckLogs &logs) { return logs.unmatchedLogPath(); },
             [](const CheckLogs &logs, ReportList &list, int &) {
-                writeBytes(logs.tempLogPath(1), "t1\r\n");
+                writeFileBytes(logs.tempLogPath(1), "t1\r\n");
                 logs.merge(1, list, [](int) { return true; });
             } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CheckLogsTest, FolderThatCannotHoldFilesFailsNamingTheFile)
 {
-    writeBytes(dir.filePath("plain"), "a file, not a folder");
-    CheckLogs blocked(dir.filePath("plain"));
+    writeFileBytes(dir / "plain", "a file, not a folder");
+    CheckLogs blocked(dir / "plain");
     blocked.setSpillThreshold(1);
     addReports(2, 0);
 
@@ -414,10 +457,7 @@ TEST_F(CheckLogsTest, FolderThatCannotHoldFilesFailsNamingTheFile)
         FAIL() << "a spill into a file's path succeeded";
     } catch (const std::runtime_error &error) {
         const std::string text = error.what();
-        EXPECT_EQ(text.rfind("Cannot create "
-                          + QDir::toNativeSeparators(blocked.tempLogPath(1)).toStdString() + ": ",
-                      0),
-            0u)
+        EXPECT_EQ(text.rfind("Cannot create " + blocked.tempLogPath(1).string() + ": ", 0), 0u)
             << text;
     }
     EXPECT_EQ(spillCount, 0) << "no log was written";
@@ -438,14 +478,13 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
     for (int x = 0; x < 200; ++x)
         list.appendReport(x, 3, pair, false);
     logs.saveCriticalLog(list);
-    writeBytes(logs.tempLogPath(1), "t1\r\n");
-    const std::string saved = fileBytes(logs.criticalLogPath());
+    writeFileBytes(logs.tempLogPath(1), "t1\r\n");
+    const std::string saved = readFileBytes(logs.criticalLogPath());
     FullDiskFolder::fill(disk.path());
 
     list.appendReport(1, 4, pair, false);
-    const auto fullDiskError = [](const QString &path) {
-        return "Cannot write " + QDir::toNativeSeparators(path).toStdString()
-            + ": No space left on device";
+    const auto fullDiskError = [](const fs::path &path) {
+        return "Cannot write " + path.string() + ": No space left on device";
     };
     try {
         logs.saveCriticalLog(list);
@@ -453,7 +492,7 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
     } catch (const FileError &error) {
         EXPECT_EQ(error.what(), fullDiskError(logs.criticalLogPath()));
     }
-    EXPECT_EQ(fileBytes(logs.criticalLogPath()), saved) << "the good log was replaced";
+    EXPECT_EQ(readFileBytes(logs.criticalLogPath()), saved) << "the good log was replaced";
 
     try {
         logs.merge(1, list, [](int) { return true; });
@@ -461,11 +500,12 @@ TEST(CheckLogsOnAFullDisk, LosesNothingAlreadyWritten)
     } catch (const FileError &error) {
         EXPECT_EQ(error.what(), fullDiskError(logs.unmatchedLogPath()));
     }
-    EXPECT_EQ(fileBytes(logs.tempLogPath(1)), "t1\r\n");
+    EXPECT_EQ(readFileBytes(logs.tempLogPath(1)), "t1\r\n");
 
     disk.release();
     logs.saveCriticalLog(list);
-    EXPECT_EQ(fileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
+    EXPECT_EQ(
+        readFileBytes(logs.criticalLogPath()).size(), saved.size() + list.line(200).size() + 2);
 }
 
 /** How the folder of a program takes new files. */
@@ -484,36 +524,32 @@ class LogFolderTest : public ::testing::TestWithParam<LogFolderCase>
 protected:
     void SetUp() override
     {
-        savedDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-        QCoreApplication::setApplicationName(QStringLiteral("logs-test"));
+        savedDataHome = variable("XDG_DATA_HOME");
+        setVariable("XDG_DATA_HOME", dataHome.path().string());
     }
 
     void TearDown() override
     {
-        QFile(program.path())
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (savedDataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedDataHome);
+        setWritable(program.path(), true);
+        setVariable("XDG_DATA_HOME", savedDataHome);
     }
 
     CheckLogs logsOfTheProgram(ProgramFolder folder) const
     {
         if (folder == ProgramFolder::RefusedByTheCheck)
-            return CheckLogs::forProgramIn(program.path(), [](const QString &) { return false; });
+            return CheckLogs::forProgramIn(
+                program.path(), "logs-test", [](const fs::path &) { return false; });
         if (folder == ProgramFolder::InstalledAndWritable) // as root may write into /usr/bin
             return CheckLogs::forProgramIn(
-                QStringLiteral("/usr/bin"), [](const QString &) { return true; });
+                "/usr/bin", "logs-test", [](const fs::path &) { return true; });
         if (folder == ProgramFolder::ReadOnly)
-            QFile(program.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-        return CheckLogs::forProgramIn(program.path());
+            setWritable(program.path(), false);
+        return CheckLogs::forProgramIn(program.path(), "logs-test");
     }
 
-    QByteArray savedDataHome;
-    QTemporaryDir program;
-    QTemporaryDir dataHome;
+    std::optional<std::string> savedDataHome;
+    TestFolder program;
+    TestFolder dataHome;
 };
 
 TEST_P(LogFolderTest, KeepsTheLogsWhereTheUserCanWriteThem)
@@ -523,19 +559,18 @@ TEST_P(LogFolderTest, KeepsTheLogsWhereTheUserCanWriteThem)
 
     const CheckLogs logs = logsOfTheProgram(GetParam().programFolder);
 
-    const QString userFolder = dataHome.path() + QStringLiteral("/logs-test/");
+    const std::string userFolder = dataHome.path().string() + "/logs-test/";
     EXPECT_EQ(logs.inUserFolder(), GetParam().inUserFolder);
-    EXPECT_EQ(logs.folder(), GetParam().inUserFolder ? userFolder : program.path() + '/');
-    EXPECT_EQ(
-        QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList())
+    EXPECT_EQ(logs.folder().string(),
+        GetParam().inUserFolder ? userFolder : program.path().string() + '/');
+    EXPECT_EQ(namesIn(program.path(), Entries::All), std::vector<std::string>())
         << "the test of the folder leaves nothing behind";
-    EXPECT_EQ(QFileInfo::exists(userFolder), GetParam().inUserFolder)
+    EXPECT_EQ(fs::exists(userFolder), GetParam().inUserFolder)
         << "the user's folder is made only when it is needed";
     ReportList critical;
     critical.appendText("a line");
     EXPECT_NO_THROW(logs.saveCriticalLog(critical));
-    EXPECT_EQ(fileBytes(logs.criticalLogPath()), "a line\r\n");
+    EXPECT_EQ(readFileBytes(logs.criticalLogPath()), "a line\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckLogs, LogFolderTest,
@@ -550,11 +585,11 @@ TEST(CheckLogsFolders, SystemFoldersAreTheInstalledPrograms)
 {
     for (const char *folder :
         { "/usr/bin", "/usr/local/bin/", "/bin", "/usr/games", "/opt/mapvet", "/usr/lib/mapvet" })
-        EXPECT_TRUE(CheckLogs::isSystemFolder(QString::fromLatin1(folder))) << folder;
-    const QTemporaryDir build;
-    for (const QString &folder : { build.path(), QStringLiteral("/home/someone/mapvet"),
-             QStringLiteral("/usr-local-copy/bin"), QStringLiteral("/optional") })
-        EXPECT_FALSE(CheckLogs::isSystemFolder(folder)) << folder.toStdString();
+        EXPECT_TRUE(CheckLogs::isSystemFolder(folder)) << folder;
+    const TestFolder build;
+    for (const fs::path &folder : { build.path(), fs::path("/home/someone/mapvet"),
+             fs::path("/usr-local-copy/bin"), fs::path("/optional") })
+        EXPECT_FALSE(CheckLogs::isSystemFolder(folder)) << folder;
 }
 
 /** The environment that names the user's data folder, and where the logs go then. */
@@ -575,22 +610,16 @@ class UserFolderTest : public ::testing::TestWithParam<UserFolderCase>
 protected:
     void SetUp() override
     {
-        QCoreApplication::setApplicationName(QStringLiteral("logs-test"));
         for (const char *name : { "XDG_DATA_HOME", "HOME" })
-            saved.emplace_back(name, qgetenv(name));
+            saved.emplace_back(name, variable(name));
     }
 
     void TearDown() override
     {
         setImmutable(blocked.path(), false);
-        QFile(blocked.path())
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        for (const auto &[name, value] : saved) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
+        setWritable(blocked.path(), true);
+        for (const auto &[name, value] : saved)
+            setVariable(name, value);
     }
 
     /** Makes blocked take no new entries; false where this test cannot. */
@@ -598,57 +627,56 @@ protected:
     {
         if (::geteuid() == 0)
             return setImmutable(blocked.path(), true);
-        return QFile(blocked.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        setWritable(blocked.path(), false);
+        return ::access(blocked.path().c_str(), W_OK) != 0;
     }
 
-    QString withFolders(const char *text) const
+    std::string withFolders(const char *text) const
     {
-        QString result = QString::fromLatin1(text);
-        result.replace(QStringLiteral("<BLOCKED>"), blocked.path());
-        result.replace(QStringLiteral("<DATA>"), data.path());
-        result.replace(QStringLiteral("<HOME>"), home.path());
+        std::string result = text;
+        for (const auto &[standIn, folder] : { std::pair("<BLOCKED>", &blocked),
+                 std::pair("<DATA>", &data), std::pair("<HOME>", &home) }) {
+            for (std::size_t at; (at = result.find(standIn)) != std::string::npos;)
+                result.replace(at, std::string_view(standIn).size(), folder->path().string());
+        }
         return result;
     }
 
-    std::vector<std::pair<const char *, QByteArray>> saved;
-    QTemporaryDir data;
-    QTemporaryDir home;
-    QTemporaryDir blocked;
+    std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+    TestFolder data;
+    TestFolder home;
+    TestFolder blocked;
 };
 
 TEST_P(UserFolderTest, FollowsTheXdgRulesAndTellsTheRealReason)
 {
     const UserFolderCase &c = GetParam();
-    if (QByteArray(c.dataHome).startsWith("<BLOCKED>") && !blockTheFolder())
+    if (c.dataHome && std::string_view(c.dataHome).starts_with("<BLOCKED>") && !blockTheFolder())
         GTEST_SKIP() << "no way here to make a folder that takes no new entries";
-    if (c.dataHome)
-        qputenv("XDG_DATA_HOME", QFile::encodeName(withFolders(c.dataHome)));
-    else
-        qunsetenv("XDG_DATA_HOME");
-    if (c.homeSet)
-        qputenv("HOME", QFile::encodeName(home.path()));
-    else
-        qunsetenv("HOME");
+    setVariable("XDG_DATA_HOME",
+        c.dataHome ? std::optional<std::string>(withFolders(c.dataHome)) : std::nullopt);
+    setVariable(
+        "HOME", c.homeSet ? std::optional<std::string>(home.path().string()) : std::nullopt);
 
-    const CheckLogs logs = CheckLogs::forProgramIn(QStringLiteral("/usr/bin"));
+    const CheckLogs logs = CheckLogs::forProgramIn("/usr/bin", "logs-test");
     ReportList critical;
     critical.appendText("a line");
 
     EXPECT_TRUE(logs.inUserFolder());
-    EXPECT_EQ(logs.folder().toStdString(), withFolders(c.folder).toStdString());
+    EXPECT_EQ(logs.folder().string(), withFolders(c.folder));
     if (*c.error == '\0') {
         EXPECT_NO_THROW(logs.saveCriticalLog(critical));
-        EXPECT_EQ(fileBytes(logs.criticalLogPath()), "a line\r\n");
-        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative"))) << "a relative folder was used";
+        EXPECT_EQ(readFileBytes(logs.criticalLogPath()), "a line\r\n");
+        EXPECT_FALSE(fs::exists("relative")) << "a relative folder was used";
         return;
     }
     try {
         logs.saveCriticalLog(critical);
-        FAIL() << "a log was saved in " << logs.folder().toStdString();
+        FAIL() << "a log was saved in " << logs.folder();
     } catch (const FileError &error) {
-        EXPECT_EQ(error.what(), withFolders(c.error).toStdString());
+        EXPECT_EQ(error.what(), withFolders(c.error));
     }
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/.local/share/logs-test")))
+    EXPECT_FALSE(fs::exists("/.local/share/logs-test"))
         << "the root folder was taken for the user's";
 }
 
@@ -673,24 +701,19 @@ INSTANTIATE_TEST_SUITE_P(CheckLogs, UserFolderTest,
 /** The logs' folder while another process's check holds it, and what ended checks left. */
 class LogsClaimTest : public CheckLogsTest
 {
-protected:
-    QString pathOf(const char *name) const
-    {
-        return QDir(dir.path()).filePath(QString::fromLatin1(name));
-    }
 };
 
 TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
 {
     spillThree();
-    writeBytes(logs.unmatchedLogPath(), "the other check's\r\n");
+    writeFileBytes(logs.unmatchedLogPath(), "the other check's\r\n");
     logs.releaseFolder();
     CheckLogs second(dir.path());
     second.setSpillThreshold(1);
     LockHolder other(dir.path());
     ASSERT_TRUE(other.held());
-    const std::string busy = "Another check is writing logs in "
-        + QDir::toNativeSeparators(dir.path()).toStdString() + "; try again when it has finished.";
+    const std::string busy = "Another check is writing logs in " + dir.path().string()
+        + "; try again when it has finished.";
     const auto expectBusy = [&](const std::function<void()> &write) {
         try {
             write();
@@ -710,9 +733,9 @@ TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
     EXPECT_EQ(count, spillCount);
     EXPECT_EQ(list.lineCount(), 2);
     for (int number = 1; number <= 3; ++number)
-        EXPECT_TRUE(QFile::exists(logs.tempLogPath(number)));
-    EXPECT_EQ(fileBytes(logs.unmatchedLogPath()), "the other check's\r\n");
-    EXPECT_FALSE(QFile::exists(logs.criticalLogPath()));
+        EXPECT_TRUE(fs::exists(logs.tempLogPath(number)));
+    EXPECT_EQ(readFileBytes(logs.unmatchedLogPath()), "the other check's\r\n");
+    EXPECT_FALSE(fs::exists(logs.criticalLogPath()));
 
     other.release();
     EXPECT_NO_THROW(second.saveCriticalLog(list));
@@ -720,29 +743,28 @@ TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
 
 TEST_F(LogsClaimTest, TakingTheFolderRemovesWhatEndedChecksLeft)
 {
-    const QStringList left { ".critical_log.txt.1x2y3z.new", ".unmatched_log.txt.abc.new",
-        ".temp_log12.txt.q9.new", ".unmatched_log-rest.txt.0.new", ".critical_log.txt.k.old" };
-    const QStringList others { ".notes.txt.abc.new", ".critical_log.txt.new", "temp_log1.txt",
-        "critical_log.txt.abc.new", ".temp_logs.txt.abc.new" };
-    for (const QString &name : left + others)
-        writeBytes(QDir(dir.path()).filePath(name), "x");
-    QTemporaryDir elsewhere;
-    writeBytes(elsewhere.filePath(QStringLiteral("target")), "kept");
-    ASSERT_TRUE(QFile::link(
-        elsewhere.filePath(QStringLiteral("target")), pathOf(".unmatched_log.txt.link.new")));
+    const std::vector<std::string> left { ".critical_log.txt.1x2y3z.new",
+        ".unmatched_log.txt.abc.new", ".temp_log12.txt.q9.new", ".unmatched_log-rest.txt.0.new",
+        ".critical_log.txt.k.old" };
+    const std::vector<std::string> others { ".notes.txt.abc.new", ".critical_log.txt.new",
+        "temp_log1.txt", "critical_log.txt.abc.new", ".temp_logs.txt.abc.new" };
+    for (const std::vector<std::string> *names : { &left, &others }) {
+        for (const std::string &name : *names)
+            writeFileBytes(dir / name, "x");
+    }
+    TestFolder elsewhere;
+    writeFileBytes(elsewhere / "target", "kept");
+    fs::create_symlink(elsewhere / "target", dir / ".unmatched_log.txt.link.new");
 
     logs.saveCriticalLog(list);
     logs.releaseFolder();
 
-    QStringList expected
-        = others + QStringList { "critical_log.txt", ".unmatched_log.txt.link.new" };
-    expected.sort();
-    QStringList found
-        = QDir(dir.path())
-              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    found.sort();
-    EXPECT_EQ(found, expected) << "the links and the other files stay, nothing else";
-    EXPECT_EQ(fileBytes(elsewhere.filePath(QStringLiteral("target"))), "kept");
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), { "critical_log.txt", ".unmatched_log.txt.link.new" });
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path(), Entries::All), expected)
+        << "the links and the other files stay, nothing else";
+    EXPECT_EQ(readFileBytes(elsewhere / "target"), "kept");
 }
 
 } // namespace

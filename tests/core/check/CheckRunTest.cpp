@@ -2,12 +2,12 @@
 #include "MapFixture.h"
 
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "check/CheckRun.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <tuple>
 
 using namespace mapvet;
@@ -32,8 +32,8 @@ protected:
     void useCleanMaps(int width, int height)
     {
         files.writeCleanMaps(width, height);
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
-        host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
+        host.useFiles(files);
+        host.setRect("0", "0", std::to_string(width - 1), std::to_string(height - 1));
     }
 
     CheckRun::Outcome run()
@@ -57,7 +57,7 @@ TEST_F(CheckRunTest, ReportsTheDocumentedLinesAndPoints)
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
     files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("0", "0", "12", "34");
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
@@ -134,7 +134,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> pointSpansByRow(const ErrorPo
 {
     std::vector<std::pair<std::int32_t, std::int32_t>> spans;
     std::int32_t lastRow = 0;
-    for (qsizetype i = 0; i < points.count(); ++i) {
+    for (std::ptrdiff_t i = 0; i < points.count(); ++i) {
         const ErrorPoint point = points.at(i);
         if (spans.empty() || point.y != lastRow)
             spans.emplace_back(point.x, point.x);
@@ -149,7 +149,7 @@ struct TypedCornerCase
 {
     const char *name;
     Coordinate field;
-    std::vector<QString> texts;
+    std::vector<std::string> texts;
     /** The columns of each row's points: row 0, then one row after each text; none for a row
         without points. */
     std::vector<std::pair<std::int32_t, std::int32_t>> spans;
@@ -166,7 +166,7 @@ TEST_P(TypedCornerTest, TextsThatFailATestOfTheValidationAreIgnored)
     const TypedCornerCase &c = GetParam();
     files.writeCleanMaps(2, 4096);
     files.writeAltitude(MapPixels(2, 4096, Undefined));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("0", "0", "1", "4095");
     host.onProcessEvents = [&](int events) {
         if (events <= int(c.texts.size()))
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCornerTest,
 class EditingWhileAMessageIsUp : public FakeCheckHost
 {
 public:
-    void showMessage(const QString &text) override
+    void showMessage(const std::string &text) override
     {
         FakeCheckHost::showMessage(text);
         if (onMessage)
@@ -220,9 +220,9 @@ TEST(CheckRunRows, ReadWhenTheScanBeginsMustPassTheTestsOfTheValidation)
     files.writeCleanMaps(2, 3);
     files.writeAltitude(MapPixels(2, 3, Undefined));
     files.writeAltitudeDefinitions("<Altitude a=\"lacks its colour\"/>");
-    const auto rowsScanned = [&](const QString &y1, const QString &y2) {
+    const auto rowsScanned = [&](const std::string &y1, const std::string &y2) {
         EditingWhileAMessageIsUp host;
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.useFiles(files);
         host.setRect("0", "0", "1", "2");
         host.onMessage = [&] {
             host.coordinates[std::size_t(Coordinate::Y1)] = y1;
@@ -231,7 +231,7 @@ TEST(CheckRunRows, ReadWhenTheScanBeginsMustPassTheTestsOfTheValidation)
         CheckRun(host).run();
         EXPECT_EQ(host.messages.size(), 1u);
         std::vector<std::int32_t> rows;
-        for (qsizetype i = 0; i < host.errorPointList->count(); i += 2)
+        for (std::ptrdiff_t i = 0; i < host.errorPointList->count(); i += 2)
             rows.push_back(host.errorPointList->at(i).y);
         return rows;
     };
@@ -247,8 +247,8 @@ TEST_F(CheckRunTest, LongRowsLetEventsThroughWithinTheRowAndStopThereOnCancel)
     useCleanMaps(2, 3);
     const std::int64_t slice = CheckRun::PixelsBetweenEvents;
     // Rows of 1.5 slices outside the bitmap, each pixel a critical line, and two clean pixels.
-    host.setRect(QString::number(-slice - slice / 2), "0", "1", "2");
-    std::vector<qsizetype> linesAtEvents;
+    host.setRect(std::to_string(-slice - slice / 2), "0", "1", "2");
+    std::vector<std::ptrdiff_t> linesAtEvents;
     std::vector<int> openUpdatesAtEvents;
     host.onProcessEvents = [&](int events) {
         linesAtEvents.push_back(host.critical.lineCount());
@@ -259,13 +259,13 @@ TEST_F(CheckRunTest, LongRowsLetEventsThroughWithinTheRowAndStopThereOnCancel)
 
     EXPECT_EQ(run(), CheckRun::Outcome::Cancelled);
 
-    const qsizetype header = 2;
+    const std::ptrdiff_t header = 2;
     EXPECT_EQ(linesAtEvents,
-        std::vector<qsizetype>({ header + slice, header + slice + slice / 2,
+        std::vector<std::ptrdiff_t>({ header + slice, header + slice + slice / 2,
             header + 2 * slice + slice / 2, header + 2 * slice + slice / 2 }))
         << "after a slice, after the row, after a slice of the next row, after that row";
     EXPECT_EQ(openUpdatesAtEvents, std::vector<int>({ 0, 0, 0, 0 }));
-    const qsizetype lines = host.critical.lineCount();
+    const std::ptrdiff_t lines = host.critical.lineCount();
     EXPECT_EQ(host.critical.line(header + slice),
         std::to_string(-slice / 2) + ", 0 - (255,255,255 ???) - (255,255,255 ???)");
     EXPECT_EQ(host.critical.line(lines - 1),
@@ -296,7 +296,7 @@ TEST_F(CheckRunTest, EmptyColumnRangeStillAdvancesTheProgress)
 
     EXPECT_EQ(host.critical.lines(), withHeader({}));
     EXPECT_EQ(host.unmatched.lines(), withHeader({}));
-    EXPECT_EQ(host.percents, std::vector<QString>({ "0%", "50%", "100%", "" }));
+    EXPECT_EQ(host.percents, std::vector<std::string>({ "0%", "50%", "100%", "" }));
 }
 
 TEST_F(CheckRunTest, EmptyRowRangeScansNothing)
@@ -363,7 +363,7 @@ TEST_P(PixelStepTest, ReportsAsThePixelStepDecides)
     altitude.at(1, 1) = c.altitude;
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("1", "1", "1", "1");
     host.groups = c.checkGroups;
     host.rockMountain = c.rockAsMountain;
@@ -404,7 +404,7 @@ TEST_F(CheckRunTest, ReservedColourStillComesFirstForRockOverMountain)
     files.writeTerrain(terrain);
     files.writeAltitude(MapPixels(2, 2, AltitudeReserved));
     files.writeAltitudeDefinitions(MapFixture::altitudeElement("mountain", AltitudeReserved));
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     host.setRect("1", "1", "1", "1");
     host.rockMountain = true;
 
@@ -436,7 +436,7 @@ TEST_P(ValidationTest, RefusesWithItsMessageAndKeepsTheLastResults)
 
     EXPECT_EQ(run(), CheckRun::Outcome::ValidationFailed);
 
-    EXPECT_EQ(host.messages, std::vector<QString>({ GetParam().message }));
+    EXPECT_EQ(host.messages, std::vector<std::string>({ GetParam().message }));
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(host.unmatched.lines(), Lines({ "last run" }));
     EXPECT_EQ(host.points(), Lines({ "1,2,1" }));
@@ -556,22 +556,21 @@ std::pair<PixelRows, PixelRows> runsOfEveryKind(int width)
 // must give the same lines and points in both.
 TEST_F(CheckRunTest, RowsScannedInPlaceGiveTheLinesOfConvertedRows)
 {
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+    host.useFiles(files);
     for (int width = 40; width < 48; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
         const auto [terrain, altitude] = runsOfEveryKind(width);
         const int height = int(terrain.size());
-        host.setRect("0", "0", QString::number(width - 1), QString::number(height - 1));
+        host.setRect("0", "0", std::to_string(width - 1), std::to_string(height - 1));
         const auto runWithPixelsOf = [&](int bitsPerPixel) {
             for (const auto &[path, pixels] : { std::pair(files.terrainPath(), terrain),
                      std::pair(files.altitudePath(), altitude) }) {
-                QFile file(path);
-                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(BmpFixture { .width = width,
-                    .height = height,
-                    .bitsPerPixel = bitsPerPixel,
-                    .pixels = pixels }
-                               .bytes());
+                EXPECT_TRUE(writeFileBytes(path,
+                    BmpFixture { .width = width,
+                        .height = height,
+                        .bitsPerPixel = bitsPerPixel,
+                        .pixels = pixels }
+                        .bytes()));
             }
             EXPECT_EQ(run(), CheckRun::Outcome::Finished);
             return std::tuple(host.critical.lines(), host.unmatched.lines(), host.points());
@@ -640,7 +639,7 @@ TEST_F(CheckRunTest, MergeFailureIsShownAndTheEndStepsFinish)
 
     EXPECT_EQ(run(), CheckRun::Outcome::Finished);
 
-    EXPECT_EQ(host.errors, std::vector<QString>({ "Cannot open temp_log2.txt" }));
+    EXPECT_EQ(host.errors, std::vector<std::string>({ "Cannot open temp_log2.txt" }));
     EXPECT_EQ(host.course, RunCourse::Ended);
     EXPECT_EQ(host.resultsReplaced, true);
 }
@@ -669,7 +668,7 @@ TEST_P(StoppingErrorTest, IsShownAndLeavesTheHostAbleToRunAgain)
     EXPECT_EQ(run(), CheckRun::Outcome::Stopped);
 
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_TRUE(host.errors[0].startsWith(c.error)) << host.errors[0].toStdString();
+    EXPECT_TRUE(host.errors[0].starts_with(c.error)) << host.errors[0];
     EXPECT_EQ(host.unmatched.openUpdates, 0);
     EXPECT_EQ(host.critical.openUpdates, 0);
     EXPECT_EQ(host.course, RunCourse::Ended);
@@ -703,8 +702,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             },
             "Division by zero", true },
         StopCase { "BitmapGone",
-            [](FakeCheckHost &, MapFixture &f) { QFile::remove(f.altitudePath()); }, "Cannot load",
-            false },
+            [](FakeCheckHost &, MapFixture &f) { std::filesystem::remove(f.altitudePath()); },
+            "Cannot load", false },
         StopCase { "BitmapUnreadable",
             [](FakeCheckHost &, MapFixture &f) { f.writeFile("terrain.bmp", "BM not really"); },
             "Cannot load", false },
@@ -717,7 +716,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingErrorTest,
             [](FakeCheckHost &h, MapFixture &f) {
                 // Rows this wide are read two at a time: row 2 is read after row 1's events.
                 f.writeCleanMaps(40000, 4);
-                h.onProcessEvents = [&f](int) { QFile::resize(f.terrainPath(), 1000); };
+                h.onProcessEvents
+                    = [&f](int) { std::filesystem::resize_file(f.terrainPath(), 1000); };
             },
             "Cannot load", true },
         StopCase { "SpillFails",

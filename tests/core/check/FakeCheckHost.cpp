@@ -1,5 +1,7 @@
 #include "FakeCheckHost.h"
 
+#include "MapFixture.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -20,21 +22,20 @@ void TrackedList::endUpdate()
 std::vector<std::string> TrackedList::lines() const
 {
     std::vector<std::string> result;
-    for (qsizetype i = 0; i < lineCount(); ++i)
+    for (std::ptrdiff_t i = 0; i < lineCount(); ++i)
         result.push_back(line(i));
     return result;
 }
 
-void FakeCheckHost::useFiles(
-    const QString &terrainFile, const QString &altitudeFile, const QString &definitions)
+void FakeCheckHost::useFiles(const MapFixture &files)
 {
-    terrain = terrainFile;
-    altitude = altitudeFile;
-    folder = definitions;
+    terrain = files.terrainPath();
+    altitude = files.altitudePath();
+    folder = files.dir();
 }
 
 void FakeCheckHost::setRect(
-    const QString &x1, const QString &y1, const QString &x2, const QString &y2)
+    const std::string &x1, const std::string &y1, const std::string &x2, const std::string &y2)
 {
     coordinates = { x1, y1, x2, y2 };
 }
@@ -42,17 +43,17 @@ void FakeCheckHost::setRect(
 std::vector<std::string> FakeCheckHost::points() const
 {
     std::vector<std::string> result;
-    for (qsizetype i = 0; errorPointList && i < errorPointList->count(); ++i)
+    for (std::ptrdiff_t i = 0; errorPointList && i < errorPointList->count(); ++i)
         result.push_back(errorPointList->text(i));
     return result;
 }
 
-void FakeCheckHost::showMessage(const QString &text)
+void FakeCheckHost::showMessage(const std::string &text)
 {
     messages.push_back(text);
 }
 
-QString FakeCheckHost::coordinateText(Coordinate which)
+std::string FakeCheckHost::coordinateText(Coordinate which)
 {
     return coordinates[static_cast<std::size_t>(which)];
 }
@@ -64,7 +65,7 @@ int FakeCheckHost::setProgressPosition(int position)
     return kept;
 }
 
-void FakeCheckHost::setPercentText(const QString &text)
+void FakeCheckHost::setPercentText(const std::string &text)
 {
     percent = text;
     percents.push_back(text);
@@ -77,7 +78,7 @@ void FakeCheckHost::processEvents()
         onProcessEvents(eventPasses);
 }
 
-void FakeCheckHost::showError(const QString &text)
+void FakeCheckHost::showError(const std::string &text)
 {
     errors.push_back(text);
 }

@@ -4,9 +4,8 @@
 #include "check/ErrorPointList.h"
 #include "check/ReportList.h"
 
-#include <QString>
-
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace mapvet::test {
+
+class MapFixture;
 
 /** A report list that also tells whether an update is still open. */
 class TrackedList : public ReportList
@@ -33,19 +34,20 @@ enum class RunCourse { NotStarted, Started, ResultsCleared, ScanEnded, Ended };
 class FakeCheckHost : public CheckHost
 {
 public:
-    /** Points the host at the fixture's files, with the whole map as the rectangle. */
-    void useFiles(const QString &terrain, const QString &altitude, const QString &folder);
-    void setRect(const QString &x1, const QString &y1, const QString &x2, const QString &y2);
+    /** Points the host at the fixture's bitmaps and definitions folder. */
+    void useFiles(const MapFixture &files);
+    void setRect(
+        const std::string &x1, const std::string &y1, const std::string &x2, const std::string &y2);
     std::vector<std::string> points() const;
 
     // Inputs.
     bool terrainValid = true;
     bool altitudeValid = true;
     bool folderValid = true;
-    QString terrain;
-    QString altitude;
-    QString folder;
-    std::array<QString, 4> coordinates { "0", "0", "0", "0" };
+    std::filesystem::path terrain;
+    std::filesystem::path altitude;
+    std::filesystem::path folder;
+    std::array<std::string, 4> coordinates { "0", "0", "0", "0" };
     bool groups = true;
     bool rockMountain = false;
     bool cancel = false;
@@ -60,14 +62,14 @@ public:
     std::optional<bool> resultsReplaced;
     int progressMaximum = -1;
     std::vector<int> positions;
-    QString percent = QStringLiteral("untouched");
-    std::vector<QString> percents;
-    std::vector<QString> messages;
-    std::vector<QString> errors;
+    std::string percent = "untouched";
+    std::vector<std::string> percents;
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
     int eventPasses = 0;
     int merged = 0;
     RunCourse courseAtMerge = RunCourse::NotStarted;
-    QString percentAtMerge;
+    std::string percentAtMerge;
 
     /** Called inside processEvents with the number of passes so far (1 after the first). */
     std::function<void(int rowsDone)> onProcessEvents;
@@ -77,14 +79,14 @@ public:
     std::string mergeError;
 
     // CheckHost.
-    QString definitionsFolder() override { return folder; }
-    void showMessage(const QString &text) override;
+    std::filesystem::path definitionsFolder() override { return folder; }
+    void showMessage(const std::string &text) override;
     bool terrainPathValid() override { return terrainValid; }
     bool altitudePathValid() override { return altitudeValid; }
     bool definitionsFolderValid() override { return folderValid; }
-    QString terrainPath() override { return terrain; }
-    QString altitudePath() override { return altitude; }
-    QString coordinateText(Coordinate which) override;
+    std::filesystem::path terrainPath() override { return terrain; }
+    std::filesystem::path altitudePath() override { return altitude; }
+    std::string coordinateText(Coordinate which) override;
     bool checkGroups() override { return groups; }
     bool rockAsMountain() override { return rockMountain; }
     bool cancelRequested() override { return cancel; }
@@ -93,10 +95,10 @@ public:
     ErrorPointList *errorPoints() override { return errorPointList.get(); }
     void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
     int setProgressPosition(int position) override;
-    void setPercentText(const QString &text) override;
+    void setPercentText(const std::string &text) override;
     bool refusesEmptyRectangle() override { return emptyRectangleRefused; }
     void processEvents() override;
-    void showError(const QString &text) override;
+    void showError(const std::string &text) override;
     void runStarted() override;
     void resultsCleared() override;
     void scanEnded() override;

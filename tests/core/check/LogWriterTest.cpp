@@ -1,13 +1,11 @@
-#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include "check/LogWriter.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -22,9 +20,9 @@ constexpr std::size_t SmallBuffer = 16;
 class LogWriterTest : public ::testing::Test
 {
 protected:
-    QString path() const { return m_dir.filePath(QStringLiteral("log.txt")); }
+    std::filesystem::path path() const { return m_dir / "log.txt"; }
 
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 };
 
 // Lines that fill, overflow and exceed the buffer, written each way, keep their order.
@@ -43,23 +41,23 @@ TEST_F(LogWriterTest, WritesEveryLineInOrderWhateverItsLength)
     log.writeLine("last");
     log.commit();
 
-    EXPECT_EQ(fileBytes(path()),
+    EXPECT_EQ(readFileBytes(path()),
         "first\r\n" + longLine + "\r\nformed\r\nwhole\r\nlines\r\n\r\nexactly 14 ...\r\nlast\r\n");
 }
 
 TEST_F(LogWriterTest, LeavesTheNameAloneUntilCommitAndStartsAfreshOnOpen)
 {
-    ASSERT_TRUE(writeBytes(path(), "kept\r\n"));
+    ASSERT_TRUE(writeFileBytes(path(), "kept\r\n"));
     LogWriter log(path(), SmallBuffer);
     log.open();
     log.writeLine("dropped");
     log.flush();
-    EXPECT_EQ(fileBytes(path()), "kept\r\n");
+    EXPECT_EQ(readFileBytes(path()), "kept\r\n");
 
     log.open();
     log.writeLine("new");
     log.commit();
-    EXPECT_EQ(fileBytes(path()), "new\r\n");
+    EXPECT_EQ(readFileBytes(path()), "new\r\n");
 }
 
 TEST_F(LogWriterTest, RefusesToReserveMoreThanTheBuffer)

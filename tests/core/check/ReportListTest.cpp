@@ -16,7 +16,7 @@ class RecordingObserver : public ReportList::Observer
 {
 public:
     void listCleared() override { events.push_back("cleared"); }
-    void linesAppended(qsizetype first, qsizetype count) override
+    void linesAppended(std::ptrdiff_t first, std::ptrdiff_t count) override
     {
         events.push_back(std::to_string(first) + "+" + std::to_string(count));
     }
@@ -133,11 +133,11 @@ TEST_F(ReportListTest, WritesTheLinesOfRunsAsItGivesThemOneByOne)
     list.appendReports(2147483645, 2147483647, 0, pair, false, true);
 
     std::string expected;
-    for (qsizetype i = 0; i < list.lineCount(); ++i)
+    for (std::ptrdiff_t i = 0; i < list.lineCount(); ++i)
         expected += list.line(i) + "\r\n";
     // Small blocks, so that runs also continue across calls.
     std::string written;
-    for (qsizetype i = 0; i < list.lineCount();) {
+    for (std::ptrdiff_t i = 0; i < list.lineCount();) {
         char block[200];
         char *out = block;
         i = list.writeLines(i, out, block + sizeof block, "\r\n");
@@ -206,7 +206,7 @@ TEST_P(ReportRunTest, GivesTheLinesAndNoticesOfOneAppendPerLine)
     const int perPixel = int(c.wrongZ) + int(c.plain);
     ASSERT_EQ(runs.lineCount(), 1 + 7 * perPixel);
     ASSERT_EQ(runs.lineCount(), single.lineCount());
-    for (qsizetype i = 0; i < runs.lineCount(); ++i)
+    for (std::ptrdiff_t i = 0; i < runs.lineCount(); ++i)
         EXPECT_EQ(runs.line(i), single.line(i)) << "line " << i;
     EXPECT_EQ(runNotices.events, singleNotices.events);
     EXPECT_EQ(runs.line(1),

@@ -6,7 +6,7 @@
 #include "check/RunSummary.h"
 #include "definitions/DefinitionIndex.h"
 
-#include <QFile>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ protected:
         terrain.at(5, 1) = TerrainOther;
         files.writeTerrain(terrain);
         files.writeAltitude(altitude);
-        host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
+        host.useFiles(files);
         host.setRect("0", "0", "5", "2");
         host.groups = true;
     }
@@ -253,8 +253,8 @@ TEST(RandomColourRun, KeepsEveryLineExactBeyondTheCatalogue)
     files.writeTerrain(terrain);
     files.writeAltitude(altitude);
     SummaryHost host;
-    host.useFiles(files.terrainPath(), files.altitudePath(), files.dir());
-    host.setRect("0", "0", QString::number(Width - 1), QString::number(Height - 1));
+    host.useFiles(files);
+    host.setRect("0", "0", std::to_string(Width - 1), std::to_string(Height - 1));
 
     CheckRun run(host);
     run.run();
@@ -329,23 +329,23 @@ TEST_F(RunSummaryTest, ProbeDescribesPixelsFromTheRunsBitmaps)
     run();
     PixelProbe probe;
 
-    EXPECT_EQ(probe.describe(&host.summary, 0, 0).toStdString(),
-        "0, 0\nterrain 255,0,0 ???\naltitude 0,255,0 land");
-    EXPECT_EQ(probe.describe(&host.summary, 0, 1).toStdString(),
-        "0, 1\nterrain 0,200,0 land\naltitude 0,153,0 ???")
+    EXPECT_EQ(
+        probe.describe(&host.summary, 0, 0), "0, 0\nterrain 255,0,0 ???\naltitude 0,255,0 land");
+    EXPECT_EQ(
+        probe.describe(&host.summary, 0, 1), "0, 1\nterrain 0,200,0 land\naltitude 0,153,0 ???")
         << "the painted point must not hide the bitmap's colour";
-    EXPECT_EQ(probe.describe(&host.summary, 1, 1).toStdString(), "1, 1\nterrain 0,200,0")
+    EXPECT_EQ(probe.describe(&host.summary, 1, 1), "1, 1\nterrain 0,200,0")
         << "a pixel without a report shows its terrain colour only";
-    EXPECT_EQ(probe.describe(nullptr, 4, 2).toStdString(), "4, 2");
+    EXPECT_EQ(probe.describe(nullptr, 4, 2), "4, 2");
 }
 
 TEST_F(RunSummaryTest, ProbeGivesThePositionAloneWhenTheBitmapsAreGone)
 {
     run();
-    ASSERT_TRUE(QFile::remove(files.altitudePath()));
+    ASSERT_TRUE(std::filesystem::remove(files.altitudePath()));
     PixelProbe probe;
 
-    EXPECT_EQ(probe.describe(&host.summary, 0, 0).toStdString(), "0, 0");
+    EXPECT_EQ(probe.describe(&host.summary, 0, 0), "0, 0");
 }
 
 } // namespace

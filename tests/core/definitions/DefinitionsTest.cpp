@@ -1,12 +1,11 @@
 #include "definitions/Definitions.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,24 +16,24 @@ namespace {
 class FakeHost : public DefinitionsHost, public LineSink
 {
 public:
-    QString definitionsFolder() override
+    std::filesystem::path definitionsFolder() override
     {
         ++folderReads;
-        return folders.at(std::min<qsizetype>(folderReads, folders.size()) - 1);
+        return folders.at(std::min<std::size_t>(std::size_t(folderReads), folders.size()) - 1);
     }
     void appendText(std::string_view line) override { lines.emplace_back(line); }
-    void showMessage(const QString &text) override { messages << text; }
+    void showMessage(const std::string &text) override { messages.push_back(text); }
     void setBusyCursor(bool busy) override { cursor.push_back(busy); }
 
-    QStringList folders;
+    std::vector<std::filesystem::path> folders;
     int folderReads = 0;
     std::vector<std::string> lines;
-    QStringList messages;
+    std::vector<std::string> messages;
     std::vector<bool> cursor;
 };
 
-const QString AltitudeMessage = QStringLiteral("Error while loading XML (Altitude) definitions!");
-const QString TerrainMessage = QStringLiteral("Error while loading XML (Terrain) definitions!");
+const std::string AltitudeMessage = "Error while loading XML (Altitude) definitions!";
+const std::string TerrainMessage = "Error while loading XML (Terrain) definitions!";
 
 // A declared single-byte encoding must not make the reader convert the bytes.
 constexpr const char *Prolog = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
@@ -65,12 +64,9 @@ std::string asciiLowerCaseOf(std::string text)
     return text;
 }
 
-void writeFile(const QString &path, const std::string &bytes)
+void writeFile(const std::filesystem::path &path, const std::string &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-        static_cast<qint64>(bytes.size()));
+    ASSERT_TRUE(test::writeFileBytes(path, bytes)) << path;
 }
 
 class DefinitionsTest : public testing::Test
@@ -78,16 +74,16 @@ class DefinitionsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        host.folders << dir.path();
+        ASSERT_FALSE(dir.path().empty());
+        host.folders.push_back(dir.path());
         writeAltitude(document(""));
         writeTerrain(document(""));
     }
 
     void writeAltitude(const std::string &bytes) { writeFile(altitudePath(), bytes); }
     void writeTerrain(const std::string &bytes) { writeFile(terrainPath(), bytes); }
-    QString altitudePath() const { return dir.filePath(AltitudeFileName); }
-    QString terrainPath() const { return dir.filePath(TerrainFileName); }
+    std::filesystem::path altitudePath() const { return dir / AltitudeFileName; }
+    std::filesystem::path terrainPath() const { return dir / TerrainFileName; }
 
     void load()
     {
@@ -118,7 +114,7 @@ protected:
     std::string altitude(std::int32_t colour) const { return AltitudeTypeOf(tables, colour); }
     std::string terrain(std::int32_t colour) const { return TerrainGroupOf(tables, colour); }
 
-    QTemporaryDir dir;
+    test::TestFolder dir;
     FakeHost host;
     DefinitionTables tables;
 };
@@ -136,17 +132,17 @@ TEST_F(DefinitionsTest, LoadsBothFiles)
     EXPECT_EQ(host.lines,
         (std::vector<std::string> {
             "Loaded : 2 from Altitude.xml", "Loaded : 2 from Terrain.xml" }));
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.folderReads, 2);
 }
 
 TEST_F(DefinitionsTest, ReadsTheFolderAfreshForEachFile)
 {
-    QTemporaryDir other;
-    ASSERT_TRUE(other.isValid());
-    host.folders << other.path();
+    const test::TestFolder other;
+    ASSERT_FALSE(other.path().empty());
+    host.folders.push_back(other.path());
     writeAltitude(document(altitudeElement("Water", "1")));
-    writeFile(other.filePath(TerrainFileName), document(terrainElement("2", "88")));
+    writeFile(other / TerrainFileName, document(terrainElement("2", "88")));
     load();
     EXPECT_EQ(altitude(1), "water");
     EXPECT_EQ(terrain(2), "land");
@@ -274,7 +270,7 @@ struct DeclaredEncodingCase
     const char *name;
     std::string prolog;
     std::string written;
-    QString shown;
+    std::string shown;
 };
 
 class DeclaredEncodings : public DefinitionsTest,
@@ -296,13 +292,13 @@ TEST_P(DeclaredEncodings, TellHowTheNamesAreShown)
 INSTANTIATE_TEST_SUITE_P(Declared, DeclaredEncodings,
     testing::Values(
         DeclaredEncodingCase { "Windows1250", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>",
-            "Sk\xE1la", u"skála"_qs },
+            "Sk\xE1la", "sk\xC3\xA1la" },
         DeclaredEncodingCase { "SingleQuoted", "<?xml version='1.0' encoding='Windows-1250'?>",
-            "\x8Akoda", u"Škoda"_qs },
-        DeclaredEncodingCase { "None", "", "Sk\xC3\xA1la", u"skála"_qs },
+            "\x8Akoda", "\xC5\xA0koda" },
+        DeclaredEncodingCase { "None", "", "Sk\xC3\xA1la", "sk\xC3\xA1la" },
         DeclaredEncodingCase {
-            "VersionOnly", "<?xml version=\"1.0\"?>", "Sk\xC3\xA1la", u"skála"_qs },
-        DeclaredEncodingCase { "Latin1", Prolog, "\xC9tang", u"Étang"_qs }),
+            "VersionOnly", "<?xml version=\"1.0\"?>", "Sk\xC3\xA1la", "sk\xC3\xA1la" },
+        DeclaredEncodingCase { "Latin1", Prolog, "\xC9tang", "\xC3\x89tang" }),
     [](const testing::TestParamInfo<DeclaredEncodingCase> &info) { return info.param.name; });
 
 TEST_F(DefinitionsTest, OverlongNameRefusesTheFileNamingTheEntry)
@@ -310,11 +306,11 @@ TEST_F(DefinitionsTest, OverlongNameRefusesTheFileNamingTheEntry)
     writeAltitude(document(altitudeElement("land", "1") + "<!-- not an entry -->"
         + altitudeElement(std::string(MaxDefinitionNameBytes + 1, 'n'), "7", "1")));
     const std::string message = loadFailure();
-    EXPECT_NE(message.find(altitudePath().toStdString()
+    EXPECT_NE(message.find(altitudePath().string()
                   + ": entry 2 (colour 263): the name is longer than 1024 bytes"),
         std::string::npos)
         << message;
-    EXPECT_TRUE(host.messages.isEmpty()) << "refused, not passed over with the walk's message";
+    EXPECT_TRUE(host.messages.empty()) << "refused, not passed over with the walk's message";
     EXPECT_TRUE(host.lines.empty());
 }
 
@@ -357,12 +353,12 @@ TEST_P(Components, ReadOrFailTheFile)
     load();
     EXPECT_EQ(altitude(7 + 256 * 7), "good");
     if (GetParam().colour < 0) {
-        EXPECT_EQ(host.messages, QStringList({ AltitudeMessage, TerrainMessage }));
+        EXPECT_EQ(host.messages, std::vector<std::string>({ AltitudeMessage, TerrainMessage }));
         EXPECT_TRUE(host.lines.empty());
     } else {
         EXPECT_EQ(altitude(GetParam().colour), "water");
         EXPECT_EQ(terrain(GetParam().colour), "water");
-        EXPECT_TRUE(host.messages.isEmpty());
+        EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(host.lines.size(), 2u);
     }
 }
@@ -397,7 +393,7 @@ TEST_P(TerrainCodes, SelectOrCarryTheGroup)
     load();
     for (std::size_t i = 0; i < GetParam().groups.size(); ++i)
         EXPECT_EQ(terrain(static_cast<std::int32_t>(i)), GetParam().groups[i]) << i;
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, TerrainCodes,
@@ -420,7 +416,7 @@ TEST_F(DefinitionsTest, MissingAltitudeAttributeKeepsEarlierEntries)
     EXPECT_EQ(altitude(2), "land");
     EXPECT_EQ(altitude(3), "???");
     EXPECT_EQ(altitude(4), "???");
-    EXPECT_EQ(host.messages, QStringList { AltitudeMessage });
+    EXPECT_EQ(host.messages, std::vector<std::string> { AltitudeMessage });
     EXPECT_EQ(host.lines, std::vector<std::string> { "Loaded : 1 from Terrain.xml" });
     EXPECT_EQ(terrain(5), "land");
 }
@@ -432,7 +428,7 @@ TEST_F(DefinitionsTest, MissingTerrainCodeFailsTheWalk)
     load();
     EXPECT_EQ(terrain(1), "water");
     EXPECT_EQ(terrain(2), "???");
-    EXPECT_EQ(host.messages, QStringList { TerrainMessage });
+    EXPECT_EQ(host.messages, std::vector<std::string> { TerrainMessage });
     EXPECT_EQ(host.lines, std::vector<std::string> { "Loaded : 0 from Altitude.xml" });
 }
 
@@ -472,11 +468,11 @@ TEST(DefinitionsLookupTest, TablesNotLoadedGiveUnknown)
 struct FileLookupCase
 {
     const char *name;
-    QStringList files;
-    QStringList folders;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
     const char *wanted;
     const char *found; ///< nullptr: not found
-    QStringList named; ///< what the reason must name when not found
+    std::vector<std::string> named; ///< what the reason must name when not found
 };
 
 class FileLookup : public testing::TestWithParam<FileLookupCase>
@@ -485,21 +481,21 @@ class FileLookup : public testing::TestWithParam<FileLookupCase>
 
 TEST_P(FileLookup, FindsTheNameInAnyLetterCaseOnlyWhenItIsClear)
 {
-    QTemporaryDir dir;
+    const test::TestFolder dir;
     const FileLookupCase &c = GetParam();
-    for (const QString &file : c.files)
-        writeFile(dir.filePath(file), document(""));
-    for (const QString &folder : c.folders)
-        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    for (const std::string &file : c.files)
+        writeFile(dir / file, document(""));
+    for (const std::string &folder : c.folders)
+        ASSERT_TRUE(std::filesystem::create_directory(dir / folder));
 
     const DefinitionsFileLookup lookup = findDefinitionsFile(dir.path(), c.wanted);
 
-    EXPECT_EQ(lookup.found(), c.found != nullptr) << lookup.reason.toStdString();
+    EXPECT_EQ(lookup.found(), c.found != nullptr) << lookup.reason;
     if (c.found) {
-        EXPECT_EQ(lookup.path, dir.filePath(QString::fromLatin1(c.found)));
+        EXPECT_EQ(lookup.path, dir / c.found);
     }
-    for (const QString &name : c.named)
-        EXPECT_TRUE(lookup.reason.contains(name)) << lookup.reason.toStdString();
+    for (const std::string &name : c.named)
+        EXPECT_NE(lookup.reason.find(name), std::string::npos) << lookup.reason;
     EXPECT_EQ(lookup.ambiguous, c.named.size() > 1);
 }
 
@@ -522,14 +518,14 @@ INSTANTIATE_TEST_SUITE_P(Folders, FileLookup,
 
 TEST(DefinitionsFolderTest, LoadsFilesNamedInAnotherCase)
 {
-    QTemporaryDir dir;
-    writeFile(dir.filePath("altitude.xml"), document(altitudeElement("Land", "1")));
-    writeFile(dir.filePath("TERRAIN.xml"), document(terrainElement("2", "88")));
+    const test::TestFolder dir;
+    writeFile(dir / "altitude.xml", document(altitudeElement("Land", "1")));
+    writeFile(dir / "TERRAIN.xml", document(terrainElement("2", "88")));
     FakeHost host;
-    host.folders << dir.path();
+    host.folders.push_back(dir.path());
     DefinitionTables tables;
 
-    EXPECT_EQ(definitionsFolderProblem(dir.path()), QString());
+    EXPECT_EQ(definitionsFolderProblem(dir.path()), "");
     LoadDefinitions(host, tables, &host);
 
     EXPECT_EQ(AltitudeTypeOf(tables, 1), "land");
@@ -538,18 +534,18 @@ TEST(DefinitionsFolderTest, LoadsFilesNamedInAnotherCase)
 
 TEST(DefinitionsFolderTest, TwoNamesForOneFileAreAnErrorNamingBoth)
 {
-    QTemporaryDir dir;
-    writeFile(dir.filePath("Altitude.xml"), document(""));
-    writeFile(dir.filePath("terrain.xml"), document(""));
-    writeFile(dir.filePath("TERRAIN.XML"), document(""));
+    const test::TestFolder dir;
+    writeFile(dir / "Altitude.xml", document(""));
+    writeFile(dir / "terrain.xml", document(""));
+    writeFile(dir / "TERRAIN.XML", document(""));
     FakeHost host;
-    host.folders << dir.path();
+    host.folders.push_back(dir.path());
     DefinitionTables tables;
 
-    const QString problem = definitionsFolderProblem(dir.path());
-    EXPECT_TRUE(problem.startsWith(definitionsFilePath(dir.path(), TerrainFileName)))
-        << problem.toStdString();
-    EXPECT_TRUE(problem.contains("TERRAIN.XML and terrain.xml")) << problem.toStdString();
+    const std::string problem = definitionsFolderProblem(dir.path());
+    EXPECT_TRUE(problem.starts_with(definitionsFilePath(dir.path(), TerrainFileName).string()))
+        << problem;
+    EXPECT_NE(problem.find("TERRAIN.XML and terrain.xml"), std::string::npos) << problem;
     try {
         LoadDefinitions(host, tables, &host);
         ADD_FAILURE() << "loaded one of two files";
@@ -561,9 +557,9 @@ TEST(DefinitionsFolderTest, TwoNamesForOneFileAreAnErrorNamingBoth)
 
 TEST(DefinitionsPathTest, AlwaysAddsTheSeparator)
 {
-    EXPECT_EQ(definitionsFilePath("maps", AltitudeFileName), "maps/Altitude.xml");
-    EXPECT_EQ(definitionsFilePath("maps/", TerrainFileName), "maps//Terrain.xml");
-    EXPECT_EQ(definitionsFilePath("", TerrainFileName), "/Terrain.xml");
+    EXPECT_EQ(definitionsFilePath("maps", AltitudeFileName).string(), "maps/Altitude.xml");
+    EXPECT_EQ(definitionsFilePath("maps/", TerrainFileName).string(), "maps//Terrain.xml");
+    EXPECT_EQ(definitionsFilePath("", TerrainFileName).string(), "/Terrain.xml");
 }
 
 TEST(ColourKeyTest, DecimalWithSignOnlyWhenNegative)
@@ -580,12 +576,12 @@ TEST_F(DefinitionsTest, UnparsableAltitudeFileNamesFileAndLine)
         + "<Altitude id=\"1\" type=\"Land\"\n</Definitions>\n");
     writeTerrain(document(terrainElement("1", "24")));
     const std::string message = loadFailure();
-    EXPECT_NE(message.find(altitudePath().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(altitudePath().string()), std::string::npos) << message;
     EXPECT_NE(message.find("line 5, column 1:"), std::string::npos) << message;
     EXPECT_EQ(altitude(1), "???");
     EXPECT_EQ(terrain(1), "???");
     EXPECT_TRUE(host.lines.empty());
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(DefinitionsTest, UnparsableTerrainFileKeepsAltitudes)
@@ -593,7 +589,7 @@ TEST_F(DefinitionsTest, UnparsableTerrainFileKeepsAltitudes)
     writeAltitude(document(altitudeElement("Water", "1")));
     writeTerrain(std::string(Prolog) + "<Definitions>" + terrainElement("1", "24") + "</Wrong>");
     const std::string message = loadFailure();
-    EXPECT_NE(message.find(terrainPath().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(terrainPath().string()), std::string::npos) << message;
     EXPECT_NE(message.find("line 3, column 3:"), std::string::npos) << message;
     EXPECT_EQ(altitude(1), "water");
     EXPECT_EQ(terrain(1), "???");
@@ -614,7 +610,7 @@ TEST_P(BadFiles, AreRefusedWithTheFileNamed)
 {
     writeAltitude(GetParam().bytes);
     const std::string message = loadFailure();
-    EXPECT_NE(message.find(altitudePath().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(altitudePath().string()), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Altitude, BadFiles,
@@ -626,36 +622,33 @@ INSTANTIATE_TEST_SUITE_P(Altitude, BadFiles,
 
 TEST_F(DefinitionsTest, MissingFileIsRefused)
 {
-    ASSERT_TRUE(QFile::remove(terrainPath()));
+    ASSERT_TRUE(std::filesystem::remove(terrainPath()));
     const std::string message = loadFailure();
-    EXPECT_NE(message.find(terrainPath().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(terrainPath().string()), std::string::npos) << message;
     EXPECT_EQ(host.lines, std::vector<std::string> { "Loaded : 0 from Altitude.xml" });
 }
 
 TEST_F(DefinitionsTest, FolderInPlaceOfFileIsRefused)
 {
-    ASSERT_TRUE(QFile::remove(altitudePath()));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(AltitudeFileName));
+    ASSERT_TRUE(std::filesystem::remove(altitudePath()));
+    ASSERT_TRUE(std::filesystem::create_directory(altitudePath()));
     EXPECT_NE(loadFailure(), "");
 }
 
 TEST_F(DefinitionsTest, EndlessDeviceInPlaceOfFileIsRefused)
 {
-    if (!QFile::exists(QStringLiteral("/dev/zero")))
+    if (!std::filesystem::exists("/dev/zero"))
         GTEST_SKIP() << "no /dev/zero on this system";
-    ASSERT_TRUE(QFile::remove(altitudePath()));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), altitudePath()));
+    ASSERT_TRUE(std::filesystem::remove(altitudePath()));
+    std::filesystem::create_symlink("/dev/zero", altitudePath());
     const std::string message = loadFailure();
     EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
 }
 
 TEST_F(DefinitionsTest, OversizedFileIsRefusedBeforeReading)
 {
-    QFile file(altitudePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     // A sparse file: the size alone must refuse it.
-    ASSERT_TRUE(file.resize(64LL * 1024 * 1024 + 1));
-    file.close();
+    std::filesystem::resize_file(altitudePath(), 64ULL * 1024 * 1024 + 1);
     const std::string message = loadFailure();
     EXPECT_NE(message.find("64 MB"), std::string::npos) << message;
 }

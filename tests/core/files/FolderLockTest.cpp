@@ -1,29 +1,25 @@
 #include "LockHolder.h"
+#include "TestFolder.h"
 
 #include "files/FolderLock.h"
 #include "files/ReplacingFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace mapvet;
-using mapvet::test::LockHolder;
+using namespace mapvet::test;
 
 namespace {
 
 class FolderLockTest : public ::testing::Test
 {
 protected:
-    std::filesystem::path folderPath() const { return folder.path().toStdString(); }
-    QString lockFile() const { return folder.filePath(QString::fromLatin1(FolderLock::FileName)); }
+    std::filesystem::path lockFile() const { return folder / FolderLock::FileName; }
 
-    QTemporaryDir folder;
+    TestFolder folder;
 };
 
 TEST_F(FolderLockTest, OneHolderAtATimeAcrossProcesses)
@@ -31,43 +27,43 @@ TEST_F(FolderLockTest, OneHolderAtATimeAcrossProcesses)
     {
         LockHolder other(folder.path());
         ASSERT_TRUE(other.held());
-        EXPECT_FALSE(FolderLock::tryTake(folderPath())) << "taken while another process has it";
+        EXPECT_FALSE(FolderLock::tryTake(folder.path())) << "taken while another process has it";
     }
-    std::optional<FolderLock> lock = FolderLock::tryTake(folderPath());
+    std::optional<FolderLock> lock = FolderLock::tryTake(folder.path());
     ASSERT_TRUE(lock) << "not taken once the other process had let go";
     EXPECT_FALSE(LockHolder(folder.path()).held()) << "another process took it meanwhile";
-    EXPECT_FALSE(FolderLock::tryTake(folderPath())) << "taken twice within one process";
+    EXPECT_FALSE(FolderLock::tryTake(folder.path())) << "taken twice within one process";
 
     lock.reset();
-    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock file stayed";
+    EXPECT_FALSE(std::filesystem::exists(lockFile())) << "the lock file stayed";
     EXPECT_TRUE(LockHolder(folder.path()).held());
 }
 
 TEST_F(FolderLockTest, ALockFileLeftBehindIsTakenOver)
 {
-    QFile left(lockFile());
-    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    left.close();
+    ASSERT_TRUE(writeFileBytes(lockFile(), ""));
 
-    EXPECT_TRUE(FolderLock::tryTake(folderPath()));
-    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_TRUE(FolderLock::tryTake(folder.path()));
+    EXPECT_FALSE(std::filesystem::exists(lockFile()));
 }
 
+#ifndef _WIN32
 TEST_F(FolderLockTest, ALinkAtTheLockFileIsNotFollowed)
 {
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(QStringLiteral("target"));
-    ASSERT_TRUE(QFile::link(target, lockFile()));
+    const TestFolder elsewhere;
+    const std::filesystem::path target = elsewhere / "target";
+    std::filesystem::create_symlink(target, lockFile());
 
     try {
-        FolderLock::tryTake(folderPath());
+        FolderLock::tryTake(folder.path());
         FAIL() << "a lock was taken through a link";
     } catch (const FileError &error) {
         EXPECT_EQ(std::string(error.what()),
-            "Cannot lock " + lockFile().toStdString() + ": Too many levels of symbolic links");
+            "Cannot lock " + lockFile().string() + ": Too many levels of symbolic links");
     }
-    EXPECT_FALSE(QFileInfo::exists(target)) << "the link's target was made";
-    EXPECT_TRUE(QFileInfo(lockFile()).isSymLink());
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the link's target was made";
+    EXPECT_TRUE(std::filesystem::is_symlink(lockFile()));
 }
+#endif
 
 } // namespace

@@ -1,14 +1,16 @@
-#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include "files/FileAccess.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace mapvet;
 using namespace mapvet::test;
@@ -19,56 +21,70 @@ namespace {
 struct ReadingCase
 {
     const char *name;
-    std::function<bool(const QString &path)> make;
-    QString reason;
+    std::function<bool(const std::filesystem::path &path)> make;
+    std::string reason;
 };
 
 class OpenForReadingTest : public ::testing::TestWithParam<ReadingCase>
 {
 protected:
-    QTemporaryDir folder;
+    TestFolder folder;
 };
 
 // Nothing but a regular file is opened, and nothing waits: a named pipe without a writer
 // would hold an ordinary open for good.
 TEST_P(OpenForReadingTest, OpensOnlyARegularFileAndNeverWaits)
 {
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("input"));
+    const std::filesystem::path path = folder / "input";
     ASSERT_TRUE(GetParam().make(path));
-    QFile file;
+    InputFile file;
 
     EXPECT_EQ(openForReading(file, path), GetParam().reason);
 
-    EXPECT_EQ(file.isOpen(), GetParam().reason.isEmpty());
+    EXPECT_EQ(file.isOpen(), GetParam().reason.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenForReadingTest,
     ::testing::Values(
-        ReadingCase { "RegularFile", [](const QString &path) { return writeBytes(path, "bytes"); },
-            QString() },
-        ReadingCase {
-            "NamedPipe", makeNamedPipe, QStringLiteral("not a regular file (a named pipe)") },
-        ReadingCase { "Folder", [](const QString &path) { return QDir().mkdir(path); },
-            QStringLiteral("not a regular file (a folder)") },
+        ReadingCase { "RegularFile",
+            [](const std::filesystem::path &path) { return writeFileBytes(path, "bytes"); }, "" },
+        ReadingCase { "Folder",
+            [](const std::filesystem::path &path) {
+                return std::filesystem::create_directory(path);
+            },
+            "not a regular file (a folder)" },
+#ifndef _WIN32
+        ReadingCase { "NamedPipe",
+            [](const std::filesystem::path &path) { return ::mkfifo(path.c_str(), 0600) == 0; },
+            "not a regular file (a named pipe)" },
         ReadingCase { "Device",
-            [](const QString &path) { return QFile::link(QStringLiteral("/dev/null"), path); },
-            QStringLiteral("not a regular file (a device)") },
-        ReadingCase { "Missing", [](const QString &) { return true; },
-            QStringLiteral("No such file or directory") }),
+            [](const std::filesystem::path &path) {
+                std::filesystem::create_symlink("/dev/null", path);
+                return true;
+            },
+            "not a regular file (a device)" },
+#endif
+        ReadingCase { "Missing", [](const std::filesystem::path &) { return true; },
+            "No such file or directory" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OpenForReading, ReadsAndSeeksAsAnyOpenFile)
 {
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("input"));
-    ASSERT_TRUE(writeBytes(path, "0123456789"));
-    QFile file;
-    ASSERT_EQ(openForReading(file, path, QIODevice::Unbuffered), QString());
+    const TestFolder folder;
+    ASSERT_TRUE(writeFileBytes(folder / "input", "0123456789"));
+    InputFile file;
+    ASSERT_EQ(openForReading(file, folder / "input"), "");
 
     EXPECT_EQ(file.size(), 10);
     EXPECT_TRUE(file.seek(4));
-    EXPECT_EQ(file.read(3), "456");
-    EXPECT_EQ(file.readAll(), "789");
+    EXPECT_EQ(file.pos(), 4);
+    char three[3];
+    EXPECT_EQ(file.read(three, 3), 3);
+    EXPECT_EQ(std::string(three, 3), "456");
+    std::string rest = "rest: ";
+    EXPECT_TRUE(file.readAll(rest));
+    EXPECT_EQ(rest, "rest: 789");
+    EXPECT_EQ(file.read(three, 3), 0);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include "files/ReplacingFileSet.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace mapvet;
 using namespace mapvet::test;
@@ -15,15 +17,14 @@ namespace {
 class ReplacingFileSetTest : public ::testing::Test
 {
 protected:
-    QString pathOf(const char *name) const
+    /** The names in the folder, sorted. */
+    std::vector<std::string> names() const
     {
-        return QDir(folder.path()).filePath(QString::fromLatin1(name));
-    }
-    QStringList names() const
-    {
-        return QDir(folder.path())
-            .entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     static void writeNew(ReplacingFile &file, std::string_view bytes)
     {
@@ -31,22 +32,22 @@ protected:
         file.write(bytes);
     }
 
-    QTemporaryDir folder;
+    TestFolder folder;
 };
 
 TEST_F(ReplacingFileSetTest, ReplacesEveryFileAndLeavesNothingElse)
 {
-    ASSERT_TRUE(writeBytes(pathOf("terrain.bmp"), "old terrain"));
-    ReplacingFile terrain(pathOf("terrain.bmp"));
-    ReplacingFile altitude(pathOf("altitude.bmp"));
+    ASSERT_TRUE(writeFileBytes(folder / "terrain.bmp", "old terrain"));
+    ReplacingFile terrain(folder / "terrain.bmp");
+    ReplacingFile altitude(folder / "altitude.bmp");
     writeNew(terrain, "new terrain");
     writeNew(altitude, "new altitude");
 
     commitTogether({ &terrain, &altitude });
 
-    EXPECT_EQ(fileBytes(pathOf("terrain.bmp")), "new terrain");
-    EXPECT_EQ(fileBytes(pathOf("altitude.bmp")), "new altitude");
-    EXPECT_EQ(names(), (QStringList { "altitude.bmp", "terrain.bmp" }));
+    EXPECT_EQ(readFileBytes(folder / "terrain.bmp"), "new terrain");
+    EXPECT_EQ(readFileBytes(folder / "altitude.bmp"), "new altitude");
+    EXPECT_EQ(names(), (std::vector<std::string> { "altitude.bmp", "terrain.bmp" }));
 }
 
 /** The second name cannot be replaced: the first is given back what it held before. */
@@ -65,12 +66,12 @@ class ReplacingFileSetFailureTest : public ReplacingFileSetTest,
 TEST_P(ReplacingFileSetFailureTest, FirstGetsItsPreviousFileBack)
 {
     if (GetParam().firstBefore) {
-        ASSERT_TRUE(writeBytes(pathOf("terrain.bmp"), GetParam().firstBefore));
+        ASSERT_TRUE(writeFileBytes(folder / "terrain.bmp", GetParam().firstBefore));
     }
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("altitude.bmp")));
-    const QStringList before = names();
-    ReplacingFile terrain(pathOf("terrain.bmp"));
-    ReplacingFile altitude(pathOf("altitude.bmp"));
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "altitude.bmp"));
+    const std::vector<std::string> before = names();
+    ReplacingFile terrain(folder / "terrain.bmp");
+    ReplacingFile altitude(folder / "altitude.bmp");
     writeNew(terrain, "new terrain");
     writeNew(altitude, "new altitude");
 
@@ -78,11 +79,14 @@ TEST_P(ReplacingFileSetFailureTest, FirstGetsItsPreviousFileBack)
         commitTogether({ &terrain, &altitude });
         FAIL() << "no error";
     } catch (const FileError &error) {
-        EXPECT_EQ(std::string(error.what()),
-            "Cannot write " + pathOf("altitude.bmp").toStdString() + ": Is a directory");
+        const std::string prefix = "Cannot write " + (folder / "altitude.bmp").string() + ": ";
+        EXPECT_EQ(std::string(error.what()).substr(0, prefix.size()), prefix);
+#ifndef _WIN32
+        EXPECT_EQ(std::string(error.what()), prefix + "Is a directory");
+#endif
     }
 
-    EXPECT_EQ(fileBytes(pathOf("terrain.bmp")),
+    EXPECT_EQ(readFileBytes(folder / "terrain.bmp"),
         GetParam().firstBefore ? GetParam().firstBefore : "<missing>");
     EXPECT_EQ(names(), before);
 }

@@ -1,20 +1,21 @@
-#include "FullDiskFolder.h"
-#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include "files/DeferredRemoval.h"
 #include "files/ReplacingFile.h"
 #include "files/ReplacingFileSet.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#ifndef _WIN32
+#include "FullDiskFolder.h"
+#endif
 
 using namespace mapvet;
 using namespace mapvet::test;
@@ -24,63 +25,67 @@ namespace {
 class ReplacingFileTest : public ::testing::Test
 {
 protected:
-    QString pathOf(const QString &name) const { return QDir(folder.path()).filePath(name); }
-    QStringList names() const
+    std::filesystem::path pathOf(const std::string &name) const { return folder / name; }
+    /** The names in the folder, sorted. */
+    std::vector<std::string> names() const
     {
-        return QDir(folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
-    QTemporaryDir folder;
+    TestFolder folder;
 };
 
 TEST_F(ReplacingFileTest, ReplacesTheFileOnlyOnCommit)
 {
-    const QString path = pathOf(QStringLiteral("log.txt"));
-    writeBytes(path, "old\r\n");
+    const std::filesystem::path path = pathOf("log.txt");
+    ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
     ReplacingFile file(path);
     file.open();
     file.write("new\r\n");
-    EXPECT_EQ(fileBytes(path), "old\r\n");
+    EXPECT_EQ(readFileBytes(path), "old\r\n");
     file.commit();
-    EXPECT_EQ(fileBytes(path), "new\r\n");
-    EXPECT_EQ(names(), QStringList { QStringLiteral("log.txt") });
+    EXPECT_EQ(readFileBytes(path), "new\r\n");
+    EXPECT_EQ(names(), std::vector<std::string> { "log.txt" });
 }
 
 TEST_F(ReplacingFileTest, UncommittedLeavesTheOldFileAndNoStrayFile)
 {
-    const QString path = pathOf(QStringLiteral("log.txt"));
-    writeBytes(path, "old\r\n");
+    const std::filesystem::path path = pathOf("log.txt");
+    ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
     {
         ReplacingFile file(path);
         file.open();
         file.write("half a lo");
     }
-    EXPECT_EQ(fileBytes(path), "old\r\n");
-    EXPECT_EQ(names(), QStringList { QStringLiteral("log.txt") });
+    EXPECT_EQ(readFileBytes(path), "old\r\n");
+    EXPECT_EQ(names(), std::vector<std::string> { "log.txt" });
 }
 
 TEST_F(ReplacingFileTest, ALinkIsReplacedAndItsTargetLeftAlone)
 {
-    const QString target = pathOf(QStringLiteral("precious.txt"));
-    const QString link = pathOf(QStringLiteral("critical_log.txt"));
-    writeBytes(target, "keep me");
-    ASSERT_TRUE(QFile::link(target, link));
+    const std::filesystem::path target = pathOf("precious.txt");
+    const std::filesystem::path link = pathOf("critical_log.txt");
+    ASSERT_TRUE(writeFileBytes(target, "keep me"));
+    ASSERT_TRUE((std::filesystem::create_symlink(target, link), true));
 
     ReplacingFile file(link);
     file.open();
     file.write("log");
     file.commit();
 
-    EXPECT_EQ(fileBytes(target), "keep me");
-    EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(fileBytes(link), "log");
+    EXPECT_EQ(readFileBytes(target), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFileBytes(link), "log");
 }
 
 TEST_F(ReplacingFileTest, AFolderAtTheNameIsAnErrorThatNamesTheFile)
 {
-    const QString path = pathOf(QStringLiteral("unmatched_log.txt"));
-    ASSERT_TRUE(QDir().mkdir(path));
+    const std::filesystem::path path = pathOf("unmatched_log.txt");
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     ReplacingFile file(path);
     file.open();
     file.write("x");
@@ -88,16 +93,15 @@ TEST_F(ReplacingFileTest, AFolderAtTheNameIsAnErrorThatNamesTheFile)
         file.commit();
         FAIL() << "committed over a folder";
     } catch (const FileError &error) {
-        EXPECT_EQ(std::string(error.what()),
-            "Cannot write " + QDir::toNativeSeparators(path).toStdString() + ": Is a directory");
+        EXPECT_EQ(std::string(error.what()), "Cannot write " + path.string() + ": Is a directory");
     }
-    EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(names(), QStringList { QStringLiteral("unmatched_log.txt") });
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(names(), std::vector<std::string> { "unmatched_log.txt" });
 }
 
 TEST_F(ReplacingFileTest, AMissingFolderIsAnErrorAtOpen)
 {
-    ReplacingFile file(pathOf(QStringLiteral("no/such/log.txt")));
+    ReplacingFile file(pathOf("no/such/log.txt"));
     EXPECT_THROW(file.open(), FileError);
 }
 
@@ -117,22 +121,22 @@ class ReplacingPairTest : public ReplacingFileTest, public ::testing::WithParamI
 TEST_P(ReplacingPairTest, ReplacesBothOrNeither)
 {
     const PairCase &c = GetParam();
-    const QString first = pathOf(QStringLiteral("critical_log.txt"));
-    const QString second = pathOf(QStringLiteral("unmatched_log.txt"));
-    const QString target = pathOf(QStringLiteral("target.txt"));
+    const std::filesystem::path first = pathOf("critical_log.txt");
+    const std::filesystem::path second = pathOf("unmatched_log.txt");
+    const std::filesystem::path target = pathOf("target.txt");
     const std::string firstHolds(c.firstHolds);
     if (firstHolds == "file") {
-        writeBytes(first, "old first\r\n");
+        ASSERT_TRUE(writeFileBytes(first, "old first\r\n"));
     } else if (firstHolds == "link") {
-        writeBytes(target, "old first\r\n");
-        ASSERT_TRUE(QFile::link(target, first));
+        ASSERT_TRUE(writeFileBytes(target, "old first\r\n"));
+        ASSERT_TRUE((std::filesystem::create_symlink(target, first), true));
     }
     if (c.secondCanBeReplaced) {
-        writeBytes(second, "old second\r\n");
+        ASSERT_TRUE(writeFileBytes(second, "old second\r\n"));
     } else { // a folder that is not empty cannot be replaced by a file
-        ASSERT_TRUE(QDir().mkpath(second + QStringLiteral("/inside")));
+        ASSERT_TRUE(std::filesystem::create_directories(second / "inside"));
     }
-    const QStringList before = names();
+    const std::vector<std::string> before = names();
     ReplacingFile firstFile(first);
     ReplacingFile secondFile(second);
     firstFile.open();
@@ -142,25 +146,24 @@ TEST_P(ReplacingPairTest, ReplacesBothOrNeither)
 
     if (c.secondCanBeReplaced) {
         commitTogether({ &firstFile, &secondFile });
-        EXPECT_EQ(fileBytes(first), "new first\r\n");
-        EXPECT_EQ(fileBytes(second), "new second\r\n");
-        EXPECT_FALSE(QFileInfo(first).isSymLink());
+        EXPECT_EQ(readFileBytes(first), "new first\r\n");
+        EXPECT_EQ(readFileBytes(second), "new second\r\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(first));
         EXPECT_EQ(names(), before) << "a kept copy or a new file was left";
     } else {
         try {
             commitTogether({ &firstFile, &secondFile });
             FAIL() << "a folder was replaced";
         } catch (const FileError &error) {
-            EXPECT_EQ(std::string(error.what()),
-                "Cannot write " + QDir::toNativeSeparators(second).toStdString()
-                    + ": Is a directory");
+            EXPECT_EQ(
+                std::string(error.what()), "Cannot write " + second.string() + ": Is a directory");
         }
         EXPECT_EQ(names(), before) << "the first name was not put back as it was";
-        EXPECT_EQ(QFileInfo(first).isSymLink(), firstHolds == "link");
-        EXPECT_EQ(fileBytes(first), firstHolds == "nothing" ? "<missing>" : "old first\r\n");
+        EXPECT_EQ(std::filesystem::is_symlink(first), firstHolds == "link");
+        EXPECT_EQ(readFileBytes(first), firstHolds == "nothing" ? "<missing>" : "old first\r\n");
     }
     if (firstHolds == "link") {
-        EXPECT_EQ(fileBytes(target), "old first\r\n") << "the link's target was written";
+        EXPECT_EQ(readFileBytes(target), "old first\r\n") << "the link's target was written";
     }
 }
 
@@ -172,13 +175,14 @@ INSTANTIATE_TEST_SUITE_P(ReplacingFile, ReplacingPairTest,
         PairCase { "NothingAgainWhenTheSecondFails", "nothing", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
 {
     FullDiskFolder disk;
     if (!disk.mount())
         GTEST_SKIP() << "needs root to mount a small file system";
-    const QString path = disk.path() + QStringLiteral("critical_log.txt");
-    writeBytes(path, "old\r\n");
+    const std::filesystem::path path = disk.path() / "critical_log.txt";
+    ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
     FullDiskFolder::fill(disk.path());
 
     ReplacingFile file(path);
@@ -191,13 +195,13 @@ TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
         FAIL() << "wrote 4 MB onto a full 1 MB disk";
     } catch (const FileError &error) {
         EXPECT_EQ(std::string(error.what()),
-            "Cannot write " + QDir::toNativeSeparators(path).toStdString()
-                + ": No space left on device");
+            "Cannot write " + path.string() + ": No space left on device");
     }
     file.discard();
     disk.release();
-    EXPECT_EQ(fileBytes(path), "old\r\n");
+    EXPECT_EQ(readFileBytes(path), "old\r\n");
 }
+#endif
 
 } // namespace
 
@@ -219,27 +223,28 @@ class DeferredRemovalTest : public ReplacingFileTest,
 TEST_P(DeferredRemovalTest, RemovesTheNameAtOnce)
 {
     const RemovalCase &c = GetParam();
-    const QString target = pathOf(QStringLiteral("target.txt"));
-    writeBytes(target, "kept\r\n");
-    const QString path = pathOf(QString::fromLatin1(c.name));
+    const std::filesystem::path target = pathOf("target.txt");
+    ASSERT_TRUE(writeFileBytes(target, "kept\r\n"));
+    const std::filesystem::path path = pathOf(c.name);
     const std::string_view kind(c.name);
     if (kind == "file") {
-        writeBytes(path, std::string(1 << 20, 'x'));
+        ASSERT_TRUE(writeFileBytes(path, std::string(1 << 20, 'x')));
     } else if (kind == "large") { // sparse: its space goes on another thread
-        writeBytes(path, "x");
-        ASSERT_TRUE(QFile(path).resize(DeferredRemoval::LargeBytes));
+        ASSERT_TRUE(writeFileBytes(path, "x"));
+        std::filesystem::resize_file(path, std::uintmax_t(DeferredRemoval::LargeBytes));
     } else if (kind == "link") {
-        ASSERT_TRUE(QFile::link(target, path));
+        ASSERT_TRUE((std::filesystem::create_symlink(target, path), true));
     } else if (kind == "folder") {
-        ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(std::filesystem::create_directory(path));
     }
 
     {
         DeferredRemoval removal;
         EXPECT_EQ(removal.remove(path), c.error);
-        EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), c.error == EISDIR);
+        EXPECT_EQ(
+            std::filesystem::exists(std::filesystem::symlink_status(path)), c.error == EISDIR);
     }
-    EXPECT_EQ(fileBytes(target), "kept\r\n");
+    EXPECT_EQ(readFileBytes(target), "kept\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeferredRemovalTest,

@@ -1,14 +1,14 @@
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 
 #include "bitmap/BmpLayout.h"
 #include "repair/ColourReplacement.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
+#include <string>
 
 namespace mapvet {
 namespace {
@@ -24,15 +24,27 @@ constexpr std::int32_t Stray = rgb(0, 158, 2);
 constexpr std::int32_t Grass = rgb(0, 160, 0);
 constexpr std::int32_t Sand = rgb(224, 208, 128);
 
+/** Bytes as hexadecimal digits, so that a difference shows where it lies. */
+std::string hexOf(const std::string &bytes)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex.push_back(Digits[static_cast<unsigned char>(byte) >> 4]);
+        hex.push_back(Digits[static_cast<unsigned char>(byte) & 0xF]);
+    }
+    return hex;
+}
+
 /** Fills every padding byte at the end of a pixel row, so that a rewrite of it would show. */
-QByteArray withPaddingFilled(QByteArray bytes)
+std::string withPaddingFilled(std::string bytes)
 {
     const BmpLayout layout = readBmpLayout(
-        std::span(reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size())));
-    const qint64 used = (qint64(layout.width) * layout.bitsPerPixel + 7) / 8;
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+    const std::int64_t used = (std::int64_t(layout.width) * layout.bitsPerPixel + 7) / 8;
     for (int y = 0; y < layout.height; ++y) {
-        for (qint64 i = used; i < layout.rowStride; ++i)
-            bytes[qsizetype(layout.pixelOffset + y * layout.rowStride + i)] = char(0xEE);
+        for (std::int64_t i = used; i < layout.rowStride; ++i)
+            bytes[std::size_t(layout.pixelOffset + y * layout.rowStride + i)] = char(0xEE);
     }
     return bytes;
 }
@@ -56,12 +68,12 @@ class ReplaceColoursTest : public ::testing::TestWithParam<ReplacementCase>
 TEST_P(ReplaceColoursTest, RewritesTheMatchingPixelsAndNoOtherByte)
 {
     const ReplacementCase &c = GetParam();
-    QByteArray bytes = withPaddingFilled(c.original.bytes());
+    std::string bytes = withPaddingFilled(c.original.bytes());
 
     const std::vector<ReplacedColour> replaced
         = replaceColours(bytes, replacingOne(c.from, c.to), c.area);
 
-    EXPECT_EQ(bytes.toHex(), withPaddingFilled(c.expected.bytes()).toHex());
+    EXPECT_EQ(hexOf(bytes), hexOf(withPaddingFilled(c.expected.bytes())));
     EXPECT_EQ(replaced, (std::vector<ReplacedColour> { { c.from, c.to, c.pixels } }));
 }
 
@@ -105,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceColoursTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 /** bytes with gap zero bytes inserted before the pixel data, its offsets moved to match. */
-QByteArray withGapBeforePixels(QByteArray bytes, int gap)
+std::string withGapBeforePixels(std::string bytes, int gap)
 {
-    const int pixelOffset = 14 + 40 + 4 * int(static_cast<uchar>(bytes[46]));
-    bytes.insert(pixelOffset, QByteArray(gap, '\0'));
+    const int pixelOffset = 14 + 40 + 4 * int(static_cast<std::uint8_t>(bytes[46]));
+    bytes.insert(std::size_t(pixelOffset), std::size_t(gap), '\0');
     test::setField32(bytes, 2, std::uint32_t(bytes.size()));
     test::setField32(bytes, 10, std::uint32_t(pixelOffset + gap));
     return bytes;
@@ -116,21 +128,20 @@ QByteArray withGapBeforePixels(QByteArray bytes, int gap)
 
 TEST(ReplaceColoursTest, AddsAMissingColourWhereThePaletteHasRoom)
 {
-    QByteArray bytes
+    std::string bytes
         = withGapBeforePixels(fixture(8, 1, { { 0, 1, 0 } }, { Stray, Sand }).bytes(), 4);
 
     const std::vector<ReplacedColour> replaced = replaceColours(bytes, replacingOne(Stray, Grass));
 
     // The new entry fills the gap and the colour count grows: what a longer palette gives.
-    EXPECT_EQ(
-        bytes.toHex(), fixture(8, 1, { { 2, 1, 2 } }, { Stray, Sand, Grass }).bytes().toHex());
+    EXPECT_EQ(hexOf(bytes), hexOf(fixture(8, 1, { { 2, 1, 2 } }, { Stray, Sand, Grass }).bytes()));
     EXPECT_EQ(replaced, (std::vector<ReplacedColour> { { Stray, Grass, 2 } }));
 }
 
 struct RefusalCase
 {
     const char *name;
-    QByteArray bytes;
+    std::string bytes;
     std::int32_t from;
     std::int32_t to;
     const char *reason;
@@ -142,7 +153,7 @@ class RefusedReplacementTest : public ::testing::TestWithParam<RefusalCase>
 
 TEST_P(RefusedReplacementTest, SaysWhy)
 {
-    QByteArray bytes = GetParam().bytes;
+    std::string bytes = GetParam().bytes;
     try {
         replaceColours(bytes, replacingOne(GetParam().from, GetParam().to));
         FAIL() << "replaced";
@@ -155,7 +166,7 @@ TEST_P(RefusedReplacementTest, SaysWhy)
 BmpFixture rle8()
 {
     BmpFixture rle = fixture(8, 1, { { 0, 0 } }, { Stray, Grass }, 1);
-    rle.rleStream = QByteArray("\x02\x00\x00\x01", 4);
+    rle.rleStream = std::string("\x02\x00\x00\x01", 4);
     return rle;
 }
 
@@ -173,60 +184,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedReplacementTest,
         RefusalCase { "IndexBeyondThePalette",
             withGapBeforePixels(fixture(8, 1, { { 0, 2 } }, { Stray, Sand }).bytes(), 4), Stray,
             Grass, "palette index 2 beyond the 2-colour palette" },
-        RefusalCase { "NotABitmap", QByteArray("not a bitmap"), Stray, Grass, "not a BMP file" }),
+        RefusalCase { "NotABitmap", std::string("not a bitmap"), Stray, Grass, "not a BMP file" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WriteRepairedCopyTest, WritesTheCopyAndLeavesTheOriginal)
 {
-    QTemporaryDir dir;
-    const QByteArray original = fixture(24, 1, { { S, G } }).bytes();
-    const QString source = test::writeFile(dir, "terrain.bmp", original);
-    const QString target = dir.filePath("terrain-fixed.bmp");
+    const test::TestFolder dir;
+    const std::string original = fixture(24, 1, { { S, G } }).bytes();
+    const std::filesystem::path source = test::writeFile(dir, "terrain.bmp", original);
+    const std::filesystem::path target = dir / "terrain-fixed.bmp";
 
     const auto replaced = writeRepairedCopy(source, target, replacingOne(Stray, Grass));
 
-    QFile copy(target);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), fixture(24, 1, { { G, G } }).bytes());
-    QFile kept(source);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), original);
+    EXPECT_EQ(test::readFileBytes(target), fixture(24, 1, { { G, G } }).bytes());
+    EXPECT_EQ(test::readFileBytes(source), original);
     EXPECT_EQ(replaced, (std::vector<ReplacedColour> { { Stray, Grass, 1 } }));
 }
 
 TEST(WriteRepairedCopyTest, ARefusalNamesTheFileAndWritesNothing)
 {
-    QTemporaryDir dir;
-    const QString source = test::writeFile(dir, "altitude.bmp", rle8().bytes());
-    const QString target = dir.filePath("altitude-fixed.bmp");
+    const test::TestFolder dir;
+    const std::filesystem::path source = test::writeFile(dir, "altitude.bmp", rle8().bytes());
+    const std::filesystem::path target = dir / "altitude-fixed.bmp";
 
     try {
         writeRepairedCopy(source, target, replacingOne(Stray, Grass));
         FAIL() << "repaired";
     } catch (const RepairError &error) {
-        EXPECT_EQ(
-            std::string(error.what()).rfind("Cannot repair " + source.toStdString() + ": ", 0), 0u)
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot repair " + source.string() + ": ", 0), 0u)
             << error.what();
     }
-    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST(WriteRepairedCopyTest, AnUnreadableSourceIsNamedAndNothingIsWritten)
 {
-    QTemporaryDir dir;
-    const QString target = dir.filePath("fixed.bmp");
-    for (const QString &source : { dir.filePath("missing.bmp"), dir.path() }) {
+    const test::TestFolder dir;
+    const std::filesystem::path target = dir / "fixed.bmp";
+    for (const std::filesystem::path &source : { dir / "missing.bmp", dir.path() }) {
         try {
             writeRepairedCopy(source, target, replacingOne(Stray, Grass));
-            ADD_FAILURE() << "repaired " << source.toStdString();
+            ADD_FAILURE() << "repaired " << source;
         } catch (const RepairError &error) {
             EXPECT_EQ(
-                std::string(error.what()).rfind("Cannot read " + source.toStdString() + ": ", 0),
-                0u)
+                std::string(error.what()).rfind("Cannot read " + source.string() + ": ", 0), 0u)
                 << error.what();
         }
     }
-    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 } // namespace

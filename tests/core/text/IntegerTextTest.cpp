@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Overflow, ParseInvalid,
 
 TEST(StrToIntTest, ConvertsOrNamesTheText)
 {
-    EXPECT_EQ(StrToInt(QStringLiteral(" -$10")), -16);
+    EXPECT_EQ(StrToInt(std::string(" -$10")), -16);
     try {
-        StrToInt(QStringLiteral("12 "));
+        StrToInt(std::string("12 "));
         FAIL() << "no ConversionError";
     } catch (const ConversionError &e) {
         EXPECT_STREQ(e.what(), "'12 ' is not a valid integer value");
     }
-    EXPECT_THROW(StrToInt(QString()), ConversionError);
+    EXPECT_THROW(StrToInt(std::string()), ConversionError);
     EXPECT_EQ(StrToInt("$FF"), 255);
     EXPECT_THROW(StrToInt(""), ConversionError);
 }
@@ -83,7 +83,7 @@ TEST(StrToIntTest, ConvertsOrNamesTheText)
 TEST(StrToIntTest, NonAsciiDigitsAreRefused)
 {
     // A full-width digit one must not read as 1.
-    EXPECT_THROW(StrToInt(QString::fromUtf8("\xEF\xBC\x91")), ConversionError);
+    EXPECT_THROW(StrToInt(std::string("\xEF\xBC\x91")), ConversionError);
 }
 
 struct ColourCase

@@ -1,6 +1,9 @@
-#include "bitmap/BmpPicture.h"
+#include "viewer/BmpPicture.h"
 #include "BmpTestSupport.h"
+#include "TestFolder.h"
 #include "bitmap/BmpImage.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +24,11 @@ struct PictureCase
 
 const std::vector<std::int32_t> fourColours { 0x0000FF, 0x00FF00, 0x123456, 0xFFFFFF };
 
-QByteArray rle(std::initializer_list<int> bytes)
+std::string rle(std::initializer_list<int> bytes)
 {
-    QByteArray out;
+    std::string out;
     for (const int b : bytes)
-        out.append(char(b));
+        out.push_back(char(b));
     return out;
 }
 
@@ -127,7 +130,7 @@ void PrintTo(const PictureCase &c, std::ostream *os)
 class BmpPictureTest : public ::testing::TestWithParam<PictureCase>
 {
 protected:
-    QTemporaryDir m_dir;
+    test::TestFolder m_dir;
 };
 
 TEST_P(BmpPictureTest, HoldsExactlyThePixelsTheCheckReads)

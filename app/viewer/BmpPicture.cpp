@@ -1,4 +1,4 @@
-#include "bitmap/BmpPicture.h"
+#include "viewer/BmpPicture.h"
 
 #include "bitmap/BmpImage.h"
 #include "memory/LargeBlock.h"
@@ -70,6 +70,13 @@ QImage colourPicture(const BmpImage &bitmap)
 }
 
 } // namespace
+
+BmpPixelRows pixelRowsOf(const QImage &image, const QList<QRgb> &palette)
+{
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    return { indexed ? BmpPixelRows::Layout::Indexed8 : BmpPixelRows::Layout::Argb32, image.width(),
+        image.height(), image.constBits(), image.bytesPerLine(), palette };
+}
 
 QImage pictureOf(const BmpImage &bitmap)
 {

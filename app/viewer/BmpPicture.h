@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmap/BmpWriter.h"
 #include "colour/ColourValue.h"
 
 #include <QImage>
@@ -17,6 +18,12 @@ class BmpImage;
  * memory for the picture.
  */
 QImage pictureOf(const BmpImage &bitmap);
+
+/**
+ * The rows of image, a Format_Indexed8 or Format_RGB32 or Format_ARGB32 picture, as they lie
+ * in its memory, for writeBmp; palette is its colour table and must outlive the rows.
+ */
+BmpPixelRows pixelRowsOf(const QImage &image, const QList<QRgb> &palette);
 
 /** The opaque colour of a colour value 0x00BBGGRR. */
 constexpr QRgb rgbOfColourValue(std::int32_t colourValue)

@@ -1,4 +1,6 @@
-#include "files/PathBytes.h"
+#include "support/PathText.h"
+
+#include <QByteArray>
 
 namespace mapvet {
 
@@ -55,75 +57,66 @@ qsizetype validSequence(QByteArrayView bytes, qsizetype at, char32_t &codePoint)
     return length;
 }
 
-void appendEscape(QString &text, const char *form, uint value)
+#ifndef _WIN32
+QString textFromBytes(QByteArrayView bytes)
 {
-    text += QString::asprintf(form, value);
-}
-
-} // namespace
-
-QString pathFromBytes(QByteArrayView bytes)
-{
-    QString path;
-    path.reserve(bytes.size());
+    QString text;
+    text.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
         char32_t codePoint = 0;
         if (const qsizetype length = validSequence(bytes, at, codePoint)) {
             const char32_t one[] = { codePoint };
-            path += QString::fromUcs4(one, 1);
+            text += QString::fromUcs4(one, 1);
             at += length;
         } else {
-            path += QChar(char16_t(KeptByteBase + static_cast<unsigned char>(bytes[at])));
+            text += QChar(char16_t(KeptByteBase + static_cast<unsigned char>(bytes[at])));
             ++at;
         }
     }
-    return path;
+    return text;
 }
 
-QByteArray pathBytes(const QString &path)
+std::string bytesFromText(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(path.size());
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
     qsizetype runStart = 0;
     const auto flushRun = [&](qsizetype end) {
-        bytes += QStringView(path).sliced(runStart, end - runStart).toUtf8();
+        bytes += QStringView(text).sliced(runStart, end - runStart).toUtf8().toStdString();
     };
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t unit = path[i].unicode();
-        const bool paired = i > 0 && QChar::isHighSurrogate(path[i - 1].unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const bool paired = i > 0 && QChar::isHighSurrogate(text[i - 1].unicode());
         if (isKeptByte(unit) && !paired) {
             flushRun(i);
             bytes += char(unit - KeptByteBase);
             runStart = i + 1;
         }
     }
-    flushRun(path.size());
+    flushRun(text.size());
     return bytes;
 }
+#endif
 
-QString shownPath(const QString &path)
+} // namespace
+
+std::filesystem::path pathFromText(const QString &text)
 {
-    QString shown;
-    shown.reserve(path.size());
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path[i].unicode();
-        const bool paired = i > 0 && QChar::isHighSurrogate(path[i - 1].unicode());
-        if (c == u'\n')
-            shown += QLatin1String("\\n");
-        else if (c == u'\r')
-            shown += QLatin1String("\\r");
-        else if (c == u'\t')
-            shown += QLatin1String("\\t");
-        else if (c < 0x20 || c == 0x7F)
-            appendEscape(shown, "\\x%02x", c);
-        else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029)
-            appendEscape(shown, "\\u%04x", c);
-        else if (isKeptByte(c) && !paired)
-            appendEscape(shown, "\\x%02x", uint(c - KeptByteBase));
-        else
-            shown += QChar(c);
-    }
-    return shown;
+#ifdef _WIN32
+    return std::filesystem::path(text.toStdWString());
+#else
+    return std::filesystem::path(bytesFromText(text));
+#endif
+}
+
+QString textFromPath(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    const std::string &bytes = path.native();
+    return textFromBytes(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+#endif
 }
 
 } // namespace mapvet
