@@ -193,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE int mv_log_chunk(int list, int first)
     for (;;) {
         text.resize(capacity);
         char *out = text.data();
-        const qsizetype next = lines.writeLines(first, out, text.data() + text.size(), "\r\n");
+        const std::ptrdiff_t next = lines.writeLines(first, out, text.data() + text.size(), "\r\n");
         if (next > first || next >= lines.lineCount()) {
             text.resize(static_cast<std::size_t>(out - text.data()));
             return static_cast<int>(next);

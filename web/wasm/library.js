@@ -18,7 +18,8 @@ mergeInto(LibraryManager.library, {
     return Module.host.cancelRequested() ? 1 : 0;
   },
   mv_host_yield: function () {
-    if (!Module.host.wantsYield()) return;
+    // A rewinding check calls here again to resume: it must reach handleSleep once more.
+    if (Asyncify.state === Asyncify.State.Normal && !Module.host.wantsYield()) return;
     return Asyncify.handleSleep(function (wakeUp) {
       Module.host.yieldNow().then(function () { wakeUp(); });
     });
