@@ -27,19 +27,20 @@ function nextTask() {
 class Engine {
   constructor(module) {
     this.module = module;
-    this.cancelled = false;
     this.mounted = false;
     this.decoder = new TextDecoder();
   }
 
-  /** Runs a check; events: started(), message(text), progress({position, unmatched, critical}). */
+  /**
+   * Runs a check; events: cancelRequested() → boolean, started(), message(text),
+   * progress({position, unmatched, critical}).
+   */
   async check(request, events) {
     const module = this.module;
     const paths = this.mount(request);
     const started = performance.now();
     let lastYield = started;
     let resultsReplaced = false;
-    this.cancelled = false;
     module.host = {
       started: () => {
         resultsReplaced = true;
@@ -51,7 +52,7 @@ class Engine {
         unmatched: this.lineCount('unmatched'),
         critical: this.lineCount('critical'),
       }),
-      cancelRequested: () => this.cancelled,
+      cancelRequested: events.cancelRequested,
       wantsYield: () => performance.now() - lastYield >= YieldInterval,
       yieldNow: async () => {
         await nextTask();
@@ -71,10 +72,6 @@ class Engine {
       critical: this.lineCount('critical'),
       points: module._mv_point_count(),
     };
-  }
-
-  cancel() {
-    this.cancelled = true;
   }
 
   /** Puts the four files under /input, each bitmap in a folder of its own, named as picked. */

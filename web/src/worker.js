@@ -6,6 +6,8 @@ import { loadEngine } from './engine.js';
 
 let engine = null;
 let running = false;
+/** Set by "cancel", cleared by the next "check" as it arrives, before the run gets going. */
+let cancelRequested = false;
 
 const enginePromise = loadEngine().then((loaded) => {
   engine = loaded;
@@ -20,9 +22,11 @@ const requests = {
   async check(message) {
     if (running) return;
     running = true;
+    cancelRequested = false;
     try {
       await enginePromise;
       const end = await engine.check({ ...message, ...message.files }, {
+        cancelRequested: () => cancelRequested,
         started: () => postMessage({ type: 'started' }),
         message: (text) => postMessage({ type: 'message', message: text }),
         progress: (progress) => postMessage({ type: 'progress', ...progress }),
@@ -37,7 +41,7 @@ const requests = {
   },
 
   cancel() {
-    engine?.cancel();
+    cancelRequested = true;
   },
 
   lines({ id, list, first, count }) {

@@ -129,29 +129,41 @@ describe('check in the page', () => {
     const big = path.join(folder, 'big');
     await mkdir(big);
     const undefinedColour = () => [1, 2, 3];
-    await writeFile(path.join(big, 'terrain.bmp'), bmp24(2048, 2048, undefinedColour));
-    await writeFile(path.join(big, 'altitude.bmp'), bmp24(2048, 2048, undefinedColour));
+    await writeFile(path.join(big, 'terrain.bmp'), bmp24(3000, 3000, undefinedColour));
+    await writeFile(path.join(big, 'altitude.bmp'), bmp24(3000, 3000, undefinedColour));
     const page = await openPage(browser, server.url);
     await pickFiles(page, {
       altitude: path.join(big, 'altitude.bmp'),
       terrain: path.join(big, 'terrain.bmp'),
       definitions: [path.join(Examples, 'Altitude.xml'), path.join(Examples, 'Terrain.xml')],
     });
-    await setRectangle(page, { x1: 0, y1: 0, x2: 2047, y2: 2047 });
-    await page.click('#check');
-    await page.waitForFunction(() => document.getElementById('progress').value > 0);
-    await page.click('#cancel');
-    assert.equal(await page.$eval('#cancel', (button) => button.disabled), true);
+    await setRectangle(page, { x1: 0, y1: 0, x2: 2999, y2: 2999 });
+    // Cancel is clicked in the page as soon as the first row shows, with no round trip.
+    const disabledByClick = await page.evaluate(() => new Promise((resolve) => {
+      const progress = document.getElementById('progress');
+      const cancel = document.getElementById('cancel');
+      const observer = new MutationObserver(() => {
+        if (progress.value === 0) return;
+        observer.disconnect();
+        cancel.click();
+        resolve(cancel.disabled);
+      });
+      observer.observe(progress, { attributes: true });
+      document.getElementById('check').click();
+    }));
+    assert.equal(disabledByClick, true, 'one run takes one cancel');
     await page.waitForFunction(() => !document.getElementById('check').hidden);
     const status = await page.$eval('#status', (element) => element.textContent);
     const match = /^Cancelled after (\d+) pixels in [\d.]+ s: (\d+) critical lines$/.exec(status);
     assert.ok(match, status);
-    assert.ok(Number(match[1]) < 2048 * 2048 && Number(match[1]) % 2048 === 0, status);
+    assert.ok(Number(match[1]) < 3000 * 3000 && Number(match[1]) % 3000 === 0, status);
     assert.equal(Number(match[2]), Number(match[1]));
     // The page stayed responsive: the list shows the lines reached.
     await page.focus('#critical-list');
     await page.keyboard.press('End');
     await page.waitForFunction(() => document.querySelector('#critical-list [aria-selected="true"]')?.textContent.endsWith('(1,2,3 ???)'));
+    await checkDemoMap(page);
+    assert.match(await page.$eval('#status', (element) => element.textContent), /^76800 pixels checked in /);
     await page.close();
   });
 
