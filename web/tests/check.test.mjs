@@ -92,7 +92,7 @@ describe('check in the page', () => {
       { name: 'demo, outside the bitmap', maps: Examples, rect: [-1, 5, 1, 6], options: [] },
       { name: 'demo, hexadecimal corners', maps: Examples, rect: ['$10', 0, '0x1F', 20], options: ['checkGroups'] },
       { name: 'mixed colours', maps: mixed, rect: [0, 0, 60, 46], options: ['checkGroups'] },
-      { name: 'mixed, X1 after X2', maps: mixed, rect: [30, 0, 10, 46], options: ['checkGroups'] },
+      { name: 'mixed, a band of rows', maps: mixed, rect: [5, 10, 50, 12], options: ['checkGroups', 'rockAsMountain'] },
     ];
     const page = await openPage(browser, server.url);
     for (const [index, { name, maps, rect, options }] of cases.entries()) {
