@@ -23,9 +23,11 @@ const Maps = {
 /** Processor time (user + system, seconds) of the native checker on a map. */
 async function nativeSeconds(folder, out) {
   const script = 'TIMEFORMAT="%3U %3S"; { time "$@" >/dev/null 2>&1; } 2>&1';
+  // Exit status 1 says that pixels were reported: the time is printed all the same.
   const { stdout } = await promisify(execFile)('bash', ['-c', script, 'time', Checker,
     '--terrain', path.join(folder, 'terrain.bmp'), '--altitude', path.join(folder, 'altitude.bmp'),
-    '--definitions', Examples, '--preset', '0', '--quiet', '--out', out]);
+    '--definitions', Examples, '--preset', '0', '--quiet', '--out', out])
+    .catch((error) => (error.code === 1 ? error : Promise.reject(error)));
   const [user, system] = stdout.trim().split(/\s+/).map(Number);
   return user + system;
 }
