@@ -288,8 +288,8 @@ EMSCRIPTEN_KEEPALIVE void mv_release_picture()
  * the status line naming both ("x, y    terrain R,G,B name    altitude R,G,B name"), the
  * bitmaps called by the given words, one per line.
  */
-EMSCRIPTEN_KEEPALIVE const char *mv_pixel(int x, int y, const char *terrainLabel,
-    const char *altitudeLabel)
+EMSCRIPTEN_KEEPALIVE const char *mv_pixel(
+    int x, int y, const char *terrainLabel, const char *altitudeLabel)
 {
     Engine &e = engine();
     e.probe.setLabels({ terrainLabel, altitudeLabel });
