@@ -1,0 +1,89 @@
+// Prints the browser edition's figures on the largest map (7168 × 4096), clean and all
+// critical: the check in the page against the native checker's processor time, against the
+// time the page takes only to read the two files, and the all-critical run's lines and log.
+//   node web/tests/benchmark.mjs      (needs build-web/site and build/mapvet-check)
+
+import { execFile } from 'node:child_process';
+import { mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { bmp24 } from './bmp.mjs';
+import { Examples, pickFiles, runCheck } from './demo.mjs';
+import { Root, launchBrowser, openPage, startServer, takeMessage, waitForDownload } from './harness.mjs';
+
+const Checker = process.env.MAPVET_CHECK ?? path.join(Root, 'build/mapvet-check');
+const Width = 7168;
+const Height = 4096;
+const Maps = {
+  clean: { terrain: [0, 160, 0], altitude: [160, 128, 64] },
+  'all critical': { terrain: [1, 2, 3], altitude: [1, 2, 3] },
+};
+
+/** Processor time (user + system, seconds) of the native checker on a map. */
+async function nativeSeconds(folder, out) {
+  const script = 'TIMEFORMAT="%3U %3S"; { time "$@" >/dev/null 2>&1; } 2>&1';
+  // Exit status 1 says that pixels were reported: the time is printed all the same.
+  const { stdout } = await promisify(execFile)('bash', ['-c', script, 'time', Checker,
+    '--terrain', path.join(folder, 'terrain.bmp'), '--altitude', path.join(folder, 'altitude.bmp'),
+    '--definitions', Examples, '--preset', '0', '--quiet', '--out', out])
+    .catch((error) => (error.code === 1 ? error : Promise.reject(error)));
+  const [user, system] = stdout.trim().split(/\s+/).map(Number);
+  return user + system;
+}
+
+const folder = await mkdtemp(path.join(tmpdir(), 'mapvet-benchmark-'));
+const server = await startServer();
+const browser = await launchBrowser();
+try {
+  const session = await browser.target().createCDPSession();
+  for (const [name, colours] of Object.entries(Maps)) {
+    const maps = path.join(folder, name.replace(' ', '-'));
+    await mkdir(maps);
+    await writeFile(path.join(maps, 'terrain.bmp'), bmp24(Width, Height, () => colours.terrain));
+    await writeFile(path.join(maps, 'altitude.bmp'), bmp24(Width, Height, () => colours.altitude));
+
+    const page = await openPage(browser, server.url);
+    await pickFiles(page, {
+      altitude: path.join(maps, 'altitude.bmp'),
+      terrain: path.join(maps, 'terrain.bmp'),
+      definitions: [path.join(Examples, 'Altitude.xml'), path.join(Examples, 'Terrain.xml')],
+    });
+    const readSeconds = await page.evaluate(async () => {
+      const started = performance.now();
+      await Promise.all(['#altitude-file', '#terrain-file']
+        .map((id) => document.querySelector(id).files[0].arrayBuffer()));
+      return (performance.now() - started) / 1000;
+    });
+    await page.select('#map-size', '0');
+    const started = Date.now();
+    await runCheck(page, 900_000);
+    const pageSeconds = (Date.now() - started) / 1000;
+    const status = await page.$eval('#status', (element) => element.textContent);
+    const native = await nativeSeconds(maps, folder);
+
+    console.log(`${name} map ${Width} x ${Height}: ${status}`);
+    console.log(`  page, "Check bitmaps" to the result: ${pageSeconds.toFixed(2)} s;`
+      + ` reading the two files: ${readSeconds.toFixed(2)} s (ratio ${(pageSeconds / readSeconds).toFixed(2)})`);
+    console.log(`  native checker's processor time: ${native.toFixed(2)} s`
+      + ` (page's check / native: ${(pageSeconds / native).toFixed(2)})`);
+
+    if (name === 'all critical') {
+      const downloads = path.join(folder, 'downloads');
+      await mkdir(downloads);
+      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      const saveStarted = Date.now();
+      await page.click('#save-log');
+      await takeMessage(page);
+      const size = (await stat(await waitForDownload(downloads, 'critical_log.txt', 600_000))).size;
+      console.log(`  "Save log": critical_log.txt of ${(size / 1e9).toFixed(2)} GB in`
+        + ` ${((Date.now() - saveStarted) / 1000).toFixed(1)} s`);
+    }
+    await page.close();
+    await rm(maps, { recursive: true });
+  }
+} finally {
+  await browser.close();
+  await server.stop();
+  await rm(folder, { recursive: true, force: true });
+}
