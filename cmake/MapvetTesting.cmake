@@ -1,5 +1,15 @@
 include(GoogleTest)
 
+# A cross build's tests run in an emulator (wine): their cases are listed when the tests run,
+# not while building, and the first start of the emulator may take a while.
+if(CMAKE_CROSSCOMPILING)
+  set(MAPVET_DISCOVERY_MODE PRE_TEST)
+  set(MAPVET_DISCOVERY_TIMEOUT 300)
+else()
+  set(MAPVET_DISCOVERY_MODE POST_BUILD)
+  set(MAPVET_DISCOVERY_TIMEOUT 60)
+endif()
+
 # Where the tests find their material. The shared conformance suite lies beside the
 # checkout and may be absent; tests that need it skip themselves then.
 set(MAPVET_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "Shared test material")
@@ -23,7 +33,8 @@ function(mapvet_add_gtest name)
   _mapvet_test_definitions(${name})
   # Without the parameters' printed values in the names, which for a table row would be its
   # raw bytes (addresses among them): each case keeps one name from build to build.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS core
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${MAPVET_DISCOVERY_TIMEOUT}
+    DISCOVERY_MODE ${MAPVET_DISCOVERY_MODE} NO_PRETTY_VALUES PROPERTIES LABELS core
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -6,6 +6,11 @@
 #                          through ctest in build-web/wasm
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/require-packages.sh"
+# Debian's Emscripten and Chromium; node and npm from Debian unless a node is installed already.
+require_packages cmake ninja-build dpkg-dev python3 emscripten chromium
+command -v node >/dev/null || require_packages nodejs
+command -v npm >/dev/null || require_packages npm
 out="$root/build-web"
 site="$out/site"
 port="${MAPVET_WEB_PORT:-8080}"

@@ -261,9 +261,26 @@ int fileType(const File &file, FileType &type)
     }
 }
 
+namespace {
+
+/**
+ * Windows refuses to put a file in a folder's place, or to delete a folder as a file, with
+ * "access denied"; the reason a person can act on, as POSIX systems give it, is the folder.
+ */
+int folderAware(int error, const std::filesystem::path &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return error == EACCES && folder ? EISDIR : error;
+}
+
+} // namespace
+
 int replaceFile(const std::filesystem::path &from, const std::filesystem::path &to)
 {
-    return resultOf(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
+    return folderAware(
+        resultOf(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)), to);
 }
 
 int linkFile(const std::filesystem::path &existing, const std::filesystem::path &newName)
@@ -273,7 +290,7 @@ int linkFile(const std::filesystem::path &existing, const std::filesystem::path 
 
 int removeFile(const std::filesystem::path &path)
 {
-    return resultOf(::DeleteFileW(path.c_str()));
+    return folderAware(resultOf(::DeleteFileW(path.c_str())), path);
 }
 
 int removeFileHeld(const std::filesystem::path &path, File &held, std::int64_t &bytes)

@@ -49,6 +49,17 @@ private:
     std::filesystem::path m_path;
 };
 
+/**
+ * Makes link a symbolic link to target; false where the system makes none (wine, Windows
+ * without the right to): tests of links skip themselves there.
+ */
+inline bool makeSymbolicLink(const std::filesystem::path &target, const std::filesystem::path &link)
+{
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
 /** The bytes of the file at path, or "<missing>" when it cannot be read. */
 inline std::string readFileBytes(const std::filesystem::path &path)
 {

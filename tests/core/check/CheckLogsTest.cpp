@@ -135,13 +135,14 @@ protected:
 
 TEST_F(CheckLogsTest, NamesTheFilesInTheFolderWithoutLeadingZeros)
 {
-    const std::string folder = dir.path().string() + '/';
-    EXPECT_EQ(logs.folder().string(), folder);
-    EXPECT_EQ(CheckLogs(folder).folder().string(), folder);
-    EXPECT_EQ(logs.tempLogPath(1).string(), folder + "temp_log1.txt");
-    EXPECT_EQ(logs.tempLogPath(10).string(), folder + "temp_log10.txt");
-    EXPECT_EQ(logs.unmatchedLogPath().string(), folder + "unmatched_log.txt");
-    EXPECT_EQ(logs.criticalLogPath().string(), folder + "critical_log.txt");
+    // Compared as paths: Windows writes the folder's separators its own way.
+    const fs::path folder = dir.path().string() + '/';
+    EXPECT_EQ(logs.folder(), folder);
+    EXPECT_EQ(CheckLogs(folder).folder(), folder);
+    EXPECT_EQ(logs.tempLogPath(1), folder / "temp_log1.txt");
+    EXPECT_EQ(logs.tempLogPath(10), folder / "temp_log10.txt");
+    EXPECT_EQ(logs.unmatchedLogPath(), folder / "unmatched_log.txt");
+    EXPECT_EQ(logs.criticalLogPath(), folder / "critical_log.txt");
     EXPECT_EQ(logs.spillThreshold(), 50'000);
 }
 
@@ -416,7 +417,8 @@ TEST_P(LinkAtTheLogsNameTest, ReplacesTheLinkAndLeavesItsTarget)
     const fs::path target = elsewhere / "precious.txt";
     writeFileBytes(target, "precious\r\n");
     const fs::path log = GetParam().logPath(logs);
-    fs::create_symlink(target, log);
+    if (!makeSymbolicLink(target, log))
+        GTEST_SKIP() << "this system makes no symbolic links";
     logs.setSpillThreshold(1);
     addReports(1, 0);
 
@@ -763,7 +765,8 @@ TEST_F(LogsClaimTest, TakingTheFolderRemovesWhatEndedChecksLeft)
     }
     TestFolder elsewhere;
     writeFileBytes(elsewhere / "target", "kept");
-    fs::create_symlink(elsewhere / "target", dir / ".unmatched_log.txt.link.new");
+    if (!makeSymbolicLink(elsewhere / "target", dir / ".unmatched_log.txt.link.new"))
+        GTEST_SKIP() << "this system makes no symbolic links";
 
     logs.saveCriticalLog(list);
     logs.releaseFolder();

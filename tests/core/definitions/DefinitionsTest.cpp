@@ -82,8 +82,15 @@ protected:
 
     void writeAltitude(const std::string &bytes) { writeFile(altitudePath(), bytes); }
     void writeTerrain(const std::string &bytes) { writeFile(terrainPath(), bytes); }
-    std::filesystem::path altitudePath() const { return dir / AltitudeFileName; }
-    std::filesystem::path terrainPath() const { return dir / TerrainFileName; }
+    // The paths as the program forms them, whose text its messages show.
+    std::filesystem::path altitudePath() const
+    {
+        return definitionsFilePath(dir.path(), AltitudeFileName);
+    }
+    std::filesystem::path terrainPath() const
+    {
+        return definitionsFilePath(dir.path(), TerrainFileName);
+    }
 
     void load()
     {
@@ -479,6 +486,16 @@ class FileLookup : public testing::TestWithParam<FileLookupCase>
 {
 };
 
+/** Whether the file system in folder tells names apart that differ only in letter case. */
+bool namesDifferInLetterCase(const std::filesystem::path &folder)
+{
+    const std::filesystem::path probe = folder / "letter-case-probe";
+    writeFile(probe, "");
+    const bool differ = !std::filesystem::exists(folder / "LETTER-CASE-PROBE");
+    std::filesystem::remove(probe);
+    return differ;
+}
+
 TEST_P(FileLookup, FindsTheNameInAnyLetterCaseOnlyWhenItIsClear)
 {
     const test::TestFolder dir;
@@ -488,6 +505,9 @@ TEST_P(FileLookup, FindsTheNameInAnyLetterCaseOnlyWhenItIsClear)
     for (const std::string &folder : c.folders)
         ASSERT_TRUE(std::filesystem::create_directory(dir / folder));
 
+    const bool aboutLetterCase = c.found ? std::string(c.found) != c.wanted : c.named.size() > 1;
+    if (aboutLetterCase && !namesDifferInLetterCase(dir.path()))
+        GTEST_SKIP() << "this file system takes names in any letter case as one";
     const DefinitionsFileLookup lookup = findDefinitionsFile(dir.path(), c.wanted);
 
     EXPECT_EQ(lookup.found(), c.found != nullptr) << lookup.reason;
@@ -537,6 +557,8 @@ TEST(DefinitionsFolderTest, TwoNamesForOneFileAreAnErrorNamingBoth)
     const test::TestFolder dir;
     writeFile(dir / "Altitude.xml", document(""));
     writeFile(dir / "terrain.xml", document(""));
+    if (!namesDifferInLetterCase(dir.path()))
+        GTEST_SKIP() << "this file system takes names in any letter case as one";
     writeFile(dir / "TERRAIN.XML", document(""));
     FakeHost host;
     host.folders.push_back(dir.path());

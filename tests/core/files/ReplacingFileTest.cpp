@@ -70,7 +70,8 @@ TEST_F(ReplacingFileTest, ALinkIsReplacedAndItsTargetLeftAlone)
     const std::filesystem::path target = pathOf("precious.txt");
     const std::filesystem::path link = pathOf("critical_log.txt");
     ASSERT_TRUE(writeFileBytes(target, "keep me"));
-    ASSERT_TRUE((std::filesystem::create_symlink(target, link), true));
+    if (!makeSymbolicLink(target, link))
+        GTEST_SKIP() << "this system makes no symbolic links";
 
     ReplacingFile file(link);
     file.open();
@@ -129,7 +130,8 @@ TEST_P(ReplacingPairTest, ReplacesBothOrNeither)
         ASSERT_TRUE(writeFileBytes(first, "old first\r\n"));
     } else if (firstHolds == "link") {
         ASSERT_TRUE(writeFileBytes(target, "old first\r\n"));
-        ASSERT_TRUE((std::filesystem::create_symlink(target, first), true));
+        if (!makeSymbolicLink(target, first))
+            GTEST_SKIP() << "this system makes no symbolic links";
     }
     if (c.secondCanBeReplaced) {
         ASSERT_TRUE(writeFileBytes(second, "old second\r\n"));
@@ -233,7 +235,8 @@ TEST_P(DeferredRemovalTest, RemovesTheNameAtOnce)
         ASSERT_TRUE(writeFileBytes(path, "x"));
         std::filesystem::resize_file(path, std::uintmax_t(DeferredRemoval::LargeBytes));
     } else if (kind == "link") {
-        ASSERT_TRUE((std::filesystem::create_symlink(target, path), true));
+        if (!makeSymbolicLink(target, path))
+            GTEST_SKIP() << "this system makes no symbolic links";
     } else if (kind == "folder") {
         ASSERT_TRUE(std::filesystem::create_directory(path));
     }
