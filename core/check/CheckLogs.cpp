@@ -5,12 +5,12 @@
 #include "files/DeferredRemoval.h"
 #include "files/FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -60,12 +60,34 @@ bool keepsFilesOut(int error)
     }
 }
 
-/** The name of a file a check ended by force left in a logs folder. */
-bool isLeftoverName(const std::string &name)
+/** Whether every character of text is one of those accepts takes, and there is one at least. */
+template <typename Accepts> bool allOf(std::string_view text, Accepts accepts)
 {
-    static const std::regex leftover(
-        R"(^\.(critical_log|unmatched_log|unmatched_log-rest|temp_log[0-9]+)\.txt\.[0-9a-z]+\.(new|old)$)");
-    return std::regex_match(name, leftover);
+    return !text.empty() && std::all_of(text.begin(), text.end(), accepts);
+}
+
+/**
+ * The name of a file a check ended by force left in a logs folder:
+ * ".<log>.txt.<random>.new" or ".old", <log> being critical_log, unmatched_log,
+ * unmatched_log-rest or temp_logN.
+ */
+bool isLeftoverName(std::string_view name)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto digitOrLetter = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z'); };
+    if (!name.starts_with('.') || !(name.ends_with(".new") || name.ends_with(".old")))
+        return false;
+    name = name.substr(1, name.size() - 5);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || !allOf(name.substr(dot + 1), digitOrLetter))
+        return false;
+    name = name.substr(0, dot);
+    if (!name.ends_with(".txt"))
+        return false;
+    name.remove_suffix(4);
+    if (name == "critical_log" || name == "unmatched_log" || name == "unmatched_log-rest")
+        return true;
+    return name.starts_with("temp_log") && allOf(name.substr(8), digit);
 }
 
 /** Whether every line break of the whole lines in bytes is CR LF, as a log writes them. */
