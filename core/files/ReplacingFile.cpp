@@ -4,6 +4,7 @@
 #include "files/SignalCleanup.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -19,9 +20,10 @@ std::string randomBase36()
     std::uint64_t value = generator();
     std::string digits;
     do {
-        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]);
+        digits.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]);
         value /= 36;
     } while (value != 0);
+    std::reverse(digits.begin(), digits.end());
     return digits;
 }
 
@@ -31,7 +33,12 @@ std::filesystem::path hiddenNameBeside(const std::filesystem::path &path, const 
 {
     std::filesystem::path name = ".";
     name += path.filename();
-    name += "." + randomBase36() + "." + suffix;
+    // Appended piece by piece: GCC 12 sees a false overlap in a chain of string additions.
+    std::string tail = ".";
+    tail += randomBase36();
+    tail += '.';
+    tail += suffix;
+    name += tail;
     return path.parent_path() / name;
 }
 
