@@ -3,8 +3,8 @@
 #include "files/FileAccess.h"
 #include "files/SignalCleanup.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <random>
 #include <string>
 #include <utility>
