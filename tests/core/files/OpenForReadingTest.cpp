@@ -44,28 +44,29 @@ TEST_P(OpenForReadingTest, OpensOnlyARegularFileAndNeverWaits)
     EXPECT_EQ(file.isOpen(), GetParam().reason.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenForReadingTest,
-    ::testing::Values(
-        ReadingCase { "RegularFile",
-            [](const std::filesystem::path &path) { return writeFileBytes(path, "bytes"); }, "" },
-        ReadingCase { "Folder",
-            [](const std::filesystem::path &path) {
-                return std::filesystem::create_directory(path);
-            },
-            "not a regular file (a folder)" },
+// The cases as a table of their own: a directive may not stand within a macro's arguments.
+const ReadingCase ReadingCases[] = {
+    ReadingCase { "RegularFile",
+        [](const std::filesystem::path &path) { return writeFileBytes(path, "bytes"); }, "" },
+    ReadingCase { "Folder",
+        [](const std::filesystem::path &path) { return std::filesystem::create_directory(path); },
+        "not a regular file (a folder)" },
 #ifndef _WIN32
-        ReadingCase { "NamedPipe",
-            [](const std::filesystem::path &path) { return ::mkfifo(path.c_str(), 0600) == 0; },
-            "not a regular file (a named pipe)" },
-        ReadingCase { "Device",
-            [](const std::filesystem::path &path) {
-                std::filesystem::create_symlink("/dev/null", path);
-                return true;
-            },
-            "not a regular file (a device)" },
+    ReadingCase { "NamedPipe",
+        [](const std::filesystem::path &path) { return ::mkfifo(path.c_str(), 0600) == 0; },
+        "not a regular file (a named pipe)" },
+    ReadingCase { "Device",
+        [](const std::filesystem::path &path) {
+            std::filesystem::create_symlink("/dev/null", path);
+            return true;
+        },
+        "not a regular file (a device)" },
 #endif
-        ReadingCase { "Missing", [](const std::filesystem::path &) { return true; },
-            "No such file or directory" }),
+    ReadingCase { "Missing", [](const std::filesystem::path &) { return true; },
+        "No such file or directory" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenForReadingTest, ::testing::ValuesIn(ReadingCases),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OpenForReading, ReadsAndSeeksAsAnyOpenFile)
