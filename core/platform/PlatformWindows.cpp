@@ -127,35 +127,6 @@ FileType typeOfAttributes(DWORD attributes)
 
 } // namespace
 
-std::string errorText(int error)
-{
-    return std::strerror(error);
-}
-
-File::~File()
-{
-    close();
-}
-
-File::File(File &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, Closed))
-{
-}
-
-File &File::operator=(File &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = std::exchange(other.m_handle, Closed);
-    }
-    return *this;
-}
-
-void File::setHandle(std::intptr_t handle)
-{
-    m_handle = handle;
-}
-
 int File::read(void *into, std::size_t size, std::size_t &got)
 {
     got = 0;

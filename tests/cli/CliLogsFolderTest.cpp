@@ -11,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,23 +104,20 @@ protected:
         return nullptr;
     }
 
-    Names entries() const
-    {
-        Names names;
-        for (const auto &entry : std::filesystem::directory_iterator(out.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    Names entries() const { return mapvet::test::namesIn(out.path()); }
 
     /** The hidden new files of logs being written. */
     Names newFiles() const
     {
-        static const std::regex newLog(R"(\..*_log\.txt\..*\.new)");
+        // ".<log>_log.txt.<anything>.new"
+        const auto isNewLog = [](const std::string &name) {
+            const std::size_t log = name.find("_log.txt.", 1);
+            return name.starts_with('.') && name.ends_with(".new") && log != std::string::npos
+                && log + 9 <= name.size() - 4;
+        };
         Names names;
         for (const std::string &name : entries()) {
-            if (std::regex_match(name, newLog)
-                && std::filesystem::is_regular_file(out.path() / name))
+            if (isNewLog(name) && std::filesystem::is_regular_file(out.path() / name))
                 names.push_back(name);
         }
         return names;

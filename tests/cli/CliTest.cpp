@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,11 +114,7 @@ std::string shown(fs::path path)
 /** Everything in folder, hidden files included, by name. */
 Names entriesOf(const fs::path &folder)
 {
-    Names names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return mapvet::test::namesIn(folder);
 }
 
 /** The JSON text parsed, or a discarded value when it is no JSON. */
@@ -461,11 +457,18 @@ TEST_F(CliTest, HelpNamesEveryOption)
 /** The long options a text names: "--name" where an option's name begins. */
 std::set<std::string> longOptionsIn(const std::string &text)
 {
+    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
     std::set<std::string> options;
-    const std::regex option(R"((?:^|[\s\[,|(])(--[a-z][a-z-]*))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-         it != std::sregex_iterator(); ++it)
-        options.insert((*it)[1]);
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        const bool starts = at == 0
+            || std::string_view(" \t\n\r\f\v[,|(").find(text[at - 1]) != std::string_view::npos;
+        if (!starts || at + 2 >= text.size() || !isLower(text[at + 2]))
+            continue;
+        std::size_t end = at + 2;
+        while (end < text.size() && (isLower(text[end]) || text[end] == '-'))
+            ++end;
+        options.insert(text.substr(at, end - at));
+    }
     return options;
 }
 

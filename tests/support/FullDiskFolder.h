@@ -78,7 +78,10 @@ private:
     }
     static std::string quoted(const std::filesystem::path &path)
     {
-        return "'" + path.string() + "'";
+        std::string text = "'";
+        text += path.string();
+        text += '\'';
+        return text;
     }
     static bool run(const std::string &command)
     {

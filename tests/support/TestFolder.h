@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace mapvet::test {
 
@@ -58,6 +60,16 @@ inline bool makeSymbolicLink(const std::filesystem::path &target, const std::fil
     std::error_code error;
     std::filesystem::create_symlink(target, link, error);
     return !error;
+}
+
+/** Everything in folder, hidden entries included, by name and sorted. */
+inline std::vector<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 /** The bytes of the file at path, or "<missing>" when it cannot be read. */

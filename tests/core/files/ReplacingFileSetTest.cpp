@@ -17,15 +17,7 @@ namespace {
 class ReplacingFileSetTest : public ::testing::Test
 {
 protected:
-    /** The names in the folder, sorted. */
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> names() const { return namesIn(folder.path()); }
     static void writeNew(ReplacingFile &file, std::string_view bytes)
     {
         file.open();

@@ -26,15 +26,7 @@ class ReplacingFileTest : public ::testing::Test
 {
 protected:
     std::filesystem::path pathOf(const std::string &name) const { return folder / name; }
-    /** The names in the folder, sorted. */
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> names() const { return namesIn(folder.path()); }
 
     TestFolder folder;
 };
