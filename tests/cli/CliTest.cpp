@@ -1033,8 +1033,7 @@ TEST_P(CliInputOverwriteTest, IsRefusedBeforeAnythingIsWritten)
     const Result result = checkIn(GetParam().arguments);
 
     EXPECT_EQ(result.exitCode, 2);
-    const std::string error
-        = replaced(withNativeSeparators(GetParam().error), "DIR", pathArgument(dir.path()));
+    const std::string error = replaced(GetParam().error, "DIR", pathArgument(dir.path()));
     EXPECT_TRUE(startsWith(result.err, "mapvet-check: " + error)) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'),
         contains(result.err, "Try 'mapvet-check") ? 2 : 1)
@@ -1111,7 +1110,8 @@ TEST_P(CliHalfFixTest, KeepsBothPreviousCopies)
         "--definitions", Examples, "--fix-nearest", "5", "--fixed-out", pathArgument(fixed) });
 
     EXPECT_EQ(result.exitCode, 2);
-    const std::string error = replaced(GetParam().error, "DIR", pathArgument(dir.path()));
+    const std::string error
+        = replaced(withNativeSeparators(GetParam().error), "DIR", pathArgument(dir.path()));
     EXPECT_EQ(result.err, "mapvet-check: --fixed-out " + pathArgument(fixed) + ": " + error + '\n');
     EXPECT_EQ(readFileBytes(fixed / "terrain.bmp"), "previous terrain copy");
     EXPECT_EQ(entriesOf(fixed), entries);
