@@ -188,6 +188,40 @@ int openRegularForReading(File &file, const std::filesystem::path &path, FileTyp
     return error;
 }
 
+namespace {
+
+/**
+ * Windows refuses to put a file in a folder's place, or to delete a folder as a file, with
+ * "access denied"; the reason a person can act on, as POSIX systems give it, is the folder.
+ */
+int folderAware(int error, const std::filesystem::path &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return error == EACCES && folder ? EISDIR : error;
+}
+
+/**
+ * Windows refuses to rename over, or to open, a file that another program has open or is
+ * deleting, even for a glance (a second check comparing names with its inputs, a check letting
+ * go of its folder lock, a virus scanner, the search indexer). Such a refusal is tried again
+ * for about a second before it is told.
+ */
+template <typename Attempt> int retriedWhileBusy(const std::filesystem::path &path, Attempt attempt)
+{
+    constexpr int Tries = 50;
+    for (int tried = 1;; ++tried) {
+        const int error = attempt();
+        const bool busy = error == EBUSY || (error == EACCES && folderAware(error, path) == EACCES);
+        if (!busy || tried == Tries)
+            return folderAware(error, path);
+        ::Sleep(20);
+    }
+}
+
+} // namespace
+
 int createNewFile(File &file, const std::filesystem::path &path)
 {
     // CREATE_NEW fails on any name that exists, a link included.
@@ -197,9 +231,12 @@ int createNewFile(File &file, const std::filesystem::path &path)
 
 int openLockFile(File &file, const std::filesystem::path &path)
 {
-    // A link there opens as itself and is then refused as no regular file.
-    return openInto(file, path, GENERIC_READ, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    // A link there opens as itself and is then refused as no regular file. The holder of a
+    // lock deletes it on letting go, and a file being deleted cannot be opened until then.
+    return retriedWhileBusy(path, [&] {
+        return openInto(file, path, GENERIC_READ, OPEN_ALWAYS,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    });
 }
 
 int tryLockExclusive(File &file, bool &taken)
@@ -232,26 +269,11 @@ int fileType(const File &file, FileType &type)
     }
 }
 
-namespace {
-
-/**
- * Windows refuses to put a file in a folder's place, or to delete a folder as a file, with
- * "access denied"; the reason a person can act on, as POSIX systems give it, is the folder.
- */
-int folderAware(int error, const std::filesystem::path &path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    const bool folder = attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    return error == EACCES && folder ? EISDIR : error;
-}
-
-} // namespace
-
 int replaceFile(const std::filesystem::path &from, const std::filesystem::path &to)
 {
-    return folderAware(
-        resultOf(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)), to);
+    return retriedWhileBusy(to, [&] {
+        return resultOf(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
+    });
 }
 
 int linkFile(const std::filesystem::path &existing, const std::filesystem::path &newName)
