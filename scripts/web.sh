@@ -3,12 +3,13 @@
 #   scripts/web.sh         build, then serve on http://127.0.0.1:8080 (Ctrl+C stops)
 #   scripts/web.sh build   build only
 #   scripts/web.sh test    build, then run the browser tests (Debian's chromium, puppeteer-core)
-#                          through ctest in build-web/wasm
+#                          through ctest in build-web/wasm, and the core's tests compiled to
+#                          WebAssembly under node (build-web/core-tests)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/require-packages.sh"
 # Debian's Emscripten and Chromium; node and npm from Debian unless a node is installed already.
-require_packages cmake ninja-build dpkg-dev python3 emscripten chromium
+require_packages cmake ninja-build ccache dpkg-dev python3 emscripten chromium googletest
 command -v node >/dev/null || require_packages nodejs
 command -v npm >/dev/null || require_packages npm
 out="$root/build-web"
@@ -53,7 +54,21 @@ build() {
   echo "Site built in $site"
 }
 
-run_tests() {
+# The core's own tests, compiled to WebAssembly as the page's engine is, run under node.
+run_core_tests() {
+  local build="$out/core-tests"
+  source "$root/scripts/emscripten-env.sh" "$out"
+  local pugixml
+  pugixml=$("$root/scripts/fetch-debian-source.sh" pugixml "$out/sources")
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DMAPVET_BUILD_APP=OFF -DMAPVET_BUILD_BENCHMARKS=OFF \
+    -DMAPVET_PUGIXML_SOURCE_DIR="$pugixml" -DMAPVET_GOOGLETEST_SOURCE_DIR=/usr/src/googletest \
+    >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)"
+}
+
+run_browser_tests() {
   local tests="$root/web/tests"
   if [ ! -d "$tests/node_modules/puppeteer-core" ]; then
     (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
@@ -63,7 +78,7 @@ run_tests() {
 
 case "${1:-serve}" in
   build) build ;;
-  test) build && run_tests ;;
+  test) build && run_browser_tests && run_core_tests ;;
   serve)
     build
     echo "Serving on http://127.0.0.1:$port/ (Ctrl+C stops)"

@@ -559,7 +559,10 @@ TEST_F(CheckRunTest, RowsScannedInPlaceGiveTheLinesOfConvertedRows)
     host.useFiles(files);
     for (int width = 40; width < 48; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
-        const auto [terrain, altitude] = runsOfEveryKind(width);
+        // Named, not bound in place: the lambda below captures them.
+        const std::pair<PixelRows, PixelRows> rows = runsOfEveryKind(width);
+        const PixelRows &terrain = rows.first;
+        const PixelRows &altitude = rows.second;
         const int height = int(terrain.size());
         host.setRect("0", "0", std::to_string(width - 1), std::to_string(height - 1));
         const auto runWithPixelsOf = [&](int bitsPerPixel) {
