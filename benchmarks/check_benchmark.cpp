@@ -169,9 +169,9 @@ public:
     {
     }
     std::filesystem::path definitionsFolder() override { return m_folder; }
-    void showMessage(const std::string &text) override
+    void showMessage(const Message &message) override
     {
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", englishText(message).c_str());
     }
 
 private:

@@ -111,7 +111,8 @@ void copyFile(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw FileError("Cannot read " + source.toStdString());
+        throw FileError(messageBecause(MessageKind::CannotRead, { source.toStdString() },
+            { MessageKind::PlainText, { in.errorString().toStdString() }, {} }));
     const QByteArray bytes = in.readAll();
     ReplacingFile out(pathFromText(target));
     out.open();
@@ -141,7 +142,7 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
             {
                 return pathFromText(MapsFolder + "/definitions");
             }
-            void showMessage(const std::string &) override { }
+            void showMessage(const Message &) override { }
         } host;
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain();

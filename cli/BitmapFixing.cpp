@@ -27,7 +27,7 @@ public:
     {
     }
     std::filesystem::path definitionsFolder() override { return m_folder; }
-    void showMessage(const std::string &) override { }
+    void showMessage(const Message &) override { }
 
 private:
     std::filesystem::path m_folder;
@@ -84,7 +84,7 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     LoadDefinitions(host, tables);
     const RunDefinitions defined = runDefinitions(tables);
     if (const int error = makeFolders(request.fixedOut); error != 0)
-        throwFileError("Cannot create the folder", request.fixedOut, error);
+        throwFileError(MessageKind::CannotCreateFolder, request.fixedOut, error);
 
     // Both copies are written before either takes its name: a failure leaves the old pair.
     ReplacingFile terrain(copies.terrainPath);

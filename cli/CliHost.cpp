@@ -4,6 +4,7 @@
 #include "files/FileAccess.h"
 
 #include <algorithm>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
@@ -84,14 +85,14 @@ void CliHost::RunLog::appendText(std::string_view line)
         m_host.writeMessage(line);
 }
 
-void CliHost::showMessage(const std::string &text)
+void CliHost::showMessage(const Message &message)
 {
-    writeMessage(text);
+    writeMessage(englishText(message));
 }
 
-void CliHost::showError(const std::string &text)
+void CliHost::showError(const Message &message)
 {
-    writeMessage(text);
+    writeMessage(englishText(message));
 }
 
 void CliHost::askedFor(const std::string &input)
@@ -138,10 +139,10 @@ bool CliHost::altitudePathValid()
 
 bool CliHost::definitionsFolderValid()
 {
-    const std::string problem = definitionsFolderProblem(definitionsFolder());
-    if (!problem.empty())
-        showMessage(problem);
-    return problem.empty();
+    const std::optional<Message> problem = definitionsFolderProblem(definitionsFolder());
+    if (problem)
+        showMessage(*problem);
+    return !problem;
 }
 
 std::filesystem::path CliHost::terrainPath()

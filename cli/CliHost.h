@@ -40,7 +40,7 @@ public:
     void commitLogs();
 
     std::filesystem::path definitionsFolder() override;
-    void showMessage(const std::string &text) override;
+    void showMessage(const Message &message) override;
     bool terrainPathValid() override;
     bool altitudePathValid() override;
     bool definitionsFolderValid() override;
@@ -60,7 +60,7 @@ public:
     void bitmapsLoaded(int width, int height) override;
     /** Checking no pixel is a mistyped rectangle here, never a clean map. */
     bool refusesEmptyRectangle() override { return true; }
-    void showError(const std::string &text) override;
+    void showError(const Message &message) override;
 
 private:
     /**

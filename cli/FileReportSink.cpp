@@ -98,7 +98,7 @@ void FileReportSink::checkReplaceable() const
     std::error_code error;
     if (std::filesystem::symlink_status(m_log.path(), error).type()
         == std::filesystem::file_type::directory)
-        throwFileError("Cannot write", m_log.path(), EISDIR);
+        throwFileError(MessageKind::CannotWrite, m_log.path(), EISDIR);
 }
 
 void FileReportSink::commit()

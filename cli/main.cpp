@@ -60,7 +60,7 @@ int check(const CheckRequest &request)
     try {
         host.commitLogs();
     } catch (const std::exception &error) {
-        host.showError(error.what());
+        host.showError({ MessageKind::PlainText, { error.what() }, {} });
         return Failed;
     }
 

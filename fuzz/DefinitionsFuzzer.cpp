@@ -26,7 +26,10 @@ public:
         return mapvet::fuzz::ScratchFolder::instance().path();
     }
     void appendText(std::string_view line) override { lines.emplace_back(line); }
-    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showMessage(const mapvet::Message &message) override
+    {
+        messages.push_back(mapvet::englishText(message));
+    }
     void setBusyCursor(bool busy) override
     {
         require(busy != this->busy, "the busy cursor is switched on and off in turn");

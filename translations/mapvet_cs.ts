@@ -135,6 +135,361 @@
     </message>
 </context>
 <context>
+    <name>mapvet::Message</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Neznámá chyba</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>Nelze vytvořit %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Nelze zapsat %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1: %2</source>
+        <translation>Nelze nahradit %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: %2</source>
+        <translation>Nelze zamknout %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Nelze přečíst %1: %2</translation>
+    </message>
+    <message>
+        <source>File not found %1: %2</source>
+        <translation>Soubor nenalezen %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot load %1: %2</source>
+        <translation>Nelze načíst %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot repair %1: %2</source>
+        <translation>Nelze opravit %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1: %2</source>
+        <translation>Nelze vytvořit složku %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>nejde o běžný soubor</translation>
+    </message>
+    <message>
+        <source>not a regular file (a named pipe)</source>
+        <translation>nejde o běžný soubor (jde o pojmenovanou rouru)</translation>
+    </message>
+    <message>
+        <source>not a regular file (a folder)</source>
+        <translation>nejde o běžný soubor (jde o složku)</translation>
+    </message>
+    <message>
+        <source>not a regular file (a device)</source>
+        <translation>nejde o běžný soubor (jde o zařízení)</translation>
+    </message>
+    <message>
+        <source>not a regular file (a socket)</source>
+        <translation>nejde o běžný soubor (jde o soket)</translation>
+    </message>
+    <message>
+        <source>not a regular file (of an unknown kind)</source>
+        <translation>nejde o běžný soubor (neznámý druh souboru)</translation>
+    </message>
+    <message>
+        <source>the file is larger than 4 GB</source>
+        <translation>soubor je větší než 4 GB</translation>
+    </message>
+    <message>
+        <source>the file ended after %1 of its %2 bytes (was it changed while it was read?)</source>
+        <translation>soubor skončil po %1 z %2 bajtů (nezměnil se během čtení?)</translation>
+    </message>
+    <message>
+        <source>No folder for the logs: the program is installed in %1, and neither XDG_DATA_HOME nor HOME is set to a full path</source>
+        <translation>Pro logy není žádná složka: program je nainstalován v %1 a ani XDG_DATA_HOME, ani HOME neudává úplnou cestu</translation>
+    </message>
+    <message>
+        <source>No folder for the logs: no new file can be made in %1, and neither XDG_DATA_HOME nor HOME is set to a full path</source>
+        <translation>Pro logy není žádná složka: v %1 nelze vytvořit nový soubor a ani XDG_DATA_HOME, ani HOME neudává úplnou cestu</translation>
+    </message>
+    <message>
+        <source>Another check is writing logs in %1; try again when it has finished.</source>
+        <translation>Do %1 právě zapisuje logy jiná kontrola; zkuste to znovu, až skončí.</translation>
+    </message>
+    <message>
+        <source>Please set right paths to BMP files!</source>
+        <translation>Zadejte správné cesty k souborům BMP!</translation>
+    </message>
+    <message>
+        <source>Please set right path to XML files!</source>
+        <translation>Zadejte správnou cestu k souborům XML!</translation>
+    </message>
+    <message>
+        <source>Both bitmaps must have same size!</source>
+        <translation>Obě bitmapy musí mít stejnou velikost!</translation>
+    </message>
+    <message>
+        <source>One or both X coordinates is higher than Bitmap size!</source>
+        <translation>Jedna nebo obě souřadnice X přesahují velikost bitmapy!</translation>
+    </message>
+    <message>
+        <source>One or both Y coordinates is higher than Bitmap size!</source>
+        <translation>Jedna nebo obě souřadnice Y přesahují velikost bitmapy!</translation>
+    </message>
+    <message>
+        <source>X2 and Y2 cannot be 0!</source>
+        <translation>X2 a Y2 nemohou být 0!</translation>
+    </message>
+    <message>
+        <source>The rectangle %1 (%2 x %3 pixels) is larger than any bitmap (at most %4 pixels)! Please check the coordinates.</source>
+        <translation>Obdélník %1 (%2 × %3 pixelů) je větší než jakákoli bitmapa (nejvýše %4 pixelů)! Zkontrolujte souřadnice.</translation>
+    </message>
+    <message>
+        <source>The rectangle %1 holds no pixel: X1 must not be above X2, nor Y1 above Y2.</source>
+        <translation>Obdélník %1 neobsahuje žádný pixel: X1 nesmí být větší než X2 ani Y1 větší než Y2.</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>Dělení nulou</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ není platné celé číslo</translation>
+    </message>
+    <message>
+        <source>Error while loading XML (Altitude) definitions!</source>
+        <translation>Chyba při načítání definic XML (Altitude)!</translation>
+    </message>
+    <message>
+        <source>Error while loading XML (Terrain) definitions!</source>
+        <translation>Chyba při načítání definic XML (Terrain)!</translation>
+    </message>
+    <message>
+        <source>the file is larger than 64 MB</source>
+        <translation>soubor je větší než 64 MB</translation>
+    </message>
+    <message>
+        <source>line %1, column %2: %3</source>
+        <translation>řádek %1, sloupec %2: %3</translation>
+    </message>
+    <message>
+        <source>more than one document element</source>
+        <translation>více než jeden kořenový prvek dokumentu</translation>
+    </message>
+    <message>
+        <source>entry %1 (colour %2): the name is longer than %3 bytes</source>
+        <translation>položka %1 (barva %2): název je delší než %3 bajtů</translation>
+    </message>
+    <message>
+        <source>no such file, in any letter case</source>
+        <translation>takový soubor neexistuje, ani s jinou velikostí písmen</translation>
+    </message>
+    <message>
+        <source>%1 differ only in letter case; rename the one meant to %2</source>
+        <translation>%1 se liší jen velikostí písmen; ten, který platí, přejmenujte na %2</translation>
+    </message>
+    <message>
+        <source>not a BMP file</source>
+        <translation>nejde o soubor BMP</translation>
+    </message>
+    <message>
+        <source>not a BMP file (the file is empty)</source>
+        <translation>nejde o soubor BMP (soubor je prázdný)</translation>
+    </message>
+    <message>
+        <source>unsupported header size of %1 bytes</source>
+        <translation>nepodporovaná velikost hlavičky %1 bajtů</translation>
+    </message>
+    <message>
+        <source>file is truncated: the headers need %1 bytes, file holds %2</source>
+        <translation>soubor je zkrácený: hlavičky potřebují %1 bajtů, soubor jich má %2</translation>
+    </message>
+    <message>
+        <source>file is truncated: the colour masks need %1 bytes, file holds %2</source>
+        <translation>soubor je zkrácený: barevné masky potřebují %1 bajtů, soubor jich má %2</translation>
+    </message>
+    <message>
+        <source>file is truncated: header gives a file size of %1 bytes, file holds %2</source>
+        <translation>soubor je zkrácený: hlavička udává velikost souboru %1 bajtů, soubor jich má %2</translation>
+    </message>
+    <message>
+        <source>bad plane count %1 (must be 1)</source>
+        <translation>chybný počet rovin %1 (musí být 1)</translation>
+    </message>
+    <message>
+        <source>width %1 is not positive</source>
+        <translation>šířka %1 není kladná</translation>
+    </message>
+    <message>
+        <source>height is 0</source>
+        <translation>výška je 0</translation>
+    </message>
+    <message>
+        <source>size %1 x %2 exceeds %3 pixels on a side</source>
+        <translation>rozměr %1 × %2 přesahuje %3 pixelů na stranu</translation>
+    </message>
+    <message>
+        <source>size %1 x %2 exceeds %3 pixels in all</source>
+        <translation>rozměr %1 × %2 přesahuje celkem %3 pixelů</translation>
+    </message>
+    <message>
+        <source>implausible resolution of %1 x %2 pixels per metre (corrupt header)</source>
+        <translation>nepravděpodobné rozlišení %1 × %2 pixelů na metr (poškozená hlavička)</translation>
+    </message>
+    <message>
+        <source>%1 bits per pixel are not supported</source>
+        <translation>%1 bitů na pixel není podporováno</translation>
+    </message>
+    <message>
+        <source>RLE8 compression needs 8 bits per pixel, not %1</source>
+        <translation>komprese RLE8 vyžaduje 8 bitů na pixel, ne %1</translation>
+    </message>
+    <message>
+        <source>RLE4 compression needs 4 bits per pixel, not %1</source>
+        <translation>komprese RLE4 vyžaduje 4 bity na pixel, ne %1</translation>
+    </message>
+    <message>
+        <source>colour masks need 16 or 32 bits per pixel, not %1</source>
+        <translation>barevné masky vyžadují 16 nebo 32 bitů na pixel, ne %1</translation>
+    </message>
+    <message>
+        <source>OS/2 Huffman compression is not supported</source>
+        <translation>komprese Huffman formátu OS/2 není podporována</translation>
+    </message>
+    <message>
+        <source>OS/2 24-bit RLE compression is not supported</source>
+        <translation>24bitová komprese RLE formátu OS/2 není podporována</translation>
+    </message>
+    <message>
+        <source>embedded JPEG data is not supported</source>
+        <translation>vložená data JPEG nejsou podporována</translation>
+    </message>
+    <message>
+        <source>embedded PNG data is not supported</source>
+        <translation>vložená data PNG nejsou podporována</translation>
+    </message>
+    <message>
+        <source>unknown compression type %1</source>
+        <translation>neznámý typ komprese %1</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>červené</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>zelené</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>modré</translation>
+    </message>
+    <message>
+        <source>the %1 mask is empty</source>
+        <translation>maska %1 barvy je prázdná</translation>
+    </message>
+    <message>
+        <source>the %3 mask 0x%1 does not fit in %2 bits</source>
+        <translation>maska %3 barvy 0x%1 se nevejde do %2 bitů</translation>
+    </message>
+    <message>
+        <source>the %2 mask 0x%1 is not one run of bits</source>
+        <translation>maska %2 barvy 0x%1 není souvislý úsek bitů</translation>
+    </message>
+    <message>
+        <source>the %2 mask 0x%1 overlaps another colour&apos;s mask</source>
+        <translation>maska %2 barvy 0x%1 se překrývá s maskou jiné barvy</translation>
+    </message>
+    <message>
+        <source>pixel data offset %1 lies inside the headers (%2 bytes)</source>
+        <translation>posun obrazových dat %1 leží uvnitř hlaviček (%2 bajtů)</translation>
+    </message>
+    <message>
+        <source>pixel data offset %1 lies beyond the end of the file (%2 bytes)</source>
+        <translation>posun obrazových dat %1 leží za koncem souboru (%2 bajtů)</translation>
+    </message>
+    <message>
+        <source>the palette of %1 colours does not fit before the pixel data at offset %2</source>
+        <translation>paleta o %1 barvách se nevejde před obrazová data na posunu %2</translation>
+    </message>
+    <message>
+        <source>file is truncated: pixel data needs %1 bytes, file holds %2</source>
+        <translation>soubor je zkrácený: obrazová data potřebují %1 bajtů, soubor jich má %2</translation>
+    </message>
+    <message>
+        <source>an RLE-compressed bitmap cannot be top-down</source>
+        <translation>bitmapa komprimovaná RLE nemůže být uložena shora dolů</translation>
+    </message>
+    <message>
+        <source>file is truncated: header gives %1 bytes of pixel data, file holds %2</source>
+        <translation>soubor je zkrácený: hlavička udává %1 bajtů obrazových dat, soubor jich má %2</translation>
+    </message>
+    <message>
+        <source>palette index %1 beyond the %2-colour palette at row %3</source>
+        <translation>index palety %1 mimo paletu o %2 barvách na řádku %3</translation>
+    </message>
+    <message>
+        <source>not enough memory to decode the pixels</source>
+        <translation>pro dekódování pixelů není dost paměti</translation>
+    </message>
+    <message>
+        <source>RLE data ends before row %1 is complete</source>
+        <translation>data RLE končí před dokončením řádku %1</translation>
+    </message>
+    <message>
+        <source>RLE data of %1 bytes cannot fill %2 x %3 pixels</source>
+        <translation>data RLE o %1 bajtech nemohou vyplnit %2 × %3 pixelů</translation>
+    </message>
+    <message>
+        <source>RLE delta at row %1 leaves pixels undefined</source>
+        <translation>posun RLE na řádku %1 ponechává pixely nedefinované</translation>
+    </message>
+    <message>
+        <source>RLE data runs past the last row</source>
+        <translation>data RLE pokračují za posledním řádkem</translation>
+    </message>
+    <message>
+        <source>RLE data leaves pixels undefined at the end of row %1</source>
+        <translation>data RLE ponechávají pixely na konci řádku %1 nedefinované</translation>
+    </message>
+    <message>
+        <source>RLE data ends at row %1, leaving pixels undefined</source>
+        <translation>data RLE končí na řádku %1 a ponechávají pixely nedefinované</translation>
+    </message>
+    <message>
+        <source>RLE run overflows row %1</source>
+        <translation>běh RLE přesahuje řádek %1</translation>
+    </message>
+    <message>
+        <source>the colour %1 is not in the palette, and its %2 entries are all that %3-bit pixels can index</source>
+        <translation>barva %1 není v paletě a jejích %2 položek je vše, co %3bitové pixely dokážou adresovat</translation>
+    </message>
+    <message>
+        <source>the colour %1 is not in the palette of %2 entries, and there is no room for one more before the pixel data</source>
+        <translation>barva %1 není v paletě o %2 položkách a před obrazovými daty není místo pro další</translation>
+    </message>
+    <message>
+        <source>the colour %1 cannot be stored exactly in this bitmap&apos;s %2-bit pixels</source>
+        <translation>barvu %1 nelze přesně uložit do %2bitových pixelů této bitmapy</translation>
+    </message>
+    <message>
+        <source>an RLE-compressed bitmap cannot be repaired; save it uncompressed first</source>
+        <translation>bitmapu komprimovanou RLE nelze opravit; nejprve ji uložte bez komprese</translation>
+    </message>
+</context>
+<context>
     <name>mapvet::ReplaceColourDialog</name>
     <message>
         <source> - Replace colour</source>
@@ -318,6 +673,101 @@
     <message>
         <source>Select all</source>
         <translation>Vybrat vše</translation>
+    </message>
+</context>
+<context>
+    <name>mapvet::SystemError</name>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operace není povolena</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Soubor nebo složka neexistuje</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Chyba vstupu/výstupu</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>Zařízení nebo adresa neexistuje</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Chybný popisovač souboru</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Prostředek je dočasně nedostupný</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>Nelze přidělit paměť</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Přístup odepřen</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Zařízení nebo prostředek je používán</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Soubor již existuje</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>Neplatný odkaz mezi zařízeními</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Nejde o složku</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Jde o složku</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Neplatný argument</translation>
+    </message>
+    <message>
+        <source>Too many open files in system</source>
+        <translation>V systému je otevřeno příliš mnoho souborů</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Příliš mnoho otevřených souborů</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>Spustitelný soubor je používán</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Soubor je příliš velký</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>Na zařízení nezbývá místo</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Systém souborů je jen pro čtení</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Název souboru je příliš dlouhý</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Příliš mnoho úrovní symbolických odkazů</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Překročena disková kvóta</translation>
     </message>
 </context>
 <context>

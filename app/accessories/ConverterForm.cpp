@@ -2,6 +2,7 @@
 
 #include "accessories/ColourConversion.h"
 #include "services/Dialogs.h"
+#include "services/MessageText.h"
 #include "services/SafeCall.h"
 
 #include <QKeyEvent>
@@ -109,7 +110,7 @@ void TForm2::showConversion(const ColourConversion &result)
         Dialogs::current().showMessage(this, QString::fromUtf8(MalformedColourMessage));
         break;
     case ColourConversion::Outcome::BadInteger:
-        Dialogs::current().showError(this, QString::fromStdString(result.error));
+        Dialogs::current().showError(this, messageText(result.error));
         break;
     }
 }

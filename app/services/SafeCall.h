@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/Dialogs.h"
+#include "services/MessageText.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +21,7 @@ template <typename Handler> void safeCall(QWidget *parent, Handler &&handler)
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception &error) {
-        Dialogs::current().showError(parent, QString::fromUtf8(error.what()));
+        Dialogs::current().showError(parent, errorText(error));
     } catch (...) {
         Dialogs::current().showError(
             parent, QCoreApplication::translate("mapvet::safeCall", "Unknown error"));

@@ -11,6 +11,7 @@
 #include "services/BusyCursor.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
+#include "services/MessageText.h"
 #include "services/SafeCall.h"
 #include "services/TimedDialogs.h"
 #include "shell/ColorListBox.h"
@@ -485,10 +486,9 @@ void TForm1::Edit2Change()
 void TForm1::Edit3Change()
 {
     // The tooltip says why a folder is red: a file missing, or two names for one file.
-    const QString problem
-        = QString::fromStdString(definitionsFolderProblem(pathFromText(Edit3->text())));
-    Edit3->setToolTip(problem);
-    showPathState(Edit3, problem.isEmpty() ? PathState::Valid : PathState::Invalid);
+    const std::optional<Message> problem = definitionsFolderProblem(pathFromText(Edit3->text()));
+    Edit3->setToolTip(problem ? messageText(*problem) : QString());
+    showPathState(Edit3, problem ? PathState::Invalid : PathState::Valid);
 }
 
 void TForm1::TlLoad1Click()
@@ -734,9 +734,9 @@ void TForm1::processEvents()
     QCoreApplication::processEvents();
 }
 
-void TForm1::showError(const std::string &text)
+void TForm1::showError(const Message &message)
 {
-    Dialogs::current().showError(this, QString::fromStdString(text));
+    Dialogs::current().showError(this, messageText(message));
 }
 
 void TForm1::spillStep(int &spillCount)
@@ -754,9 +754,9 @@ std::filesystem::path TForm1::definitionsFolder()
     return pathFromText(Edit3->text());
 }
 
-void TForm1::showMessage(const std::string &text)
+void TForm1::showMessage(const Message &message)
 {
-    Dialogs::current().showMessage(this, QString::fromStdString(text));
+    Dialogs::current().showMessage(this, messageText(message));
 }
 
 void TForm1::setBusyCursor(bool busy)

@@ -92,7 +92,7 @@ public:
     int setProgressPosition(int position) override;
     void setPercentText(const std::string &text) override;
     void processEvents() override;
-    void showError(const std::string &text) override;
+    void showError(const Message &message) override;
     void runStarted() override;
     void resultsCleared() override;
     void scanEnded() override;
@@ -102,7 +102,7 @@ public:
 
     // DefinitionsHost
     std::filesystem::path definitionsFolder() override;
-    void showMessage(const std::string &text) override;
+    void showMessage(const Message &message) override;
     void setBusyCursor(bool busy) override;
 
 signals:

@@ -2,6 +2,7 @@
 
 #include "services/Counts.h"
 #include "services/Dialogs.h"
+#include "services/MessageText.h"
 #include "services/SafeCall.h"
 #include "services/WindowPlacement.h"
 #include "shell/ReplaceColourDialog.h"
@@ -373,7 +374,7 @@ void SummaryWindow::replaceColour(int row)
         replaced = writeRepairedCopy(pathFromText(source), pathFromText(target),
             replacingOne(request.from, request.to), request.area);
     } catch (const RepairError &refusal) {
-        dialogs.showMessage(this, QString::fromUtf8(refusal.what()));
+        dialogs.showMessage(this, messageText(refusal.message()));
         return;
     }
     const std::int64_t pixels = replaced.empty() ? 0 : replaced.front().pixels;

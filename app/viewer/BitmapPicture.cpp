@@ -4,6 +4,7 @@
 #include "bitmap/BmpWriter.h"
 #include "colour/ColourValue.h"
 #include "files/ReplacingFile.h"
+#include "services/MessageText.h"
 #include "support/PathText.h"
 #include "viewer/BmpPicture.h"
 
@@ -49,7 +50,7 @@ bool BitmapPicture::load(const QString &path, QString &error)
         m_image = pictureOf(bitmap);
         m_fileFormat = bitmap.pixelFormat();
     } catch (const BitmapError &failure) {
-        error = QString::fromStdString(failure.what());
+        error = messageText(failure.message());
         return false;
     }
     if (!m_image.isNull())
@@ -71,7 +72,7 @@ bool BitmapPicture::save(const QString &path, QString &error) const
         writeBmp(pixelRowsOf(m_image, palette), m_fileFormat, pathFromText(path));
         return true;
     } catch (const FileError &failure) {
-        error = QString::fromStdString(failure.what());
+        error = messageText(failure.message());
     }
     return false;
 }

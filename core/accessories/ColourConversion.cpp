@@ -45,7 +45,7 @@ ColourConversion convertColourTriple(std::string_view text)
         for (std::size_t i = 0; i < ComponentCount; ++i)
             components[i] = StrToInt(list.fields[i]);
     } catch (const ConversionError &error) {
-        return { ColourConversion::Outcome::BadInteger, 0, error.what() };
+        return { ColourConversion::Outcome::BadInteger, 0, error.message() };
     }
     return { ColourConversion::Outcome::Converted,
         colourValue(components[0], components[1], components[2]), {} };

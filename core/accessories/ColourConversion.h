@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Message.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ inline constexpr const char *MalformedColourMessage
 /**
  * What became of a typed "R,G,B" text: the colour value, or why there is none. A malformed
  * triple calls for MalformedColourMessage in a simple message box; a component that is not
- * an integer carries the integer conversion's own error text for the application's error box.
+ * an integer carries the integer conversion's own error for the application's error box.
  */
 struct ColourConversion
 {
@@ -23,7 +25,7 @@ struct ColourConversion
     /** The colour value red + 256 × green + 65536 × blue, 0 to 16777215, when Converted. */
     std::int32_t value = 0;
     /** The conversion error naming the first bad component, when BadInteger. */
-    std::string error;
+    Message error;
 };
 
 /**

@@ -46,7 +46,7 @@ std::string fileBytes(const std::filesystem::path &path)
 {
     InputFile file;
     std::string bytes;
-    if (!openForReading(file, path).empty() || !file.readAll(bytes))
+    if (openForReading(file, path) || !file.readAll(bytes))
         return {};
     return bytes;
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace mapvet {
 
@@ -30,10 +32,10 @@ BmpFileBytes readBmpFileBytes(InputFile &file, std::int64_t size)
 BmpFileBytes readWholeBmpFile(const std::filesystem::path &path)
 {
     InputFile file;
-    if (const std::string reason = openForReading(file, path); !reason.empty())
-        throw BmpFormatError(reason);
+    if (std::optional<Message> reason = openForReading(file, path))
+        throw BmpFormatError(std::move(*reason));
     if (file.size() > MaxWholeFileSize)
-        throw BmpFormatError("the file is larger than 4 GB");
+        throw BmpFormatError({ MessageKind::FileLargerThan4Gb, {}, {} });
     return readBmpFileBytes(file, file.size());
 }
 
@@ -41,18 +43,18 @@ void readBmpFileBytes(
     InputFile &file, std::int64_t offset, std::span<std::uint8_t> out, std::int64_t fileSize)
 {
     if (file.pos() != offset && !file.seek(offset))
-        throw BmpFormatError(file.errorString());
+        throw BmpFormatError(file.error());
     char *const start = reinterpret_cast<char *>(out.data());
     const auto size = std::int64_t(out.size());
     std::int64_t done = 0;
     while (done < size) {
         const std::int64_t read = file.read(start + done, std::min(ReadPiece, size - done));
         if (read < 0)
-            throw BmpFormatError(file.errorString());
+            throw BmpFormatError(file.error());
         if (read == 0) // the file may have ended before this read began
-            throw BmpFormatError("the file ended after "
-                + std::to_string(std::min(offset + done, file.size())) + " of its "
-                + std::to_string(fileSize) + " bytes (was it changed while it was read?)");
+            throw BmpFormatError({ MessageKind::FileEndedEarly,
+                { std::to_string(std::min(offset + done, file.size())), std::to_string(fileSize) },
+                {} });
         done += read;
     }
 }

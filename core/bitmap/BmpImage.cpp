@@ -22,9 +22,10 @@ BmpPixelFormat pixelFormatOf(const BmpLayout &layout)
     return { layout.bitsPerPixel, layout.bitsPerPixel == 16 && layout.masks == masks565 };
 }
 
-BitmapError loadError(const std::filesystem::path &path, const std::string &reason)
+BitmapError loadError(const std::filesystem::path &path, Message reason)
 {
-    return BitmapError("Cannot load " + shownPath(path) + ": " + reason);
+    return BitmapError(
+        messageBecause(MessageKind::CannotLoad, { shownPath(path) }, std::move(reason)));
 }
 
 /**
@@ -99,11 +100,11 @@ public:
     void open(const std::filesystem::path &path, PixelStorage storage)
     {
         filePath = path;
-        if (const std::string reason = openForReading(file, path); !reason.empty())
-            throw BmpFormatError(reason);
+        if (std::optional<Message> reason = openForReading(file, path))
+            throw BmpFormatError(std::move(*reason));
         const std::int64_t size = file.size();
         if (size == 0)
-            throw BmpFormatError("not a BMP file (the file is empty)");
+            throw BmpFormatError({ MessageKind::EmptyBmpFile, {}, {} });
         const std::int64_t headSize = std::min(size, HeadBytes);
         contents = readBmpFileBytes(file, headSize);
         layout = readBmpLayout(
@@ -141,7 +142,7 @@ public:
         try {
             return fileRows->row(y);
         } catch (const BmpFormatError &error) {
-            throw loadError(filePath, error.what());
+            throw loadError(filePath, error.message());
         }
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -202,15 +203,15 @@ private:
 BmpImage BmpImage::load(const std::filesystem::path &path, PixelStorage storage)
 {
     auto data = std::make_unique<Data>();
-    std::string reason;
+    Message reason;
     try {
         data->open(path, storage);
         data->readPixels();
         return BmpImage(std::move(data));
     } catch (const BmpFormatError &error) {
-        reason = error.what();
+        reason = error.message();
     } catch (const std::bad_alloc &) {
-        reason = "not enough memory to decode the pixels";
+        reason = { MessageKind::NoMemoryForPixels, {}, {} };
     }
     throw loadError(path, reason);
 }

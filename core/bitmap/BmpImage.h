@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmap/BmpPixelFormat.h"
+#include "text/Message.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +12,10 @@
 namespace mapvet {
 
 /** A bitmap file could not be read exactly; the message names the file and the reason. */
-class BitmapError : public std::runtime_error
+class BitmapError : public MessageError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 /** Where a loaded bitmap keeps the bytes of its pixel rows. */

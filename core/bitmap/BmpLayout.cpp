@@ -6,6 +6,8 @@
 #include <bit>
 #include <charconv>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mapvet {
 
@@ -43,9 +45,9 @@ struct HeaderFields
     std::int64_t coloursUsed = 0;
 };
 
-[[noreturn]] void refuse(const std::string &reason)
+[[noreturn]] void refuse(MessageKind kind, std::vector<std::string> arguments = {})
 {
-    throw BmpFormatError(reason);
+    throw BmpFormatError({ kind, std::move(arguments), {} });
 }
 
 /** A mask's digits in lower-case hexadecimal, without leading zeros. */
@@ -70,11 +72,11 @@ public:
     std::uint32_t u32(std::int64_t at) const { return readU32(pointer(at)); }
     std::int64_t i32(std::int64_t at) const { return static_cast<std::int32_t>(u32(at)); }
 
-    void require(std::int64_t bytes, const char *what) const
+    /** Refuses with kind, a truncation's message, when the file holds fewer than bytes. */
+    void require(std::int64_t bytes, MessageKind kind) const
     {
         if (size() < bytes)
-            refuse(std::string("file is truncated: ") + std::string(what) + " need "
-                + std::to_string(bytes) + " bytes, file holds " + std::to_string(size()));
+            refuse(kind, { std::to_string(bytes), std::to_string(size()) });
     }
 
 private:
@@ -91,13 +93,12 @@ bool isKnownHeaderSize(std::int64_t size)
 HeaderFields readHeaderFields(const ByteReader &file)
 {
     if (file.size() < BmpFileHeaderSize + 4 || file.u16(0) != 0x4D42)
-        refuse("not a BMP file");
+        refuse(MessageKind::NotBmpFile);
     HeaderFields h;
     h.headerSize = file.u32(BmpFileHeaderSize);
     if (!isKnownHeaderSize(h.headerSize))
-        refuse(
-            std::string("unsupported header size of ") + std::to_string(h.headerSize) + " bytes");
-    file.require(BmpFileHeaderSize + h.headerSize, "the headers");
+        refuse(MessageKind::UnsupportedHeaderSize, { std::to_string(h.headerSize) });
+    file.require(BmpFileHeaderSize + h.headerSize, MessageKind::HeadersTruncated);
     h.declaredFileSize = file.u32(2);
     h.pixelOffset = file.u32(10);
     h.os2 = h.headerSize == 12 || h.headerSize == 16 || h.headerSize == 64;
@@ -125,26 +126,25 @@ HeaderFields readHeaderFields(const ByteReader &file)
 void checkFileSize(const HeaderFields &h, std::int64_t fileSize)
 {
     if (h.declaredFileSize > fileSize)
-        refuse(std::string("file is truncated: header gives a file size of ")
-            + std::to_string(h.declaredFileSize) + " bytes, file holds "
-            + std::to_string(fileSize));
+        refuse(MessageKind::FileSizeTruncated,
+            { std::to_string(h.declaredFileSize), std::to_string(fileSize) });
 }
 
 void checkGeometry(const HeaderFields &h)
 {
     if (h.planes != 1)
-        refuse(std::string("bad plane count ") + std::to_string(h.planes) + " (must be 1)");
+        refuse(MessageKind::BadPlaneCount, { std::to_string(h.planes) });
     if (h.width <= 0)
-        refuse(std::string("width ") + std::to_string(h.width) + " is not positive");
+        refuse(MessageKind::WidthNotPositive, { std::to_string(h.width) });
     if (h.height == 0)
-        refuse("height is 0");
+        refuse(MessageKind::HeightZero);
     const std::int64_t height = std::abs(h.height);
     if (h.width > maxBmpSide || height > maxBmpSide)
-        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height)
-            + " exceeds " + std::to_string(maxBmpSide) + " pixels on a side");
+        refuse(MessageKind::SideTooLarge,
+            { std::to_string(h.width), std::to_string(height), std::to_string(maxBmpSide) });
     if (h.width * height > maxBmpArea)
-        refuse(std::string("size ") + std::to_string(h.width) + " x " + std::to_string(height)
-            + " exceeds " + std::to_string(maxBmpArea) + " pixels in all");
+        refuse(MessageKind::AreaTooLarge,
+            { std::to_string(h.width), std::to_string(height), std::to_string(maxBmpArea) });
 }
 
 // Pixel density means nothing to the check, but values no writer produces mark a corrupt header.
@@ -152,48 +152,45 @@ void checkDensity(const HeaderFields &h)
 {
     const auto plausible = [](std::int64_t v) { return v >= 0 && v <= maxPixelsPerMetre; };
     if (!plausible(h.xPixelsPerMetre) || !plausible(h.yPixelsPerMetre))
-        refuse(std::string("implausible resolution of ") + std::to_string(h.xPixelsPerMetre) + " x "
-            + std::to_string(h.yPixelsPerMetre) + " pixels per metre (corrupt header)");
+        refuse(MessageKind::ImplausibleResolution,
+            { std::to_string(h.xPixelsPerMetre), std::to_string(h.yPixelsPerMetre) });
 }
 
-/** Refuses a bit depth outside allowed with reason, whose %1 stands for the depth. */
-void requireBitDepth(const HeaderFields &h, std::initializer_list<int> allowed, const char *reason)
+/** Refuses a bit depth outside allowed with reason, a message whose argument is the depth. */
+void requireBitDepth(const HeaderFields &h, std::initializer_list<int> allowed, MessageKind reason)
 {
-    if (std::find(allowed.begin(), allowed.end(), h.bitsPerPixel) == allowed.end()) {
-        std::string text = reason;
-        text.replace(text.find("%1"), 2, std::to_string(h.bitsPerPixel));
-        refuse(text);
-    }
+    if (std::find(allowed.begin(), allowed.end(), h.bitsPerPixel) == allowed.end())
+        refuse(reason, { std::to_string(h.bitsPerPixel) });
 }
 
 BmpEncoding readEncoding(const HeaderFields &h)
 {
     switch (h.compression) {
     case BiRgb:
-        requireBitDepth(h, { 1, 2, 4, 8, 16, 24, 32 }, "%1 bits per pixel are not supported");
+        requireBitDepth(h, { 1, 2, 4, 8, 16, 24, 32 }, MessageKind::UnsupportedBitDepth);
         return BmpEncoding::Uncompressed;
     case BiRle8:
-        requireBitDepth(h, { 8 }, "RLE8 compression needs 8 bits per pixel, not %1");
+        requireBitDepth(h, { 8 }, MessageKind::Rle8BitDepth);
         return BmpEncoding::Rle8;
     case BiRle4:
-        requireBitDepth(h, { 4 }, "RLE4 compression needs 4 bits per pixel, not %1");
+        requireBitDepth(h, { 4 }, MessageKind::Rle4BitDepth);
         return BmpEncoding::Rle4;
     case BiBitfields:
         if (h.os2)
-            refuse("OS/2 Huffman compression is not supported");
-        requireBitDepth(h, { 16, 32 }, "colour masks need 16 or 32 bits per pixel, not %1");
+            refuse(MessageKind::Os2HuffmanUnsupported);
+        requireBitDepth(h, { 16, 32 }, MessageKind::MaskBitDepth);
         return BmpEncoding::Uncompressed;
     case BiJpeg:
         if (h.os2)
-            refuse("OS/2 24-bit RLE compression is not supported");
-        refuse("embedded JPEG data is not supported");
+            refuse(MessageKind::Os2Rle24Unsupported);
+        refuse(MessageKind::JpegUnsupported);
     case BiPng:
-        refuse("embedded PNG data is not supported");
+        refuse(MessageKind::PngUnsupported);
     case BiAlphaBitfields:
-        requireBitDepth(h, { 16, 32 }, "colour masks need 16 or 32 bits per pixel, not %1");
+        requireBitDepth(h, { 16, 32 }, MessageKind::MaskBitDepth);
         return BmpEncoding::Uncompressed;
     default:
-        refuse(std::string("unknown compression type ") + std::to_string(h.compression));
+        refuse(MessageKind::UnknownCompression, { std::to_string(h.compression) });
     }
 }
 
@@ -219,24 +216,26 @@ ColourMasks defaultMasks(int bitsPerPixel)
 
 void checkMasks(const ColourMasks &masks, int bitsPerPixel)
 {
-    static const char *const names[] = { "red", "green", "blue" };
+    static constexpr MessageKind names[]
+        = { MessageKind::RedMask, MessageKind::GreenMask, MessageKind::BlueMask };
     const std::uint64_t pixelBits = (std::uint64_t(1) << bitsPerPixel) - 1;
     std::uint32_t seen = 0;
     for (std::size_t i = 0; i < masks.size(); ++i) {
         const std::uint32_t mask = masks[i];
-        const std::string name = names[i];
+        // Each message names the mask's colour by a message of its own, after its arguments.
+        const auto refuseMask = [name = Message { names[i], {}, {} }](
+                                    MessageKind kind, std::vector<std::string> arguments) {
+            throw BmpFormatError(messageBecause(kind, std::move(arguments), name));
+        };
         if (mask == 0)
-            refuse(std::string("the ") + name + " mask is empty");
+            refuseMask(MessageKind::MaskEmpty, {});
         if (mask > pixelBits)
-            refuse(std::string("the ") + name + " mask 0x" + hexText(mask) + " does not fit in "
-                + std::to_string(bitsPerPixel) + " bits");
+            refuseMask(MessageKind::MaskTooWide, { hexText(mask), std::to_string(bitsPerPixel) });
         const std::uint32_t run = mask >> std::countr_zero(mask);
         if ((run & (run + 1)) != 0)
-            refuse(std::string("the ") + name + " mask 0x" + hexText(mask)
-                + " is not one run of bits");
+            refuseMask(MessageKind::MaskNotOneRun, { hexText(mask) });
         if ((seen & mask) != 0)
-            refuse(std::string("the ") + name + " mask 0x" + hexText(mask)
-                + " overlaps another colour's mask");
+            refuseMask(MessageKind::MaskOverlaps, { hexText(mask) });
         seen |= mask;
     }
 }
@@ -247,7 +246,7 @@ ColourMasks readMasks(const ByteReader &file, const HeaderFields &h)
         return {};
     if (!hasBitfields(h))
         return defaultMasks(h.bitsPerPixel);
-    file.require(maskOffset + 12, "the colour masks");
+    file.require(maskOffset + 12, MessageKind::MasksTruncated);
     const ColourMasks masks { file.u32(maskOffset), file.u32(maskOffset + 4),
         file.u32(maskOffset + 8) };
     checkMasks(masks, h.bitsPerPixel);
@@ -257,11 +256,11 @@ ColourMasks readMasks(const ByteReader &file, const HeaderFields &h)
 void checkPixelOffset(const HeaderFields &h, std::int64_t headersEnd, std::int64_t fileSize)
 {
     if (h.pixelOffset < headersEnd)
-        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset)
-            + " lies inside the headers (" + std::to_string(headersEnd) + " bytes)");
+        refuse(MessageKind::PixelOffsetInsideHeaders,
+            { std::to_string(h.pixelOffset), std::to_string(headersEnd) });
     if (h.pixelOffset > fileSize)
-        refuse(std::string("pixel data offset ") + std::to_string(h.pixelOffset)
-            + " lies beyond the end of the file (" + std::to_string(fileSize) + " bytes)");
+        refuse(MessageKind::PixelOffsetBeyondEnd,
+            { std::to_string(h.pixelOffset), std::to_string(fileSize) });
 }
 
 /** Sets the palette's place and its usable colour count. */
@@ -276,9 +275,8 @@ void readPalette(const HeaderFields &h, BmpLayout &layout)
     if (h.headerSize == coreHeaderSize)
         declared = std::min(declared, room);
     if (declared > room)
-        refuse(std::string("the palette of ") + std::to_string(declared)
-            + " colours does not fit before the pixel data at offset "
-            + std::to_string(h.pixelOffset));
+        refuse(MessageKind::PaletteDoesNotFit,
+            { std::to_string(declared), std::to_string(h.pixelOffset) });
     layout.paletteCount = int(std::min(declared, indexRange));
 }
 
@@ -288,25 +286,24 @@ void readPixelData(const HeaderFields &h, std::int64_t fileSize, BmpLayout &layo
     if (layout.encoding == BmpEncoding::Uncompressed) {
         layout.pixelBytes = layout.rowStride * layout.height;
         if (layout.pixelBytes > present)
-            refuse(std::string("file is truncated: pixel data needs ")
-                + std::to_string(layout.pixelBytes) + " bytes, file holds "
-                + std::to_string(present));
+            refuse(MessageKind::PixelDataTruncated,
+                { std::to_string(layout.pixelBytes), std::to_string(present) });
     } else {
         if (layout.topDown)
-            refuse("an RLE-compressed bitmap cannot be top-down");
+            refuse(MessageKind::RleTopDown);
         layout.pixelBytes = h.imageSize > 0 ? h.imageSize : present;
     }
     if (h.imageSize > present)
-        refuse(std::string("file is truncated: header gives ") + std::to_string(h.imageSize)
-            + " bytes of pixel data, file holds " + std::to_string(present));
+        refuse(MessageKind::ImageSizeTruncated,
+            { std::to_string(h.imageSize), std::to_string(present) });
 }
 
 } // namespace
 
-std::string paletteIndexReason(unsigned index, int paletteCount, int y)
+Message paletteIndexReason(unsigned index, int paletteCount, int y)
 {
-    return std::string("palette index ") + std::to_string(index) + " beyond the "
-        + std::to_string(paletteCount) + "-colour palette at row " + std::to_string(y);
+    return { MessageKind::PaletteIndexBeyond,
+        { std::to_string(index), std::to_string(paletteCount), std::to_string(y) }, {} };
 }
 
 BmpLayout readBmpLayout(std::span<const std::uint8_t> head, std::int64_t fileSize)

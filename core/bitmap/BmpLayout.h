@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Message.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -9,13 +11,13 @@
 namespace mapvet {
 
 /**
- * The file's contents cannot be read exactly, or cannot take a change asked of them; what() is
- * the reason, without the path.
+ * The file's contents cannot be read exactly, or cannot take a change asked of them; the
+ * message is the reason, without the path.
  */
-class BmpFormatError : public std::runtime_error
+class BmpFormatError : public MessageError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 /** How the pixel data of a BMP file is stored. */
@@ -68,7 +70,7 @@ inline constexpr std::int64_t maxBmpSide = 65536;
 inline constexpr std::int64_t maxBmpArea = std::int64_t(1) << 28;
 
 /** The reason for refusing a pixel of row y (0 at the top) whose palette index has no colour. */
-std::string paletteIndexReason(unsigned index, int paletteCount, int y);
+Message paletteIndexReason(unsigned index, int paletteCount, int y);
 
 /**
  * Reads and checks the headers of a BMP file of fileSize bytes from its first bytes, head

@@ -3,14 +3,16 @@
 #include "colour/ColourValue.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mapvet {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string &reason)
+[[noreturn]] void refuse(MessageKind kind, std::vector<std::string> arguments)
 {
-    throw BmpFormatError(reason);
+    throw BmpFormatError({ kind, std::move(arguments), {} });
 }
 
 std::string colourText(std::int32_t colour)
@@ -64,13 +66,12 @@ std::uint32_t BmpPixelWriter::addToPalette(std::int32_t colour)
     const std::int64_t end
         = m_layout.paletteOffset + std::int64_t(m_paletteCount + 1) * m_layout.paletteEntrySize;
     if (m_paletteCount >= indexRange)
-        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette, and its "
-            + std::to_string(m_paletteCount) + " entries are all that "
-            + std::to_string(m_layout.bitsPerPixel) + "-bit pixels can index");
+        refuse(MessageKind::ColourPaletteFull,
+            { colourText(colour), std::to_string(m_paletteCount),
+                std::to_string(m_layout.bitsPerPixel) });
     if (end > m_layout.pixelOffset)
-        refuse(std::string("the colour ") + colourText(colour) + " is not in the palette of "
-            + std::to_string(m_paletteCount)
-            + " entries, and there is no room for one more before the pixel data");
+        refuse(MessageKind::ColourNoRoomInPalette,
+            { colourText(colour), std::to_string(m_paletteCount) });
     std::uint8_t *entry = paletteEntry(m_paletteCount);
     writeBgr(entry, std::uint32_t(colour));
     if (m_layout.paletteEntrySize == 4)
@@ -91,9 +92,8 @@ std::uint32_t BmpPixelWriter::maskedCodeOf(std::int32_t colour) const
         const auto stored = std::uint32_t((value * channel.max + 127) / 255);
         const std::uint32_t bits = stored << channel.shift;
         if (channel.widen(bits) != value)
-            refuse(std::string("the colour ") + colourText(colour)
-                + " cannot be stored exactly in this bitmap's "
-                + std::to_string(m_layout.bitsPerPixel) + "-bit pixels");
+            refuse(MessageKind::ColourNotExact,
+                { colourText(colour), std::to_string(m_layout.bitsPerPixel) });
         code |= bits;
     }
     return code;

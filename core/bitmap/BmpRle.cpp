@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mapvet {
 
@@ -25,13 +27,15 @@ public:
         while (!m_finished && m_pos < m_stream.size())
             decodeCommand();
         if (!m_finished && !isComplete())
-            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY())
-                + " is complete");
+            refuse(MessageKind::RleEndsBeforeRow, { std::to_string(incompleteY()) });
         return std::move(m_indices);
     }
 
 private:
-    [[noreturn]] static void refuse(const std::string &reason) { throw BmpFormatError(reason); }
+    [[noreturn]] static void refuse(MessageKind kind, std::vector<std::string> arguments = {})
+    {
+        throw BmpFormatError({ kind, std::move(arguments), {} });
+    }
 
     // A command of two bytes sets at most 255 pixels, so a short stream cannot fill a big
     // bitmap: refuse it before allocating the indices.
@@ -39,9 +43,9 @@ private:
     {
         const std::int64_t area = std::int64_t(m_layout.width) * m_layout.height;
         if (area > std::int64_t(m_stream.size()) / 2 * 255)
-            refuse(std::string("RLE data of ") + std::to_string(m_stream.size())
-                + " bytes cannot fill " + std::to_string(m_layout.width) + " x "
-                + std::to_string(m_layout.height) + " pixels");
+            refuse(MessageKind::RleCannotFill,
+                { std::to_string(m_stream.size()), std::to_string(m_layout.width),
+                    std::to_string(m_layout.height) });
     }
 
     void decodeCommand()
@@ -56,8 +60,7 @@ private:
         case 1:
             return endBitmap();
         case 2:
-            refuse(std::string("RLE delta at row ") + std::to_string(currentY())
-                + " leaves pixels undefined");
+            refuse(MessageKind::RleDeltaLeavesUndefined, { std::to_string(currentY()) });
         default:
             return copyLiteral(value);
         }
@@ -94,10 +97,9 @@ private:
     void endLine()
     {
         if (m_row >= m_layout.height)
-            refuse("RLE data runs past the last row");
+            refuse(MessageKind::RlePastLastRow);
         if (m_x < m_layout.width)
-            refuse(std::string("RLE data leaves pixels undefined at the end of row ")
-                + std::to_string(currentY()));
+            refuse(MessageKind::RleRowEndUndefined, { std::to_string(currentY()) });
         ++m_row;
         m_x = 0;
     }
@@ -105,8 +107,7 @@ private:
     void endBitmap()
     {
         if (!isComplete())
-            refuse(std::string("RLE data ends at row ") + std::to_string(currentY())
-                + ", leaving pixels undefined");
+            refuse(MessageKind::RleEndsLeavingUndefined, { std::to_string(currentY()) });
         m_finished = true;
     }
 
@@ -120,9 +121,9 @@ private:
     void put(unsigned index)
     {
         if (m_row >= m_layout.height)
-            refuse("RLE data runs past the last row");
+            refuse(MessageKind::RlePastLastRow);
         if (m_x >= m_layout.width)
-            refuse(std::string("RLE run overflows row ") + std::to_string(currentY()));
+            refuse(MessageKind::RleRunOverflows, { std::to_string(currentY()) });
         if (index >= unsigned(m_layout.paletteCount))
             throw BmpFormatError(paletteIndexReason(index, m_layout.paletteCount, currentY()));
         const std::size_t y = std::size_t(currentY());
@@ -133,8 +134,7 @@ private:
     unsigned next()
     {
         if (m_pos >= m_stream.size())
-            refuse(std::string("RLE data ends before row ") + std::to_string(incompleteY())
-                + " is complete");
+            refuse(MessageKind::RleEndsBeforeRow, { std::to_string(incompleteY()) });
         return m_stream[m_pos++];
     }
 

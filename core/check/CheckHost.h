@@ -56,7 +56,7 @@ public:
         longer row after every CheckRun::PixelsBetweenEvents pixels. */
     virtual void processEvents() { }
     /** The application's error box, for an error that stops the run. */
-    virtual void showError(const std::string &text) = 0;
+    virtual void showError(const Message &message) = 0;
 
     // The run's course, in this order: runStarted; when the inputs pass, bitmapsLoaded and
     // resultsCleared, and at the end of the scan scanEnded; last of all runEnded.

@@ -25,11 +25,10 @@ namespace {
 
 constexpr std::size_t BufferSize = 1 << 20;
 
-/** "<what> <path>: <reason>", the text of every failure of the logs. */
-std::string failureText(
-    const char *what, const std::filesystem::path &path, const std::string &reason)
+/** "<what> <path>: <reason>", the message of every failure of the logs. */
+Message failure(MessageKind what, const std::filesystem::path &path, Message reason)
 {
-    return std::string(what) + ' ' + pathText(path) + ": " + reason;
+    return messageBecause(what, { pathText(path) }, std::move(reason));
 }
 
 /** The path without "." and ".." steps, doubled separators or a trailing separator. */
@@ -161,7 +160,7 @@ void copyLines(InputFile &file, const std::filesystem::path &path, LogWriter &ou
         partial.assign(rest);
     }
     if (size < 0)
-        throw FileError(failureText("Cannot read", path, file.errorString()));
+        throw FileError(failure(MessageKind::CannotRead, path, file.error()));
     if (!partial.empty())
         out.writeLine(partial);
 }
@@ -207,10 +206,9 @@ CheckLogs CheckLogs::forProgramIn(const std::filesystem::path &programFolder,
     const std::filesystem::path folder = userFolder(applicationName);
     CheckLogs logs(folder, true);
     if (folder.empty()) {
-        logs.m_noFolderReason = std::string("No folder for the logs: ")
-            + (installed ? "the program is installed in " : "no new file can be made in ")
-            + pathText(cleanPath(programFolder))
-            + ", and neither XDG_DATA_HOME nor HOME is set to a full path";
+        logs.m_noFolderReason = Message { installed ? MessageKind::NoLogsFolderInstalled
+                                                    : MessageKind::NoLogsFolderUnwritable,
+            { pathText(cleanPath(programFolder)) }, {} };
     } else {
         // A folder that cannot be made is made again, or its reason told, at the first write.
         std::error_code ignored;
@@ -280,13 +278,13 @@ void CheckLogs::claimFolder() const
 {
     if (m_claim)
         return;
-    if (!m_noFolderReason.empty())
-        throw FileError(m_noFolderReason);
+    if (m_noFolderReason)
+        throw FileError(*m_noFolderReason);
     if (m_inUserFolder) {
         std::error_code error;
         std::filesystem::create_directories(m_folder, error);
         if (error)
-            throwFileError("Cannot create", cleanPath(m_folder), error.value());
+            throwFileError(MessageKind::CannotCreate, cleanPath(m_folder), error.value());
     }
     try {
         m_claim = FolderLock::tryTake(m_folder);
@@ -296,7 +294,7 @@ void CheckLogs::claimFolder() const
         throw;
     }
     if (!m_claim)
-        throw LogsFolderBusy(busyText(m_folder));
+        throw LogsFolderBusy(busyMessage(m_folder));
     removeLeftovers();
 }
 
@@ -305,11 +303,10 @@ void CheckLogs::releaseFolder() const
     m_claim.reset();
 }
 
-std::string CheckLogs::busyText(const std::filesystem::path &folder)
+Message CheckLogs::busyMessage(const std::filesystem::path &folder)
 {
-    return "Another check is writing logs in "
-        + pathText(cleanPath(std::filesystem::absolute(folder)))
-        + "; try again when it has finished.";
+    return { MessageKind::LogsFolderBusy,
+        { pathText(cleanPath(std::filesystem::absolute(folder))) }, {} };
 }
 
 void CheckLogs::removeLeftovers() const
@@ -349,17 +346,17 @@ bool CheckLogs::merge(
     for (int number = 1; number <= count; ++number) {
         const std::filesystem::path path = tempLogPath(number);
         InputFile log;
-        if (const std::string reason = openForReading(log, path); !reason.empty()) {
+        if (std::optional<Message> reason = openForReading(log, path)) {
             // The logs before this one are whole in the joined log: that much is kept.
-            const std::string error = failureText(
-                fileKind(path) != FileKind::Missing ? "Cannot read" : "File not found", path,
-                reason);
+            Message error = failure(fileKind(path) != FileKind::Missing ? MessageKind::CannotRead
+                                                                        : MessageKind::FileNotFound,
+                path, std::move(*reason));
             const int joined = number - 1;
             if (joined > 0) {
                 out.commit();
                 deleteTempLogs(joined);
             }
-            throw MergeError(error, joined);
+            throw MergeError(std::move(error), joined);
         }
         copyLines(log, path, out);
         if (!afterEachLog(number))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace mapvet {
 
@@ -17,8 +18,8 @@ class ReportList;
 class MergeError : public FileError
 {
 public:
-    MergeError(const std::string &what, int joined)
-        : FileError(what)
+    MergeError(Message message, int joined)
+        : FileError(std::move(message))
         , m_joined(joined)
     {
     }
@@ -111,8 +112,8 @@ public:
     void claimFolder() const;
     /** Gives the claim up; the logs may be another check's from then on. */
     void releaseFolder() const;
-    /** The text of LogsFolderBusy for folder. */
-    static std::string busyText(const std::filesystem::path &folder);
+    /** The message of LogsFolderBusy for folder. */
+    static Message busyMessage(const std::filesystem::path &folder);
 
     std::ptrdiff_t spillThreshold() const { return m_spillThreshold; }
     /** Lets tests spill small lists. */
@@ -156,7 +157,7 @@ private:
     std::filesystem::path m_folder;
     bool m_inUserFolder = false;
     /** Why there is no folder for the logs; empty when there is one. */
-    std::string m_noFolderReason;
+    std::optional<Message> m_noFolderReason;
     std::ptrdiff_t m_spillThreshold = SpillThreshold;
     /** The claim: held by writes, which are const for those who only write the logs. */
     mutable std::optional<FolderLock> m_claim;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace mapvet {
 
@@ -113,11 +114,14 @@ void CheckRun::run()
         }
         prepare();
         scan();
+    } catch (const MessageError &error) {
+        stop(error.message());
+        return;
     } catch (const std::exception &error) {
-        stop(error.what());
+        stop({ MessageKind::PlainText, { error.what() }, {} });
         return;
     } catch (...) {
-        stop("Unknown error");
+        stop({ MessageKind::UnknownError, {}, {} });
         return;
     }
     endSteps();
@@ -132,9 +136,9 @@ void CheckRun::startSteps()
 bool CheckRun::validate()
 {
     if (!(m_host.terrainPathValid() && m_host.altitudePathValid()))
-        return refuse("Please set right paths to BMP files!");
+        return refuse({ MessageKind::SetBitmapPaths, {}, {} });
     if (!m_host.definitionsFolderValid())
-        return refuse("Please set right path to XML files!");
+        return refuse({ MessageKind::SetDefinitionsPath, {}, {} });
 
     m_terrainPath = m_host.terrainPath();
     // The scan passes over the rows once, in order: read as it goes, through a buffer that
@@ -145,44 +149,44 @@ bool CheckRun::validate()
     m_altitudePath = m_host.altitudePath();
     m_altitude = BmpImage::load(m_altitudePath, PixelStorage::ReadAsNeeded);
     if (m_altitude->width() != width || m_altitude->height() != height)
-        return refuse("Both bitmaps must have same size!");
+        return refuse({ MessageKind::BitmapSizesDiffer, {}, {} });
     m_host.bitmapsLoaded(static_cast<int>(width), static_cast<int>(height));
 
     const std::int64_t x1 = coordinate(Coordinate::X1);
     if (x1 > width - 1 || coordinate(Coordinate::X2) > width - 1)
-        return refuse("One or both X coordinates is higher than Bitmap size!");
+        return refuse({ MessageKind::XBeyondBitmap, {}, {} });
     const std::int64_t y1 = coordinate(Coordinate::Y1);
     if (y1 > height - 1 || coordinate(Coordinate::Y2) > height - 1)
-        return refuse("One or both Y coordinates is higher than Bitmap size!");
+        return refuse({ MessageKind::YBeyondBitmap, {}, {} });
     const std::int64_t x2 = coordinate(Coordinate::X2);
     if (x2 == 0)
-        return refuse("X2 and Y2 cannot be 0!");
+        return refuse({ MessageKind::CornerAtZero, {}, {} });
     const std::int64_t y2 = coordinate(Coordinate::Y2);
     if (y2 == 0)
-        return refuse("X2 and Y2 cannot be 0!");
+        return refuse({ MessageKind::CornerAtZero, {}, {} });
     const Rectangle rectangle { x1, y1, x2, y2 };
-    if (const std::string problem = sizeProblem(rectangle); !problem.empty())
-        return refuse(problem);
+    if (std::optional<Message> problem = sizeProblem(rectangle))
+        return refuse(std::move(*problem));
     m_rectangle = rectangle;
     return true;
 }
 
 // Negative corners pass the fixed tests, so a mistyped X1 of -2147483648 would scan rows of
 // 2^31 pixels: refused after them, as no bitmap that loads is that large.
-std::string CheckRun::sizeProblem(const Rectangle &rectangle)
+std::optional<Message> CheckRun::sizeProblem(const Rectangle &rectangle)
 {
     const std::int64_t columns = std::max<std::int64_t>(rectangle.x2 - rectangle.x1 + 1, 0);
     const std::int64_t rows = std::max<std::int64_t>(rectangle.y2 - rectangle.y1 + 1, 0);
     const std::string corners = std::to_string(rectangle.x1) + ',' + std::to_string(rectangle.y1)
         + ',' + std::to_string(rectangle.x2) + ',' + std::to_string(rectangle.y2);
     if (columns != 0 && rows > MaxRectanglePixels / columns)
-        return "The rectangle " + corners + " (" + std::to_string(columns) + " x "
-            + std::to_string(rows) + " pixels) is larger than any bitmap (at most "
-            + std::to_string(MaxRectanglePixels) + " pixels)! Please check the coordinates.";
+        return Message { MessageKind::RectangleTooLarge,
+            { corners, std::to_string(columns), std::to_string(rows),
+                std::to_string(MaxRectanglePixels) },
+            {} };
     if ((columns == 0 || rows == 0) && m_host.refusesEmptyRectangle())
-        return "The rectangle " + corners
-            + " holds no pixel: X1 must not be above X2, nor Y1 above Y2.";
-    return {};
+        return Message { MessageKind::RectangleEmpty, { corners }, {} };
+    return std::nullopt;
 }
 
 /** Whether the rectangle passes the validation's tests of the corners, with the bitmaps loaded. */
@@ -192,7 +196,7 @@ bool CheckRun::passesEveryTest(const Rectangle &rectangle)
     const std::int64_t lastRow = m_terrain->height() - 1;
     return rectangle.x1 <= lastColumn && rectangle.x2 <= lastColumn && rectangle.y1 <= lastRow
         && rectangle.y2 <= lastRow && rectangle.x2 != 0 && rectangle.y2 != 0
-        && sizeProblem(rectangle).empty();
+        && !sizeProblem(rectangle);
 }
 
 // A field edited while the run yields is read again, one keystroke's text at a time: a
@@ -206,12 +210,7 @@ void CheckRun::readCorner(Coordinate which, std::int64_t Rectangle::*corner)
         m_rectangle = read;
 }
 
-bool CheckRun::refuse(const char *message)
-{
-    return refuse(std::string(message));
-}
-
-bool CheckRun::refuse(const std::string &message)
+bool CheckRun::refuse(Message message)
 {
     m_host.showMessage(message);
     return false;
@@ -472,7 +471,7 @@ void CheckRun::showProgress(std::int64_t y)
 {
     const std::int64_t divisor = coordinate(Coordinate::Y2);
     if (divisor == 0)
-        throw std::domain_error("Division by zero");
+        throw MessageError({ MessageKind::DivisionByZero, {}, {} });
     const std::int64_t position = std::clamp<std::int64_t>(
         y * 100 / divisor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const int kept = m_host.setProgressPosition(static_cast<int>(position));
@@ -487,14 +486,16 @@ void CheckRun::endSteps()
     if (m_spillCount > 0) {
         try {
             m_host.mergeStep(m_spillCount);
+        } catch (const MessageError &error) {
+            m_host.showError(error.message());
         } catch (const std::exception &error) {
-            m_host.showError(error.what());
+            m_host.showError({ MessageKind::PlainText, { error.what() }, {} });
         }
     }
     m_host.runEnded(true);
 }
 
-void CheckRun::stop(const std::string &error)
+void CheckRun::stop(const Message &error)
 {
     closeUpdates();
     release();

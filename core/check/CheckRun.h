@@ -57,9 +57,8 @@ private:
 
     void startSteps();
     bool validate();
-    bool refuse(const char *message);
-    bool refuse(const std::string &message);
-    std::string sizeProblem(const Rectangle &rectangle);
+    bool refuse(Message message);
+    std::optional<Message> sizeProblem(const Rectangle &rectangle);
     bool passesEveryTest(const Rectangle &rectangle);
     void readCorner(Coordinate which, std::int64_t Rectangle::*corner);
     void failedValidationSteps();
@@ -83,7 +82,7 @@ private:
         std::int64_t pixels);
     void showProgress(std::int64_t y);
     void endSteps();
-    void stop(const std::string &error);
+    void stop(const Message &error);
     void openUpdates();
     void closeUpdates();
     void release();

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mapvet {
@@ -36,10 +38,10 @@ public:
 };
 
 /** A defining element that must not load; the whole file is refused with this reason. */
-class RefusedEntry : public std::runtime_error
+class RefusedEntry : public MessageError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 /** Shows the hourglass for its lifetime, whichever way the loading ends. */
@@ -68,32 +70,34 @@ struct TerrainCode
 constexpr std::array<TerrainCode, 4> TerrainCodes { { { "24", "water" }, { "88", "land" },
     { "152", "rock" }, { "216", "other" } } };
 
-[[noreturn]] void failLoading(const std::filesystem::path &path, const std::string &reason)
+[[noreturn]] void failLoading(const std::filesystem::path &path, Message reason)
 {
-    throw DefinitionsError("Cannot load " + shownPath(path) + ": " + reason);
+    throw DefinitionsError(
+        messageBecause(MessageKind::CannotLoad, { shownPath(path) }, std::move(reason)));
 }
 
 std::string readDefinitionsFile(const std::filesystem::path &path)
 {
     InputFile file;
-    if (const std::string reason = openForReading(file, path); !reason.empty())
-        failLoading(path, reason);
+    if (std::optional<Message> reason = openForReading(file, path))
+        failLoading(path, std::move(*reason));
     if (file.size() > MaxDefinitionsFileSize)
-        failLoading(path, "the file is larger than 64 MB");
+        failLoading(path, { MessageKind::DefinitionsFileTooLarge, {}, {} });
     std::string bytes;
     if (!file.readAll(bytes))
-        failLoading(path, file.errorString());
+        failLoading(path, file.error());
     return bytes;
 }
 
-/** "line L, column C" of a byte offset, both counted from 1. */
-std::string lineAndColumn(const std::string &bytes, std::ptrdiff_t offset)
+/** "line L, column C: <description>" of a byte offset, both counted from 1. */
+Message syntaxError(const std::string &bytes, std::ptrdiff_t offset, const char *description)
 {
     const auto end
         = bytes.cbegin() + std::clamp<std::ptrdiff_t>(offset, 0, std::ptrdiff_t(bytes.size()));
     const auto line = 1 + std::count(bytes.cbegin(), end, '\n');
     const auto lineStart = std::find(std::make_reverse_iterator(end), bytes.crend(), '\n').base();
-    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+    return { MessageKind::XmlSyntaxError,
+        { std::to_string(line), std::to_string(end - lineStart + 1), description }, {} };
 }
 
 /** Whether a top-level element follows; the reader would pass over its definitions unseen. */
@@ -140,10 +144,10 @@ pugi::xml_node loadDocumentElement(pugi::xml_document &document, const std::file
     const pugi::xml_parse_result result = document.load_buffer(
         bytes.data(), bytes.size(), DefinitionsParseFlags, pugi::encoding_utf8);
     if (!result)
-        failLoading(path, lineAndColumn(bytes, result.offset) + ": " + result.description());
+        failLoading(path, syntaxError(bytes, result.offset, result.description()));
     const pugi::xml_node element = document.document_element();
     if (hasLaterElement(element))
-        failLoading(path, "more than one document element");
+        failLoading(path, { MessageKind::SeveralDocumentElements, {}, {} });
     return element;
 }
 
@@ -221,13 +225,13 @@ struct DefinitionsFile
 {
     const char *fileName;
     const char *elementName;
-    const char *failureMessage;
+    MessageKind failureMessage;
 };
 
 constexpr DefinitionsFile AltitudeFile { AltitudeFileName, "Altitude",
-    "Error while loading XML (Altitude) definitions!" };
+    MessageKind::AltitudeDefinitionsFailed };
 constexpr DefinitionsFile TerrainFile { TerrainFileName, "Terrain",
-    "Error while loading XML (Terrain) definitions!" };
+    MessageKind::TerrainDefinitionsFailed };
 
 /**
  * Loads one file, whose path it sets first, and hands each defining element to define;
@@ -243,7 +247,7 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
     path = lookup.path;
     // A missing file is left to the reading, which names the system's reason.
     if (lookup.ambiguous)
-        failLoading(lookup.path, lookup.reason);
+        failLoading(lookup.path, *lookup.reason);
     pugi::xml_document document;
     const pugi::xml_node root = loadDocumentElement(document, lookup.path);
     try {
@@ -253,9 +257,9 @@ TextEncoding loadDefinitionsFile(DefinitionsHost &host, LineSink *countLines,
         if (countLines)
             countLines->appendText("Loaded : " + std::to_string(count) + " from " + file.fileName);
     } catch (const RefusedEntry &refused) {
-        failLoading(lookup.path, refused.what());
+        failLoading(lookup.path, refused.message());
     } catch (const std::exception &) {
-        host.showMessage(file.failureMessage);
+        host.showMessage({ file.failureMessage, {}, {} });
     }
     return declaredEncoding(document);
 }
@@ -271,9 +275,8 @@ TextEncoding loadAltitudeDefinitions(
             const std::string_view name = attributeAt(element, 1);
             // Every report line carries the name: a runaway one would flood the lists and logs.
             if (name.size() > MaxDefinitionNameBytes)
-                throw RefusedEntry("entry " + std::to_string(entry) + " (colour " + key
-                    + "): the name is longer than " + std::to_string(MaxDefinitionNameBytes)
-                    + " bytes");
+                throw RefusedEntry({ MessageKind::DefinitionNameTooLong,
+                    { std::to_string(entry), key, std::to_string(MaxDefinitionNameBytes) }, {} });
             table.Insert(key, asciiLowerCase(std::string(name)));
         });
 }
@@ -313,7 +316,7 @@ DefinitionsFileLookup findDefinitionsFile(const std::filesystem::path &folder, c
 {
     const std::filesystem::path exact = definitionsFilePath(folder, fileName);
     if (fileKind(exact) == FileKind::File)
-        return { exact, {}, false };
+        return { exact, std::nullopt, false };
     std::vector<std::filesystem::path> matches;
     for (const std::filesystem::path &name : fileNamesIn(folder)) {
         if (equalsIgnoringAsciiCase(pathText(name), fileName))
@@ -324,25 +327,25 @@ DefinitionsFileLookup findDefinitionsFile(const std::filesystem::path &folder, c
         std::filesystem::path found = folder;
         found += '/';
         found += matches.front();
-        return { found, {}, false };
+        return { found, std::nullopt, false };
     }
     if (matches.empty())
-        return { exact, "no such file, in any letter case", false };
+        return { exact, Message { MessageKind::NoFileInAnyCase, {}, {} }, false };
     std::string names = pathText(matches.front());
     for (std::size_t i = 1; i < matches.size(); ++i)
         names += " and " + pathText(matches[i]);
-    return { exact, names + " differ only in letter case; rename the one meant to " + fileName,
-        true };
+    return { exact, Message { MessageKind::NamesDifferInCase, { names, fileName }, {} }, true };
 }
 
-std::string definitionsFolderProblem(const std::filesystem::path &folder)
+std::optional<Message> definitionsFolderProblem(const std::filesystem::path &folder)
 {
     for (const char *fileName : { AltitudeFileName, TerrainFileName }) {
         const DefinitionsFileLookup lookup = findDefinitionsFile(folder, fileName);
         if (!lookup.found())
-            return shownPath(lookup.path) + ": " + lookup.reason;
+            return messageBecause(
+                MessageKind::PathProblem, { shownPath(lookup.path) }, *lookup.reason);
     }
-    return {};
+    return std::nullopt;
 }
 
 void LoadDefinitions(DefinitionsHost &host, DefinitionTables &tables, LineSink *countLines)

@@ -2,11 +2,13 @@
 
 #include "definitions/HashTable.h"
 #include "text/LineSink.h"
+#include "text/Message.h"
 #include "text/TextEncoding.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,10 +16,10 @@
 namespace mapvet {
 
 /** A definitions file could not be opened or parsed; the message names the file and the fault. */
-class DefinitionsError : public std::runtime_error
+class DefinitionsError : public MessageError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 /**
@@ -31,8 +33,8 @@ public:
 
     /** The folder that holds Altitude.xml and Terrain.xml, read afresh for each file. */
     virtual std::filesystem::path definitionsFolder() = 0;
-    /** A simple modal message box with an OK button; text is UTF-8. */
-    virtual void showMessage(const std::string &text) = 0;
+    /** A simple modal message box with an OK button. */
+    virtual void showMessage(const Message &message) = 0;
     /** The hourglass while true, the normal cursor after; nothing where there is no cursor. */
     virtual void setBusyCursor(bool /*busy*/) { }
 };
@@ -71,12 +73,12 @@ struct DefinitionsFileLookup
 {
     /** The file found; when none is, the path of the exact name. */
     std::filesystem::path path;
-    /** Empty when the file was found, else why not (missing, or matched by several names). */
-    std::string reason;
+    /** Nothing when the file was found, else why not (missing, or matched by several names). */
+    std::optional<Message> reason;
     /** Several names match, none of them exactly. */
     bool ambiguous = false;
 
-    bool found() const { return reason.empty(); }
+    bool found() const { return !reason; }
 };
 
 /**
@@ -89,9 +91,9 @@ DefinitionsFileLookup findDefinitionsFile(
 
 /**
  * Why the folder does not hold both definitions files, Altitude.xml tested first, as
- * "path: reason"; the empty text when it holds both.
+ * "path: reason"; nothing when it holds both.
  */
-std::string definitionsFolderProblem(const std::filesystem::path &folder);
+std::optional<Message> definitionsFolderProblem(const std::filesystem::path &folder);
 
 /**
  * Replaces both tables by new 256-bucket tables filled from the two files of the host's

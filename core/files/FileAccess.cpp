@@ -12,19 +12,19 @@ namespace {
 
 using platform::FileType;
 
-const char *kindOfFile(FileType type)
+MessageKind notRegularFile(FileType type)
 {
     switch (type) {
     case FileType::NamedPipe:
-        return "a named pipe";
+        return MessageKind::NamedPipeNotRegularFile;
     case FileType::Folder:
-        return "a folder";
+        return MessageKind::FolderNotRegularFile;
     case FileType::Device:
-        return "a device";
+        return MessageKind::DeviceNotRegularFile;
     case FileType::Socket:
-        return "a socket";
+        return MessageKind::SocketNotRegularFile;
     default:
-        return "of an unknown kind";
+        return MessageKind::UnknownKindNotRegularFile;
     }
 }
 
@@ -190,19 +190,19 @@ void InputFile::close()
 
 std::int64_t InputFile::failed(int error)
 {
-    m_error = platform::errorText(error);
+    m_error = error;
     return -1;
 }
 
-std::string openForReading(InputFile &file, const std::filesystem::path &path)
+std::optional<Message> openForReading(InputFile &file, const std::filesystem::path &path)
 {
     file.close();
     FileType found = FileType::Missing;
     if (const int error = platform::openRegularForReading(file.m_file, path, found))
-        return platform::errorText(error);
+        return systemError(error);
     if (found != FileType::Regular)
-        return std::string("not a regular file (") + kindOfFile(found) + ')';
-    return {};
+        return Message { notRegularFile(found), {}, {} };
+    return std::nullopt;
 }
 
 std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path &folder)

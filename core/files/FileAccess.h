@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "text/Message.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,27 +49,29 @@ public:
     /** Appends the rest of the file to bytes; false when a read fails. */
     bool readAll(std::string &bytes);
     /** The reason of the last failure. */
-    const std::string &errorString() const { return m_error; }
+    Message error() const { return systemError(m_error); }
     void close();
 
 private:
-    friend std::string openForReading(InputFile &file, const std::filesystem::path &path);
+    friend std::optional<Message> openForReading(
+        InputFile &file, const std::filesystem::path &path);
 
     /** Keeps the reason of error; -1. */
     std::int64_t failed(int error);
 
     platform::File m_file;
     std::int64_t m_pos = 0;
-    std::string m_error;
+    int m_error = 0;
 };
 
 /**
  * Opens the file at path read-only into file, only when it is a regular file, and never waits
  * to do so: a named pipe would hold an ordinary open until some program writes to it, and a
- * device or a pipe may never end. Returns the empty text when file is open, else the reason it
- * is not: the system's, or "not a regular file (a named pipe)" and the like.
+ * device or a pipe may never end. Returns nothing when file is open, else the reason it is
+ * not: the system's, or "not a regular file (a named pipe)" and the like.
  */
-[[nodiscard]] std::string openForReading(InputFile &file, const std::filesystem::path &path);
+[[nodiscard]] std::optional<Message> openForReading(
+    InputFile &file, const std::filesystem::path &path);
 
 /** The names of the files (not folders) in folder, hidden ones too; none when unreadable. */
 std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path &folder);

@@ -13,7 +13,7 @@ namespace {
 void failOn(const std::filesystem::path &lockFile, int error)
 {
     if (error != 0)
-        throwFileError("Cannot lock", lockFile, error);
+        throwFileError(MessageKind::CannotLock, lockFile, error);
 }
 
 } // namespace
@@ -27,7 +27,8 @@ std::optional<FolderLock> FolderLock::tryTake(const std::filesystem::path &folde
         platform::FileType type = platform::FileType::Missing;
         failOn(lockFile, platform::fileType(file, type));
         if (type != platform::FileType::Regular)
-            throw FileError("Cannot lock " + shownPath(lockFile) + ": not a regular file");
+            throw FileError(messageBecause(MessageKind::CannotLock, { shownPath(lockFile) },
+                { MessageKind::NotRegularFile, {}, {} }));
         bool taken = false;
         failOn(lockFile, platform::tryLockExclusive(file, taken));
         if (!taken)

@@ -42,11 +42,11 @@ std::filesystem::path hiddenNameBeside(const std::filesystem::path &path, const 
     return path.parent_path() / name;
 }
 
-void throwFileError(const char *what, const std::filesystem::path &path, int error)
+void throwFileError(MessageKind what, const std::filesystem::path &path, int error)
 {
-    throw FileError(std::string(what) + ' '
-            + shownPath(std::filesystem::path(path).make_preferred()) + ": "
-            + platform::errorText(error),
+    throw FileError(
+        messageBecause(
+            what, { shownPath(std::filesystem::path(path).make_preferred()) }, systemError(error)),
         error);
 }
 
@@ -76,31 +76,31 @@ void ReplacingFile::open()
             break;
     }
     m_newPath.clear();
-    fail("Cannot create", error);
+    fail(MessageKind::CannotCreate, error);
 }
 
 void ReplacingFile::write(std::string_view bytes)
 {
     if (const int error = m_file.writeAll(bytes))
-        fail("Cannot write", error);
+        fail(MessageKind::CannotWrite, error);
 }
 
 void ReplacingFile::close()
 {
     if (const int error = m_file.close()) {
         discard();
-        fail("Cannot write", error);
+        fail(MessageKind::CannotWrite, error);
     }
 }
 
 void ReplacingFile::commit()
 {
     if (m_newPath.empty())
-        fail("Cannot write", EBADF);
+        fail(MessageKind::CannotWrite, EBADF);
     close();
     if (const int error = platform::replaceFile(m_newPath, m_path)) {
         discard();
-        fail("Cannot write", error);
+        fail(MessageKind::CannotWrite, error);
     }
     SignalCleanup::remove(m_cleanupEntry);
     m_cleanupEntry = -1;
@@ -117,7 +117,7 @@ void ReplacingFile::discard()
     m_newPath.clear();
 }
 
-void ReplacingFile::fail(const char *what, int error) const
+void ReplacingFile::fail(MessageKind what, int error) const
 {
     throwFileError(what, m_path, error);
 }

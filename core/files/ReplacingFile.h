@@ -1,20 +1,22 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "text/Message.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mapvet {
 
-/** A file operation failed; the text names the file and the system's reason. */
-class FileError : public std::runtime_error
+/** A file operation failed; the message names the file and the system's reason. */
+class FileError : public MessageError
 {
 public:
-    explicit FileError(const std::string &what, int systemError = 0)
-        : std::runtime_error(what)
+    explicit FileError(Message message, int systemError = 0)
+        : MessageError(std::move(message))
         , m_systemError(systemError)
     {
     }
@@ -64,7 +66,7 @@ public:
     const std::filesystem::path &path() const { return m_path; }
 
 private:
-    [[noreturn]] void fail(const char *what, int error) const;
+    [[noreturn]] void fail(MessageKind what, int error) const;
 
     std::filesystem::path m_path;
     std::filesystem::path m_newPath;
@@ -76,7 +78,8 @@ private:
 /** A name beside path that is likely no other file's yet: ".<name>.<random>.<suffix>". */
 std::filesystem::path hiddenNameBeside(const std::filesystem::path &path, const char *suffix);
 
-/** Throws FileError("<what> <path>: <reason of errno value error>"). */
-[[noreturn]] void throwFileError(const char *what, const std::filesystem::path &path, int error);
+/** Throws FileError("<what> <path>: <reason of errno value error>"), what a kind like CannotWrite.
+ */
+[[noreturn]] void throwFileError(MessageKind what, const std::filesystem::path &path, int error);
 
 } // namespace mapvet

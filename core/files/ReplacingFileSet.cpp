@@ -20,7 +20,7 @@ public:
         platform::FileType type = platform::FileType::Missing;
         if (const int error = platform::linkType(path, type)) {
             if (error != ENOENT)
-                throwFileError("Cannot replace", path, error);
+                throwFileError(MessageKind::CannotReplace, path, error);
             return;
         }
         m_existed = true;
@@ -68,7 +68,7 @@ private:
             break;
         }
         m_keptPath.clear();
-        throwFileError("Cannot replace", m_path, error);
+        throwFileError(MessageKind::CannotReplace, m_path, error);
     }
 
     std::filesystem::path m_path;

@@ -9,14 +9,15 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace mapvet {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string &reason)
+[[noreturn]] void refuse(Message reason)
 {
-    throw RepairError(reason);
+    throw RepairError(std::move(reason));
 }
 
 /** What happens to one colour of the bitmap. */
@@ -53,7 +54,7 @@ std::vector<ReplacedColour> replaceIn(
 {
     const BmpLayout layout = readBmpLayout(file);
     if (layout.encoding != BmpEncoding::Uncompressed)
-        refuse("an RLE-compressed bitmap cannot be repaired; save it uncompressed first");
+        refuse({ MessageKind::RleNotRepairable, {}, {} });
     const BmpRowDecoder decoder(layout, file);
     std::uint8_t *pixels = file.data() + layout.pixelOffset;
     if (isIndexed(decoder.format()))
@@ -104,7 +105,7 @@ std::vector<ReplacedColour> replaceInBitmap(
     try {
         return replaceIn(file, choose, area);
     } catch (const BmpFormatError &error) {
-        throw RepairError(error.what());
+        throw RepairError(error.message());
     }
 }
 
@@ -124,14 +125,16 @@ std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &sourc
     try {
         bytes = readWholeBmpFile(source);
     } catch (const BmpFormatError &error) {
-        throw RepairError("Cannot read " + shownPath(source) + ": " + error.what());
+        throw RepairError(
+            messageBecause(MessageKind::CannotRead, { shownPath(source) }, error.message()));
     }
     const std::span file(static_cast<std::uint8_t *>(bytes.data()), bytes.size());
     std::vector<ReplacedColour> replaced;
     try {
         replaced = replaceInBitmap(file, choose, area);
     } catch (const RepairError &error) {
-        throw RepairError("Cannot repair " + shownPath(source) + ": " + error.what());
+        throw RepairError(
+            messageBecause(MessageKind::CannotRepair, { shownPath(source) }, error.message()));
     }
     target.open();
     target.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));

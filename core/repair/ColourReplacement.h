@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Message.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,10 +15,10 @@ namespace mapvet {
 class ReplacingFile;
 
 /** A bitmap cannot be repaired as asked; the message names the file (when known) and why. */
-class RepairError : public std::runtime_error
+class RepairError : public MessageError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 /** A rectangle of pixels, both corners included, row 0 at the top. */

@@ -90,7 +90,7 @@ std::int32_t StrToInt(std::string_view text)
 {
     if (const auto value = StrToInt(text, std::nothrow))
         return *value;
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError({ MessageKind::NotAnInteger, { std::string(text) }, {} });
 }
 
 } // namespace mapvet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Message.h"
+
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -9,10 +11,10 @@
 namespace mapvet {
 
 /** The text of a coordinate field or a colour component could not be read as an integer. */
-class ConversionError : public std::runtime_error
+class ConversionError : public MessageError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 /**

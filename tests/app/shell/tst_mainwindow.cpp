@@ -9,6 +9,7 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "SessionLanguage.h"
 #include "TestFiles.h"
 #include "support/PathText.h"
 
@@ -149,6 +150,8 @@ private slots:
     void cancelActsWithinALongRow();
     void validationRefusesWithItsMessage_data();
     void validationRefusesWithItsMessage();
+    void coreMessagesAreCzechInACzechSession_data();
+    void coreMessagesAreCzechInACzechSession();
     void failedValidationKeepsTheLastResults();
     void stoppingErrorLeavesTheWindowUsable_data();
     void stoppingErrorLeavesTheWindowUsable();
@@ -874,6 +877,50 @@ void TestMainWindow::validationRefusesWithItsMessage()
     QCOMPARE(commandStates(*m_window),
         QStringLiteral("shown, hidden, shown, shown disabled, shown disabled"));
     QCOMPARE(m_window->criticalReports().lineCount(), 0);
+}
+
+void TestMainWindow::coreMessagesAreCzechInACzechSession_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("refused input") << Spoil([](TForm1 &window, MapFixture &) {
+        controls(window).Edit1->setText(controls(window).Edit1->text() + QLatin1Char('x'));
+    }) << "message: Zadejte správné cesty k souborům BMP!";
+    QTest::newRow("no bitmap, with its reason")
+        << Spoil([](TForm1 &, MapFixture &maps) { maps.writeFile("terrain.bmp", "no bitmap"); })
+        << "error: Nelze načíst %1/terrain.bmp: nejde o soubor BMP";
+    QTest::newRow("missing definitions file, in the folder's tooltip")
+        << Spoil([](TForm1 &window, MapFixture &maps) {
+               QFile::remove(textFromPath(maps.dir()) + QStringLiteral("/Terrain.xml"));
+               controls(window).Edit3->setText(textFromPath(maps.dir()) + QLatin1Char('/'));
+           })
+        << "tooltip: %1//Terrain.xml: takový soubor neexistuje, ani s jinou velikostí písmen\n"
+           "message: Zadejte správnou cestu k souborům XML!";
+    QTest::newRow("corner that is no number") << Spoil([](TForm1 &window, MapFixture &) {
+        controls(window).HodnotaX1->setText(QStringLiteral("12a"));
+    }) << "error: „12a“ není platné celé číslo";
+}
+
+// The core's messages reach the boxes and the tooltip translated, their reasons too.
+void TestMainWindow::coreMessagesAreCzechInACzechSession()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, shown);
+    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QVERIFY(czech.installedAny());
+
+    checkSpoiled(spoil);
+
+    QStringList seen;
+    if (const QString tip = controls(*m_window).Edit3->toolTip(); !tip.isEmpty())
+        seen << QStringLiteral("tooltip: ") + tip;
+    for (const QString &message : std::as_const(m_dialogs->messages))
+        seen << QStringLiteral("message: ") + message;
+    for (const QString &error : std::as_const(m_dialogs->errors))
+        seen << QStringLiteral("error: ") + error;
+    QCOMPARE(seen.join(QLatin1Char('\n')),
+        shown.replace(QStringLiteral("%1"), textFromPath(m_maps->dir())));
 }
 
 void TestMainWindow::failedValidationKeepsTheLastResults()

@@ -6,6 +6,7 @@
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
 #include "MapFixture.h"
+#include "SessionLanguage.h"
 #include "support/PathText.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace mapvet;
 using mapvet::testing::controls;
@@ -103,28 +105,17 @@ private slots:
 private:
     void useLanguage(const QLocale &locale);
 
-    QList<QTranslator *> m_installed;
+    std::optional<testing::SessionLanguage> m_language;
 };
 
 void TestMainWindowLook::useLanguage(const QLocale &locale)
 {
-    const auto before = QCoreApplication::instance()->findChildren<QTranslator *>();
-    // As the program starts: the English forms first, any other language over them.
-    installEnglishPluralForms();
-    installTranslation(locale);
-    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
-        if (!before.contains(translator))
-            m_installed << translator;
-    }
+    m_language.emplace(locale);
 }
 
 void TestMainWindowLook::cleanup()
 {
-    for (QTranslator *translator : std::as_const(m_installed)) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
-    m_installed.clear();
+    m_language.reset();
     QLocale::setDefault(QLocale::system());
     QApplication::setPalette(QPalette());
 }
@@ -133,7 +124,7 @@ void TestMainWindowLook::czechCaptions()
 {
     QVERIFY(!installTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
     useLanguage(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    QCOMPARE(m_installed.isEmpty(), false);
+    QVERIFY(m_language->installedAny());
 
     testing::FakeDialogs dialogs;
     const TForm1 window;

@@ -3,6 +3,7 @@
 #include "ViewerFixtures.h"
 #include "check/RunSummary.h"
 #include "shell/FakeDialogs.h"
+#include "shell/SessionLanguage.h"
 #include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -211,6 +213,7 @@ private slots:
     void newRunIsShownOnRequestKeepingTheView();
     void statusBarDescribesThePointedPixel_data();
     void statusBarDescribesThePointedPixel();
+    void speaksCzechInACzechSession();
     void zoomShortcutsMoveTheTrackBar_data();
     void zoomShortcutsMoveTheTrackBar();
     void goToCentresTheGivenPixel();
@@ -1058,6 +1061,41 @@ void TestErrorsForm::statusBarDescribesThePointedPixel()
         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(window.box()->viewport(), &move);
     QCOMPARE(window.form->findChild<QLabel *>(QStringLiteral("PointerText"))->text(), expected);
+}
+
+// The pointer's status and tooltip name the bitmaps and faults in the session's language, and
+// a bitmap that cannot be loaded says so with the system's reason in it too.
+void TestErrorsForm::speaksCzechInACzechSession()
+{
+    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QVERIFY(czech.installedAny());
+    RunSummary summary;
+    summary.start(pathFromText(m_source.path),
+        pathFromText(
+            terrain(colourPicture({ 4, 3 }, qRgb(0, 255, 0)), QStringLiteral("altitude.bmp"))));
+    m_source.summary = &summary;
+    addPoints(m_source.points, { { 1, 0, 2 } });
+    OpenedWindow window(m_source);
+    QVERIFY(window.waitPainted());
+    window.trackBar()->setValue(500);
+    QWidget *view = window.box()->viewport();
+    const QPoint at = window.box()->mapToView(QPointF(1.5, 0.5)).toPoint();
+    QMouseEvent move(
+        QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QCOMPARE(window.form->findChild<QLabel *>(QStringLiteral("PointerText"))->text(),
+        QStringLiteral("1, 0    terén 255,255,255    výška 0,255,0    kritická"));
+    QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("1, 0\nterén 255,255,255\nkritická"));
+
+    m_source.path = m_dir.filePath(QStringLiteral("moved away.bmp"));
+    OpenedWindow missing(m_source);
+    QVERIFY(missing.waitPainted());
+    QCOMPARE(m_dialogs->errors,
+        QStringList {
+            QStringLiteral("Nelze načíst %1: Soubor nebo složka neexistuje").arg(m_source.path) });
 }
 
 void TestErrorsForm::zoomShortcutsMoveTheTrackBar_data()

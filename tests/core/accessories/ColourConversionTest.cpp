@@ -35,7 +35,9 @@ TEST_P(ColourConversionTest, GivesValueOrReason)
     if (row.outcome == Outcome::Converted) {
         EXPECT_EQ(result.value, row.value);
     }
-    EXPECT_EQ(result.error, row.error);
+    if (row.outcome == Outcome::BadInteger) {
+        EXPECT_EQ(englishText(result.error), row.error);
+    }
 }
 
 const ConversionCase Cases[] = {

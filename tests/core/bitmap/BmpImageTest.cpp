@@ -275,7 +275,7 @@ TEST(BmpFileBytesTest, ReadsAllBytesOrSaysWhereTheFileEnded)
     const std::string contents("BM and more bytes");
     const std::filesystem::path path = test::writeFile(folder, "short.bmp", contents);
     InputFile file;
-    ASSERT_EQ(openForReading(file, path), "");
+    ASSERT_FALSE(openForReading(file, path));
     const auto bytes = readBmpFileBytes(file, std::int64_t(contents.size()));
     EXPECT_EQ(std::string(static_cast<const char *>(bytes.data()), contents.size()), contents);
 

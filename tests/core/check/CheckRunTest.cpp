@@ -202,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCornerTest,
 class EditingWhileAMessageIsUp : public FakeCheckHost
 {
 public:
-    void showMessage(const std::string &text) override
+    void showMessage(const Message &message) override
     {
-        FakeCheckHost::showMessage(text);
+        FakeCheckHost::showMessage(message);
         if (onMessage)
             onMessage();
     }

@@ -48,9 +48,9 @@ std::vector<std::string> FakeCheckHost::points() const
     return result;
 }
 
-void FakeCheckHost::showMessage(const std::string &text)
+void FakeCheckHost::showMessage(const Message &message)
 {
-    messages.push_back(text);
+    messages.push_back(englishText(message));
 }
 
 std::string FakeCheckHost::coordinateText(Coordinate which)
@@ -78,9 +78,9 @@ void FakeCheckHost::processEvents()
         onProcessEvents(eventPasses);
 }
 
-void FakeCheckHost::showError(const std::string &text)
+void FakeCheckHost::showError(const Message &message)
 {
-    errors.push_back(text);
+    errors.push_back(englishText(message));
 }
 
 void FakeCheckHost::runStarted()

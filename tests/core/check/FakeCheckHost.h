@@ -80,7 +80,7 @@ public:
 
     // CheckHost.
     std::filesystem::path definitionsFolder() override { return folder; }
-    void showMessage(const std::string &text) override;
+    void showMessage(const Message &message) override;
     bool terrainPathValid() override { return terrainValid; }
     bool altitudePathValid() override { return altitudeValid; }
     bool definitionsFolderValid() override { return folderValid; }
@@ -98,7 +98,7 @@ public:
     void setPercentText(const std::string &text) override;
     bool refusesEmptyRectangle() override { return emptyRectangleRefused; }
     void processEvents() override;
-    void showError(const std::string &text) override;
+    void showError(const Message &message) override;
     void runStarted() override;
     void resultsCleared() override;
     void scanEnded() override;

@@ -22,7 +22,7 @@ public:
         return folders.at(std::min<std::size_t>(std::size_t(folderReads), folders.size()) - 1);
     }
     void appendText(std::string_view line) override { lines.emplace_back(line); }
-    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showMessage(const Message &message) override { messages.push_back(englishText(message)); }
     void setBusyCursor(bool busy) override { cursor.push_back(busy); }
 
     std::vector<std::filesystem::path> folders;
@@ -510,12 +510,13 @@ TEST_P(FileLookup, FindsTheNameInAnyLetterCaseOnlyWhenItIsClear)
         GTEST_SKIP() << "this file system takes names in any letter case as one";
     const DefinitionsFileLookup lookup = findDefinitionsFile(dir.path(), c.wanted);
 
-    EXPECT_EQ(lookup.found(), c.found != nullptr) << lookup.reason;
+    const std::string reason = lookup.reason ? englishText(*lookup.reason) : std::string();
+    EXPECT_EQ(lookup.found(), c.found != nullptr) << reason;
     if (c.found) {
         EXPECT_EQ(lookup.path, dir / c.found);
     }
     for (const std::string &name : c.named)
-        EXPECT_NE(lookup.reason.find(name), std::string::npos) << lookup.reason;
+        EXPECT_NE(reason.find(name), std::string::npos) << reason;
     EXPECT_EQ(lookup.ambiguous, c.named.size() > 1);
 }
 
@@ -545,7 +546,7 @@ TEST(DefinitionsFolderTest, LoadsFilesNamedInAnotherCase)
     host.folders.push_back(dir.path());
     DefinitionTables tables;
 
-    EXPECT_EQ(definitionsFolderProblem(dir.path()), "");
+    EXPECT_EQ(definitionsFolderProblem(dir.path()), std::nullopt);
     LoadDefinitions(host, tables, &host);
 
     EXPECT_EQ(AltitudeTypeOf(tables, 1), "land");
@@ -564,7 +565,7 @@ TEST(DefinitionsFolderTest, TwoNamesForOneFileAreAnErrorNamingBoth)
     host.folders.push_back(dir.path());
     DefinitionTables tables;
 
-    const std::string problem = definitionsFolderProblem(dir.path());
+    const std::string problem = englishText(definitionsFolderProblem(dir.path()).value());
     EXPECT_TRUE(problem.starts_with(definitionsFilePath(dir.path(), TerrainFileName).string()))
         << problem;
     EXPECT_NE(problem.find("TERRAIN.XML and terrain.xml"), std::string::npos) << problem;

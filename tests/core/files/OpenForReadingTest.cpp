@@ -39,7 +39,9 @@ TEST_P(OpenForReadingTest, OpensOnlyARegularFileAndNeverWaits)
     ASSERT_TRUE(GetParam().make(path));
     InputFile file;
 
-    EXPECT_EQ(openForReading(file, path), GetParam().reason);
+    const std::optional<Message> reason = openForReading(file, path);
+
+    EXPECT_EQ(reason ? englishText(*reason) : std::string(), GetParam().reason);
 
     EXPECT_EQ(file.isOpen(), GetParam().reason.empty());
 }
@@ -74,7 +76,7 @@ TEST(OpenForReading, ReadsAndSeeksAsAnyOpenFile)
     const TestFolder folder;
     ASSERT_TRUE(writeFileBytes(folder / "input", "0123456789"));
     InputFile file;
-    ASSERT_EQ(openForReading(file, folder / "input"), "");
+    ASSERT_FALSE(openForReading(file, folder / "input"));
 
     EXPECT_EQ(file.size(), 10);
     EXPECT_TRUE(file.seek(4));

@@ -61,14 +61,15 @@ TEST(FileAccessTest, NamesThatAreNoUtf8AreFoundOpenedListedAndMade)
     EXPECT_EQ(fileKind(folder / "sk\xe1la.xml"), FileKind::File);
     EXPECT_EQ(fileKind(folder / "sk\xc3\xa1la.xml"), FileKind::Missing);
     InputFile file;
-    ASSERT_EQ(openForReading(file, folder / "sk\xe1la.xml"), "");
+    ASSERT_FALSE(openForReading(file, folder / "sk\xe1la.xml"));
     std::string bytes;
     ASSERT_TRUE(file.readAll(bytes));
     EXPECT_EQ(bytes, "<Altitude/>");
     EXPECT_EQ(fileNamesIn(folder.path()), std::vector<std::filesystem::path> { "sk\xe1la.xml" });
     EXPECT_EQ(makeFolders(folder / "\xff/\xfe"), 0);
     EXPECT_EQ(fileKind(folder / "\xff/\xfe"), FileKind::Folder);
-    EXPECT_EQ(openForReading(file, folder / "none"), "No such file or directory");
+    EXPECT_EQ(
+        englishText(openForReading(file, folder / "none").value()), "No such file or directory");
 }
 #endif
 

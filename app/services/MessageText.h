@@ -1,0 +1,21 @@
+#pragma once
+
+#include "text/Message.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace mapvet {
+
+/**
+ * The text of a core message in the session's language: the kind's template translated in
+ * the context "mapvet::Message" (the English template is the source text) and filled with the
+ * arguments and the reasons' texts. Without a translation it is the core's English text.
+ */
+QString messageText(const Message &message);
+
+/** The text of a failure: its message's text when it carries one, else what() as it is. */
+QString errorText(const std::exception &error);
+
+} // namespace mapvet
