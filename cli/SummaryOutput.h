@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IndentedJson.h"
+#include "text/IndentedJson.h"
 
 #include "check/RunSummary.h"
 #include "repair/DefinedColours.h"

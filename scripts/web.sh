@@ -27,6 +27,25 @@ print("export const MapPresets = " + json.dumps(presets, indent=2) + ";")
 EOF
 }
 
+# The core's messages in Czech come from the desktop program's translation file, keyed by their
+# English templates, so that the page says what the window says.
+write_czech_messages() {
+  python3 - "$root/translations/mapvet_cs.ts" > "$site/messages.js" <<'EOF'
+import json, sys
+import xml.etree.ElementTree as tree
+texts = {}
+for context in tree.parse(sys.argv[1]).getroot().iter("context"):
+    if context.findtext("name") not in ("mapvet::Message", "mapvet::SystemError"):
+        continue
+    for message in context.iter("message"):
+        translation = message.find("translation")
+        if translation is not None and translation.get("type") is None and translation.text:
+            texts[message.findtext("source")] = translation.text
+print("// Made by scripts/web.sh from translations/mapvet_cs.ts.")
+print("export const CzechMessages = " + json.dumps(texts, ensure_ascii=False, indent=2) + ";")
+EOF
+}
+
 # The service worker caches every file of the site under a version made of their contents.
 write_service_worker() {
   python3 - "$site" <<'EOF'
@@ -49,6 +68,7 @@ build() {
   cp "$root/resources/icons/mapvet.svg" "$site/icon.svg"
   cp "$root/resources/icons/mapvet-256.png" "$site/icon-256.png"
   write_presets
+  write_czech_messages
   "$root/web/wasm/build.sh" "$out/wasm" "$site"
   write_service_worker
   echo "Site built in $site"

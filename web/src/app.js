@@ -1,7 +1,7 @@
 // The main window of the page: inputs, rectangle, options, commands, the two report lists,
 // progress and status, and the map view. The check itself runs in the worker.
 
-import { applyLanguage, preferredLanguage, tr, trCount } from './i18n.js';
+import { applyLanguage, messageText, preferredLanguage, tr, trCount } from './i18n.js';
 import { CheckerClient } from './client.js';
 import { InputFiles } from './inputs.js';
 import { MapView, pixelOfLine } from './mapview.js';
@@ -135,7 +135,7 @@ function startCheck() {
   if (refusal) {
     setRunning(false);
     controls.status.textContent = tr('The check did not start.');
-    showMessage(refusal);
+    showMessage(messageText(refusal));
     return;
   }
   controls.status.textContent = tr('Reading the files…');
@@ -147,7 +147,7 @@ function startCheck() {
   });
 }
 
-client.on('message', ({ message }) => showMessage(message));
+client.on('message', ({ message }) => showMessage(messageText(message)));
 
 client.on('started', () => {
   pointCount = 0;

@@ -32,7 +32,7 @@ class Engine {
   }
 
   /**
-   * Runs a check; events: cancelRequested() → boolean, started(), message(text),
+   * Runs a check; events: cancelRequested() → boolean, started(), message(value),
    * progress({position, unmatched, critical}).
    */
   async check(request, events) {
@@ -46,7 +46,7 @@ class Engine {
         resultsReplaced = true;
         events.started();
       },
-      message: (text) => events.message(text),
+      message: (json) => events.message(JSON.parse(json)),
       progress: (position) => events.progress({
         position,
         unmatched: this.lineCount('unmatched'),

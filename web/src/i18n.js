@@ -1,6 +1,8 @@
-// The page's texts: English is the key, Czech its translation. The desktop program's Czech
-// texts come from its translation file; the page's own texts are translated here. Messages of
-// the check itself (validation messages, report lines, logs) stay English, as on the desktop.
+// The page's texts: English is the key, Czech its translation. The page's own texts are
+// translated here; the core's messages in Czech come from the desktop program's translation
+// file (messages.js). Report lines and logs stay English, as on the desktop.
+
+import { CzechMessages } from './messages.js';
 
 const czech = {
   'Language': 'Jazyk',
@@ -119,6 +121,18 @@ export function trCount(source, count, ...args) {
     ? (count === 1 ? 0 : count >= 2 && count <= 4 ? 1 : 2)
     : (count === 1 ? 0 : 1);
   return fill(forms[index], [count, ...args]);
+}
+
+/**
+ * A message of the core in the current language: a message value from the checker
+ * ({template, arguments, reasons, english}) or a message's plain English text.
+ */
+export function messageText(message) {
+  if (typeof message === 'string')
+    return language === 'cs' ? CzechMessages[message] ?? message : message;
+  const czech = language === 'cs' ? CzechMessages[message.template] : undefined;
+  if (czech === undefined) return message.english;
+  return fill(czech, [...message.arguments, ...message.reasons.map(messageText)]);
 }
 
 function fill(text, args) {

@@ -144,8 +144,11 @@ describe('main window', () => {
 describe('Czech', () => {
   let server;
   let browser;
+  let folder;
 
   before(async () => {
+    folder = await mkdtemp(path.join(tmpdir(), 'mapvet-web-'));
+    await writeFile(path.join(folder, 'taller.bmp'), bmp24(320, 241, () => [0, 0, 0]));
     server = await startServer();
     browser = await launchBrowser({ language: 'cs' });
   });
@@ -153,6 +156,7 @@ describe('Czech', () => {
   after(async () => {
     await browser?.close();
     await server?.stop();
+    await rm(folder, { recursive: true, force: true });
   });
 
   it('speaks Czech when the browser prefers it, and English after the switch', async () => {
@@ -167,9 +171,18 @@ describe('Czech', () => {
     await page.select('#language', 'en');
     assert.ok((await accessibleControls(page)).has('button: Check bitmaps'));
     assert.equal(await page.$eval('#critical-group legend', (legend) => legend.textContent), ' Critical errors : ');
-    // The check's own messages stay English, as on the desktop.
-    await page.select('#language', 'cs');
     await page.click('#check');
     assert.equal(await takeMessage(page), 'Please set right paths to BMP files!');
+  });
+
+  it("gives the page's refusals and the check's messages in Czech, as the desktop does", async () => {
+    const page = await openPage(browser, server.url, { language: 'cs' });
+    await page.click('#check');
+    assert.equal(await takeMessage(page), 'Zadejte správné cesty k souborům BMP!');
+
+    await pickFiles(page, { ...Demo, terrain: path.join(folder, 'taller.bmp') });
+    await setRectangle(page, { x2: 319, y2: 239 });
+    await page.click('#check');
+    assert.equal(await takeMessage(page), 'Obě bitmapy musí mít stejnou velikost!');
   });
 });

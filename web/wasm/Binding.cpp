@@ -13,6 +13,8 @@
 #include "check/PixelProbe.h"
 #include "check/ReportList.h"
 #include "check/RunSummary.h"
+#include "text/IndentedJson.h"
+#include "text/Message.h"
 
 #include <emscripten/emscripten.h>
 
@@ -26,7 +28,7 @@
 extern "C" {
 // Implemented in library.js by the worker.
 void mv_host_started();
-void mv_host_message(const char *text);
+void mv_host_message(const char *messageJson);
 void mv_host_progress(int position);
 int mv_host_cancel_requested();
 void mv_host_yield();
@@ -46,6 +48,40 @@ struct RunInputs
     bool checkGroups = false;
     bool rockAsMountain = false;
 };
+
+/**
+ * A message as JSON for the page, which shows it in its language: {"template": the English
+ * template (for the system's reason, its English text), "arguments": [...], "reasons": [the
+ * same objects], "english": the English text}.
+ */
+void writeMessage(IndentedJson &json, const Message &message)
+{
+    const std::string english = englishText(message);
+    json.beginObject();
+    json.key("arguments");
+    json.beginArray();
+    for (const std::string &argument : message.arguments)
+        json.value(argument);
+    json.endArray();
+    json.key("english");
+    json.value(english);
+    json.key("reasons");
+    json.beginArray();
+    for (const Message &reason : message.reasons)
+        writeMessage(json, reason);
+    json.endArray();
+    json.key("template");
+    json.value(message.kind == MessageKind::SystemError ? std::string_view(english)
+                                                        : englishTemplate(message.kind));
+    json.endObject();
+}
+
+void postMessage(const Message &message)
+{
+    IndentedJson json;
+    writeMessage(json, message);
+    mv_host_message(json.text().c_str());
+}
 
 class WorkerHost final : public CheckHost
 {
@@ -85,8 +121,8 @@ public:
     }
     void setPercentText(const std::string &) override { }
     void processEvents() override { mv_host_yield(); }
-    void showMessage(const std::string &text) override { mv_host_message(text.c_str()); }
-    void showError(const std::string &text) override { mv_host_message(text.c_str()); }
+    void showMessage(const Message &message) override { postMessage(message); }
+    void showError(const Message &message) override { postMessage(message); }
     void resultsCleared() override { mv_host_started(); }
 
 private:

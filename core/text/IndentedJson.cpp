@@ -1,4 +1,4 @@
-#include "IndentedJson.h"
+#include "text/IndentedJson.h"
 
 #include <charconv>
 #include <cmath>
