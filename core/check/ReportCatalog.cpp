@@ -4,6 +4,7 @@
 #include "definitions/DefinitionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <stdexcept>
 
@@ -11,20 +12,50 @@ namespace mapvet {
 
 namespace {
 
-void appendDecimal(std::string &out, std::int32_t value)
+/** A colour component in decimal: up to three digits. */
+struct ComponentDigits
 {
-    char digits[12];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    char digits[3];
+    std::uint8_t size;
+};
+
+constexpr std::array<ComponentDigits, 256> componentTable()
+{
+    std::array<ComponentDigits, 256> table {};
+    for (int value = 0; value < 256; ++value) {
+        ComponentDigits &entry = table[std::size_t(value)];
+        if (value >= 100)
+            entry.digits[entry.size++] = char('0' + value / 100);
+        if (value >= 10)
+            entry.digits[entry.size++] = char('0' + value / 10 % 10);
+        entry.digits[entry.size++] = char('0' + value % 10);
+    }
+    return table;
 }
 
-/** "R,G,B name" of a colour value; a line break or other control character becomes a space. */
-void appendColour(
-    std::string &out, std::int32_t colour, std::string_view name, const TextEncoding &encoding)
+/** Every component's digits, made once: a run of countless colours writes millions of them. */
+constexpr std::array<ComponentDigits, 256> ComponentTexts = componentTable();
+
+void appendComponent(std::string &out, int component)
 {
-    appendColourComponents(out, colour);
-    out += ' ';
-    encoding.appendOneLine(out, name);
+    const ComponentDigits &entry = ComponentTexts[std::size_t(component)];
+    out.append(entry.digits, entry.size);
+}
+
+/** Starts the text of a pair: " - (R,G,B ". */
+void startText(std::string &text, std::int32_t terrainColour)
+{
+    text = " - (";
+    appendColourComponents(text, terrainColour);
+    text += ' ';
+}
+
+/** Goes on from the terrain name to the altitude name: ") - (R,G,B ". */
+void appendMiddle(std::string &text, std::int32_t altitudeColour)
+{
+    text += ") - (";
+    appendColourComponents(text, altitudeColour);
+    text += ' ';
 }
 
 /** Sets the colours and names of pair and makes its text, reusing the pair's storage. */
@@ -35,10 +66,11 @@ void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view t
     pair.altitudeColour = altitudeColour;
     pair.terrainGroup = terrainGroup;
     pair.altitudeType = altitudeType;
-    pair.text = " - (";
-    appendColour(pair.text, terrainColour, terrainGroup, encoding);
-    pair.text += ") - (";
-    appendColour(pair.text, altitudeColour, altitudeType, encoding);
+    // A line break or other control character of a name becomes a space.
+    startText(pair.text, terrainColour);
+    encoding.appendOneLine(pair.text, terrainGroup);
+    appendMiddle(pair.text, altitudeColour);
+    encoding.appendOneLine(pair.text, altitudeType);
 }
 
 } // namespace
@@ -46,11 +78,11 @@ void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view t
 void appendColourComponents(std::string &out, std::int32_t colour)
 {
     const ColourComponents components = colourComponents(colour);
-    appendDecimal(out, components.red);
+    appendComponent(out, components.red);
     out += ',';
-    appendDecimal(out, components.green);
+    appendComponent(out, components.green);
     out += ',';
-    appendDecimal(out, components.blue);
+    appendComponent(out, components.blue);
 }
 
 ReportCatalog::ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit)
@@ -75,29 +107,41 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
     fillPair(pair, terrainColour, terrainGroup, altitudeColour, altitudeType, m_nameEncoding);
     pair.catalogue = this;
     pair.index = index;
-    m_indexOf.add(colourPairKey(terrainColour, altitudeColour), index);
     return pair;
-}
-
-const ReportedPair *ReportCatalog::find(
-    std::int32_t terrainColour, std::int32_t altitudeColour) const
-{
-    const std::uint32_t index = m_indexOf.find(colourPairKey(terrainColour, altitudeColour));
-    return index == KeyIndex::Missing ? nullptr : &m_pairs[index];
-}
-
-void ReportCatalog::prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const
-{
-    m_indexOf.prefetch(colourPairKey(terrainColour, altitudeColour));
 }
 
 void ReportCatalog::describe(
     std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const
 {
-    fillPair(pair, terrainColour, m_names->name(m_names->terrainGroupOf(terrainColour)),
-        altitudeColour, m_names->name(m_names->altitudeTypeOf(altitudeColour)), m_nameEncoding);
+    describe(terrainColour, m_names->terrainGroupOf(terrainColour), altitudeColour,
+        m_names->altitudeTypeOf(altitudeColour), pair);
+}
+
+void ReportCatalog::describe(std::int32_t terrainColour, std::uint32_t terrainName,
+    std::int32_t altitudeColour, std::uint32_t altitudeName, ReportedPair &pair) const
+{
+    pair.terrainColour = terrainColour;
+    pair.altitudeColour = altitudeColour;
+    pair.terrainGroup = m_names->name(terrainName);
+    pair.altitudeType = m_names->name(altitudeName);
+    startText(pair.text, terrainColour);
+    pair.text += shownName(terrainName);
+    appendMiddle(pair.text, altitudeColour);
+    pair.text += shownName(altitudeName);
     pair.catalogue = this;
     pair.index = ReportedPair::Uncatalogued;
+}
+
+const std::string &ReportCatalog::shownName(std::uint32_t id) const
+{
+    if (m_shownNames.size() <= id)
+        m_shownNames.resize(m_names->nameCount());
+    std::optional<std::string> &shown = m_shownNames[id];
+    if (!shown) {
+        shown.emplace();
+        m_nameEncoding.appendOneLine(*shown, m_names->name(id));
+    }
+    return *shown;
 }
 
 char *writeReportLine(

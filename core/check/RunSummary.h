@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/ReportCatalog.h"
+#include "definitions/KeyIndex.h"
 #include "repair/ColourReplacement.h"
 #include "repair/DefinedColours.h"
 
