@@ -36,29 +36,58 @@ constexpr std::array<ComponentDigits, 256> componentTable()
 /** Every component's digits, made once: a run of countless colours writes millions of them. */
 constexpr std::array<ComponentDigits, 256> ComponentTexts = componentTable();
 
-void appendComponent(std::string &out, int component)
+/** Writes "R,G,B" of a colour value at out; returns the end of what it wrote. */
+char *writeColourComponents(char *out, std::int32_t colour)
 {
-    const ComponentDigits &entry = ComponentTexts[std::size_t(component)];
-    out.append(entry.digits, entry.size);
+    const ColourComponents components = colourComponents(colour);
+    const auto put = [&out](int component) {
+        const ComponentDigits &entry = ComponentTexts[std::size_t(component)];
+        out = std::copy(entry.digits, entry.digits + entry.size, out);
+    };
+    put(components.red);
+    *out++ = ',';
+    put(components.green);
+    *out++ = ',';
+    put(components.blue);
+    return out;
 }
 
-/** Starts the text of a pair: " - (R,G,B ". */
-void startText(std::string &text, std::int32_t terrainColour)
+constexpr std::size_t MaxComponentsSize = 11;
+constexpr std::string_view TextStart = " - (";
+constexpr std::string_view TextMiddle = ") - (";
+
+/**
+ * Makes the text of a pair, " - (R,G,B name) - (R,G,B name", from the names as report lines
+ * show them, in place: a pair made for the moment reuses its text's storage.
+ */
+void makeText(std::string &text, std::int32_t terrainColour, std::string_view terrainShown,
+    std::int32_t altitudeColour, std::string_view altitudeShown)
 {
-    text = " - (";
-    appendColourComponents(text, terrainColour);
-    text += ' ';
+    text.resize(TextStart.size() + TextMiddle.size() + 2 * (MaxComponentsSize + 1)
+        + terrainShown.size() + altitudeShown.size());
+    char *out = text.data();
+    const auto put
+        = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    put(TextStart);
+    out = writeColourComponents(out, terrainColour);
+    *out++ = ' ';
+    put(terrainShown);
+    put(TextMiddle);
+    out = writeColourComponents(out, altitudeColour);
+    *out++ = ' ';
+    put(altitudeShown);
+    text.resize(std::size_t(out - text.data()));
 }
 
-/** Goes on from the terrain name to the altitude name: ") - (R,G,B ". */
-void appendMiddle(std::string &text, std::int32_t altitudeColour)
+/** A name as a report line shows it: a line break or other control character becomes a space. */
+std::string shownText(std::string_view name, const TextEncoding &encoding)
 {
-    text += ") - (";
-    appendColourComponents(text, altitudeColour);
-    text += ' ';
+    std::string shown;
+    encoding.appendOneLine(shown, name);
+    return shown;
 }
 
-/** Sets the colours and names of pair and makes its text, reusing the pair's storage. */
+/** Sets the colours and names of pair and makes its text. */
 void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view terrainGroup,
     std::int32_t altitudeColour, std::string_view altitudeType, const TextEncoding &encoding)
 {
@@ -66,23 +95,16 @@ void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view t
     pair.altitudeColour = altitudeColour;
     pair.terrainGroup = terrainGroup;
     pair.altitudeType = altitudeType;
-    // A line break or other control character of a name becomes a space.
-    startText(pair.text, terrainColour);
-    encoding.appendOneLine(pair.text, terrainGroup);
-    appendMiddle(pair.text, altitudeColour);
-    encoding.appendOneLine(pair.text, altitudeType);
+    makeText(pair.text, terrainColour, shownText(terrainGroup, encoding), altitudeColour,
+        shownText(altitudeType, encoding));
 }
 
 } // namespace
 
 void appendColourComponents(std::string &out, std::int32_t colour)
 {
-    const ColourComponents components = colourComponents(colour);
-    appendComponent(out, components.red);
-    out += ',';
-    appendComponent(out, components.green);
-    out += ',';
-    appendComponent(out, components.blue);
+    char digits[MaxComponentsSize];
+    out.append(digits, writeColourComponents(digits, colour));
 }
 
 ReportCatalog::ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit)
@@ -124,10 +146,8 @@ void ReportCatalog::describe(std::int32_t terrainColour, std::uint32_t terrainNa
     pair.altitudeColour = altitudeColour;
     pair.terrainGroup = m_names->name(terrainName);
     pair.altitudeType = m_names->name(altitudeName);
-    startText(pair.text, terrainColour);
-    pair.text += shownName(terrainName);
-    appendMiddle(pair.text, altitudeColour);
-    pair.text += shownName(altitudeName);
+    makeText(
+        pair.text, terrainColour, shownName(terrainName), altitudeColour, shownName(altitudeName));
     pair.catalogue = this;
     pair.index = ReportedPair::Uncatalogued;
 }
@@ -137,10 +157,8 @@ const std::string &ReportCatalog::shownName(std::uint32_t id) const
     if (m_shownNames.size() <= id)
         m_shownNames.resize(m_names->nameCount());
     std::optional<std::string> &shown = m_shownNames[id];
-    if (!shown) {
-        shown.emplace();
-        m_nameEncoding.appendOneLine(*shown, m_names->name(id));
-    }
+    if (!shown)
+        shown = shownText(m_names->name(id), m_nameEncoding);
     return *shown;
 }
 
