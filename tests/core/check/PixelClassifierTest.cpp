@@ -67,7 +67,7 @@ struct Limits
 };
 
 /**
- * The defaults; a cache so small that it starts again many times; and a catalogue so small
+ * The defaults; a cache so small that it forgets its pairs many times; and a catalogue so small
  * that most pairs are made for the moment.
  */
 class PixelClassifierCacheTest : public ::testing::TestWithParam<Limits>
@@ -145,7 +145,8 @@ TEST(PixelClassifierTest, KeepsCataloguedPairsAcrossCacheRestartsAndMakesTheRest
     EXPECT_EQ(third.index, ReportedPair::Uncatalogued);
     EXPECT_EQ(third.catalogue, classifier.catalogue().get());
     EXPECT_EQ(third.text, " - (3,0,0 rock) - (3,0,0 mountain");
-    // The cache has started again since; the catalogued pairs are found, not added twice.
+    // The cache has forgotten its other pairs since; the catalogued ones are found, not added
+    // twice.
     EXPECT_EQ(&classifier.reported(classifier.pairOf(1, 2)), &first);
     EXPECT_EQ(&classifier.reported(classifier.pairOf(2, 1)), &second);
     EXPECT_EQ(classifier.catalogue()->size(), 2u);
