@@ -23,20 +23,18 @@ PixelClassifier::PixelClassifier(std::shared_ptr<const DefinitionIndex> names,
     , m_catalogue(ReportCatalog::create(m_names, catalogueLimit))
 {
     m_catalogue->setNameEncoding(nameEncoding);
-    forgetPairs();
 }
 
 void PixelClassifier::prefetch(std::int32_t terrain, std::int32_t altitude) const
 {
     m_pairIndex.prefetch(colourPairKey(terrain, altitude));
     m_names->prefetch(terrain, altitude);
-    m_catalogue->prefetch(terrain, altitude);
 }
 
 std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitude)
 {
-    if (m_pairs.size() >= m_cacheLimit)
-        forgetPairs();
+    if (m_uncatalogued >= m_cacheLimit)
+        forgetUncatalogued();
     const std::uint64_t key = colourPairKey(terrain, altitude);
     std::uint32_t pair = m_pairIndex.find(key);
     if (pair == KeyIndex::Missing) {
@@ -64,16 +62,20 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 {
     Pair &p = m_pairs[pair];
     if (p.reportedIndex == NotAsked) {
-        // The pair may have been catalogued before the cache last started again.
-        const ReportedPair *known = m_catalogue->find(p.terrain, p.altitude);
-        if (!known && !m_catalogue->full())
-            known = &m_catalogue->add(
-                p.terrain, m_names->name(p.terrainName), p.altitude, m_names->name(p.altitudeName));
-        p.reportedIndex = known ? known->index : NoRoom;
+        // A catalogued pair is never forgotten, so a pair not asked yet is new to the catalogue.
+        if (m_catalogue->full()) {
+            p.reportedIndex = NoRoom;
+        } else {
+            p.reportedIndex = m_catalogue
+                                  ->add(p.terrain, m_names->name(p.terrainName), p.altitude,
+                                      m_names->name(p.altitudeName))
+                                  .index;
+            --m_uncatalogued;
+        }
     }
     if (p.reportedIndex >= 0)
         return m_catalogue->at(static_cast<std::uint32_t>(p.reportedIndex));
-    m_catalogue->describe(p.terrain, p.altitude, m_momentary);
+    m_catalogue->describe(p.terrain, p.terrainName, p.altitude, p.altitudeName, m_momentary);
     return m_momentary;
 }
 
@@ -81,14 +83,18 @@ std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitu
 {
     m_pairs.push_back(
         { terrain, altitude, m_names->terrainGroupOf(terrain), m_names->altitudeTypeOf(altitude) });
+    ++m_uncatalogued;
     return static_cast<std::uint32_t>(m_pairs.size() - 1);
 }
 
-void PixelClassifier::forgetPairs()
+void PixelClassifier::forgetUncatalogued()
 {
-    m_pairs.clear();
-    // A cache that filled up is likely to fill up again.
+    std::erase_if(m_pairs, [](const Pair &p) { return p.reportedIndex < 0; });
+    m_uncatalogued = 0;
+    // A table that filled up is likely to fill up again: its slots are kept.
     m_pairIndex.clearKeepingRoom();
+    for (std::uint32_t i = 0; i < m_pairs.size(); ++i)
+        m_pairIndex.add(colourPairKey(m_pairs[i].terrain, m_pairs[i].altitude), i);
 }
 
 } // namespace mapvet

@@ -33,18 +33,27 @@ enum PixelVerdict : std::uint8_t {
  * however many entries they hold) as an interned id, so that a pixel is then classified by
  * integer compares alone. Report texts are made once per distinct pair while the catalogue
  * has room, and for the moment after that.
+ *
+ * The classifier's pair table is the one lookup of a pair by its colours: one probe per run of
+ * equal pixels gives its names and its place in the catalogue, which keeps no index of its own.
+ * Its one overflow rule: a catalogued pair stays for the whole run (the catalogue bounds them),
+ * and the other pairs are a cache, forgotten all together when cacheLimit of them have gathered,
+ * so that a map of countless colours (a photograph) costs time, not unbounded memory.
  */
 class PixelClassifier
 {
 public:
-    /** How many pairs the cache keeps before it starts again. */
-    static constexpr std::size_t DefaultCacheLimit = std::size_t { 1 } << 18;
+    /**
+     * How many uncatalogued pairs the table keeps before it forgets them: with a full
+     * catalogue, 2^18 pairs in all.
+     */
+    static constexpr std::size_t DefaultCacheLimit
+        = (std::size_t { 1 } << 18) - ReportCatalog::DefaultLimit;
 
     /**
      * The tables must outlive the construction; the classifier keeps an index of them. The
-     * pair cache is emptied whenever it reaches cacheLimit entries, and the catalogue keeps
-     * catalogueLimit pairs, so that a map of countless colours (a photograph) costs time,
-     * not unbounded memory; pair ids from before a restart are not used again.
+     * catalogue keeps catalogueLimit pairs; the table forgets its uncatalogued pairs whenever
+     * cacheLimit of them have gathered. A pair id is valid until the next pairOf().
      */
     explicit PixelClassifier(const DefinitionTables &tables,
         std::size_t cacheLimit = DefaultCacheLimit,
@@ -86,7 +95,8 @@ private:
         std::int64_t reportedIndex = NotAsked;
     };
     std::uint32_t addPair(std::int32_t terrain, std::int32_t altitude);
-    void forgetPairs();
+    /** Keeps the catalogued pairs only, indexed again. */
+    void forgetUncatalogued();
 
     std::shared_ptr<const DefinitionIndex> m_names;
     const std::size_t m_cacheLimit;
@@ -95,6 +105,8 @@ private:
 
     std::vector<Pair> m_pairs;
     KeyIndex m_pairIndex;
+    /** Pairs of m_pairs without a place in the catalogue. */
+    std::size_t m_uncatalogued = 0;
 
     std::shared_ptr<ReportCatalog> m_catalogue;
     ReportedPair m_momentary;

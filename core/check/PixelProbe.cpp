@@ -2,14 +2,16 @@
 
 #include "check/RunSummary.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace mapvet {
 
 namespace {
 
-std::string colourLine(const std::string &label, std::int32_t colour, const std::string *name,
-    const TextEncoding &names)
+std::string colourLine(const std::string &label, std::int32_t colour,
+    std::optional<std::string_view> name, const TextEncoding &names)
 {
     std::string text = label + ' ';
     appendColourComponents(text, colour);
@@ -23,7 +25,8 @@ std::string definedColourText(const std::string &label, std::int32_t colour,
     const DefinedColours *colours, const TextEncoding &names)
 {
     const DefinedColour *defined = colours ? findDefined(*colours, colour) : nullptr;
-    return colourLine(label, colour, defined ? &defined->name : nullptr, names);
+    return colourLine(label, colour,
+        defined ? std::optional<std::string_view>(defined->name) : std::nullopt, names);
 }
 
 } // namespace
@@ -63,12 +66,13 @@ std::string PixelProbe::describe(const RunSummary *summary, int x, int y)
         return text;
     const std::int32_t terrain = m_terrain->pixel(x, y);
     const std::int32_t altitude = m_altitude->pixel(x, y);
-    const RunSummary::ListedPair *pair = summary->listedPair(terrain, altitude);
+    const std::optional<RunSummary::ListedPair> pair = summary->listedPair(terrain, altitude);
     const TextEncoding &names = summary->nameEncoding();
     text += '\n'
-        + colourLine(m_labels.terrain, terrain, pair ? &pair->terrainGroup : nullptr, names);
+        + colourLine(m_labels.terrain, terrain,
+            pair ? std::optional(pair->terrainGroup) : std::nullopt, names);
     if (pair)
-        text += '\n' + colourLine(m_labels.altitude, altitude, &pair->altitudeType, names);
+        text += '\n' + colourLine(m_labels.altitude, altitude, pair->altitudeType, names);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "definitions/DefinitionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <stdexcept>
 
@@ -11,23 +12,82 @@ namespace mapvet {
 
 namespace {
 
-void appendDecimal(std::string &out, std::int32_t value)
+/** A colour component in decimal: up to three digits. */
+struct ComponentDigits
 {
-    char digits[12];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    char digits[3];
+    std::uint8_t size;
+};
+
+constexpr std::array<ComponentDigits, 256> componentTable()
+{
+    std::array<ComponentDigits, 256> table {};
+    for (int value = 0; value < 256; ++value) {
+        ComponentDigits &entry = table[std::size_t(value)];
+        if (value >= 100)
+            entry.digits[entry.size++] = char('0' + value / 100);
+        if (value >= 10)
+            entry.digits[entry.size++] = char('0' + value / 10 % 10);
+        entry.digits[entry.size++] = char('0' + value % 10);
+    }
+    return table;
 }
 
-/** "R,G,B name" of a colour value; a line break or other control character becomes a space. */
-void appendColour(
-    std::string &out, std::int32_t colour, std::string_view name, const TextEncoding &encoding)
+/** Every component's digits, made once: a run of countless colours writes millions of them. */
+constexpr std::array<ComponentDigits, 256> ComponentTexts = componentTable();
+
+/** Writes "R,G,B" of a colour value at out; returns the end of what it wrote. */
+char *writeColourComponents(char *out, std::int32_t colour)
 {
-    appendColourComponents(out, colour);
-    out += ' ';
-    encoding.appendOneLine(out, name);
+    const ColourComponents components = colourComponents(colour);
+    const auto put = [&out](int component) {
+        const ComponentDigits &entry = ComponentTexts[std::size_t(component)];
+        out = std::copy(entry.digits, entry.digits + entry.size, out);
+    };
+    put(components.red);
+    *out++ = ',';
+    put(components.green);
+    *out++ = ',';
+    put(components.blue);
+    return out;
 }
 
-/** Sets the colours and names of pair and makes its text, reusing the pair's storage. */
+constexpr std::size_t MaxComponentsSize = 11;
+constexpr std::string_view TextStart = " - (";
+constexpr std::string_view TextMiddle = ") - (";
+
+/**
+ * Makes the text of a pair, " - (R,G,B name) - (R,G,B name", from the names as report lines
+ * show them, in place: a pair made for the moment reuses its text's storage.
+ */
+void makeText(std::string &text, std::int32_t terrainColour, std::string_view terrainShown,
+    std::int32_t altitudeColour, std::string_view altitudeShown)
+{
+    text.resize(TextStart.size() + TextMiddle.size() + 2 * (MaxComponentsSize + 1)
+        + terrainShown.size() + altitudeShown.size());
+    char *out = text.data();
+    const auto put
+        = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    put(TextStart);
+    out = writeColourComponents(out, terrainColour);
+    *out++ = ' ';
+    put(terrainShown);
+    put(TextMiddle);
+    out = writeColourComponents(out, altitudeColour);
+    *out++ = ' ';
+    put(altitudeShown);
+    text.resize(std::size_t(out - text.data()));
+}
+
+/** A name as a report line shows it: a line break or other control character becomes a space. */
+std::string shownText(std::string_view name, const TextEncoding &encoding)
+{
+    std::string shown;
+    encoding.appendOneLine(shown, name);
+    return shown;
+}
+
+/** Sets the colours and names of pair and makes its text. */
 void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view terrainGroup,
     std::int32_t altitudeColour, std::string_view altitudeType, const TextEncoding &encoding)
 {
@@ -35,22 +95,16 @@ void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view t
     pair.altitudeColour = altitudeColour;
     pair.terrainGroup = terrainGroup;
     pair.altitudeType = altitudeType;
-    pair.text = " - (";
-    appendColour(pair.text, terrainColour, terrainGroup, encoding);
-    pair.text += ") - (";
-    appendColour(pair.text, altitudeColour, altitudeType, encoding);
+    makeText(pair.text, terrainColour, shownText(terrainGroup, encoding), altitudeColour,
+        shownText(altitudeType, encoding));
 }
 
 } // namespace
 
 void appendColourComponents(std::string &out, std::int32_t colour)
 {
-    const ColourComponents components = colourComponents(colour);
-    appendDecimal(out, components.red);
-    out += ',';
-    appendDecimal(out, components.green);
-    out += ',';
-    appendDecimal(out, components.blue);
+    char digits[MaxComponentsSize];
+    out.append(digits, writeColourComponents(digits, colour));
 }
 
 ReportCatalog::ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit)
@@ -75,29 +129,37 @@ const ReportedPair &ReportCatalog::add(std::int32_t terrainColour, std::string_v
     fillPair(pair, terrainColour, terrainGroup, altitudeColour, altitudeType, m_nameEncoding);
     pair.catalogue = this;
     pair.index = index;
-    m_indexOf.add(colourPairKey(terrainColour, altitudeColour), index);
     return pair;
-}
-
-const ReportedPair *ReportCatalog::find(
-    std::int32_t terrainColour, std::int32_t altitudeColour) const
-{
-    const std::uint32_t index = m_indexOf.find(colourPairKey(terrainColour, altitudeColour));
-    return index == KeyIndex::Missing ? nullptr : &m_pairs[index];
-}
-
-void ReportCatalog::prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const
-{
-    m_indexOf.prefetch(colourPairKey(terrainColour, altitudeColour));
 }
 
 void ReportCatalog::describe(
     std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const
 {
-    fillPair(pair, terrainColour, m_names->name(m_names->terrainGroupOf(terrainColour)),
-        altitudeColour, m_names->name(m_names->altitudeTypeOf(altitudeColour)), m_nameEncoding);
+    describe(terrainColour, m_names->terrainGroupOf(terrainColour), altitudeColour,
+        m_names->altitudeTypeOf(altitudeColour), pair);
+}
+
+void ReportCatalog::describe(std::int32_t terrainColour, std::uint32_t terrainName,
+    std::int32_t altitudeColour, std::uint32_t altitudeName, ReportedPair &pair) const
+{
+    pair.terrainColour = terrainColour;
+    pair.altitudeColour = altitudeColour;
+    pair.terrainGroup = m_names->name(terrainName);
+    pair.altitudeType = m_names->name(altitudeName);
+    makeText(
+        pair.text, terrainColour, shownName(terrainName), altitudeColour, shownName(altitudeName));
     pair.catalogue = this;
     pair.index = ReportedPair::Uncatalogued;
+}
+
+const std::string &ReportCatalog::shownName(std::uint32_t id) const
+{
+    if (m_shownNames.size() <= id)
+        m_shownNames.resize(m_names->nameCount());
+    std::optional<std::string> &shown = m_shownNames[id];
+    if (!shown)
+        shown = shownText(m_names->name(id), m_nameEncoding);
+    return *shown;
 }
 
 char *writeReportLine(

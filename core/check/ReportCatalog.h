@@ -1,6 +1,5 @@
 #pragma once
 
-#include "definitions/KeyIndex.h"
 #include "text/TextEncoding.h"
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mapvet {
 
@@ -41,7 +41,8 @@ struct ReportedPair
  * photograph) does not hold a text for each of them. Once full, a catalogue that knows the
  * run's definitions describes any further pair on demand from its two colours instead.
  * Always held by a shared_ptr (create()), so that report lists keeping lines of the run keep
- * their texts alive after the run. Pairs never move once added.
+ * their texts alive after the run. Pairs never move once added. The catalogue finds no pair
+ * by its colours: the run's pair table (PixelClassifier) keeps each pair's index.
  */
 class ReportCatalog : public std::enable_shared_from_this<ReportCatalog>
 {
@@ -55,10 +56,6 @@ public:
     /** Adds a pair; throws std::length_error when the catalogue is full(). */
     const ReportedPair &add(std::int32_t terrainColour, std::string_view terrainGroup,
         std::int32_t altitudeColour, std::string_view altitudeType);
-    /** Starts reading what find of these colours needs into the cache. */
-    void prefetch(std::int32_t terrainColour, std::int32_t altitudeColour) const;
-    /** The pair of these colours, when the catalogue holds it. */
-    const ReportedPair *find(std::int32_t terrainColour, std::int32_t altitudeColour) const;
     const ReportedPair &at(std::uint32_t index) const { return m_pairs[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_pairs.size()); }
     bool full() const { return m_pairs.size() >= m_limit; }
@@ -71,19 +68,30 @@ public:
      */
     void describe(
         std::int32_t terrainColour, std::int32_t altitudeColour, ReportedPair &pair) const;
+    /** The same for colours whose name ids in the run's definitions are known already. */
+    void describe(std::int32_t terrainColour, std::uint32_t terrainName,
+        std::int32_t altitudeColour, std::uint32_t altitudeName, ReportedPair &pair) const;
 
     /** How the names of the pairs, and so their report lines, are shown. */
     const TextEncoding &nameEncoding() const { return m_nameEncoding; }
-    void setNameEncoding(const TextEncoding &encoding) { m_nameEncoding = encoding; }
+    void setNameEncoding(const TextEncoding &encoding)
+    {
+        m_nameEncoding = encoding;
+        m_shownNames.clear();
+    }
 
 private:
     ReportCatalog(std::shared_ptr<const DefinitionIndex> names, std::size_t limit);
+
+    /** The name of id as a report line shows it, decoded once per name and encoding. */
+    const std::string &shownName(std::uint32_t id) const;
 
     std::shared_ptr<const DefinitionIndex> m_names;
     std::size_t m_limit;
     std::deque<ReportedPair> m_pairs;
     TextEncoding m_nameEncoding;
-    KeyIndex m_indexOf;
+    /** shownName's texts by name id; empty optionals for names not shown yet. */
+    mutable std::vector<std::optional<std::string>> m_shownNames;
 };
 
 /** The two colours of a pair as one key: terrain in the high half, altitude in the low. */

@@ -170,6 +170,10 @@ void RunSummary::start(
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_entryIndex.clear();
+    m_names.clear();
+    m_nameIds.clear();
+    m_recentTerrainGroup = 0;
+    m_recentAltitudeType = 0;
     m_other = {};
     m_dropped.reset();
     m_nameEncoding = {};
@@ -202,8 +206,25 @@ RunSummary::Entry *RunSummary::entryOf(const ReportedPair &pair)
     if (m_entries.size() >= m_pairLimit)
         dropRarestHalf();
     m_entryIndex.add(key, std::uint32_t(m_entries.size()));
-    return &m_entries.emplace_back(Entry {
-        { pair.terrainColour, pair.altitudeColour, pair.terrainGroup, pair.altitudeType }, {} });
+    return &m_entries.emplace_back(Entry { key, nameIdOf(pair.terrainGroup, m_recentTerrainGroup),
+        nameIdOf(pair.altitudeType, m_recentAltitudeType), {} });
+}
+
+std::uint32_t RunSummary::nameIdOf(std::string_view name, std::uint32_t &recent)
+{
+    if (recent < m_names.size() && *m_names[recent] == name)
+        return recent;
+    const auto [place, added] = m_nameIds.try_emplace(std::string(name), m_names.size());
+    if (added)
+        m_names.push_back(&place->first);
+    recent = place->second;
+    return recent;
+}
+
+RunSummary::ListedPair RunSummary::listedPairOf(const Entry &entry) const
+{
+    return { static_cast<std::int32_t>(entry.key >> 32), static_cast<std::int32_t>(entry.key),
+        *m_names[entry.terrainGroup], *m_names[entry.altitudeType] };
 }
 
 void RunSummary::dropRarestHalf()
@@ -227,10 +248,7 @@ void RunSummary::dropRarestHalf()
     // The entries are read in turn; the filter's bits and the index's slots lie at random:
     // asked for some entries ahead, their cache misses overlap.
     constexpr std::size_t Ahead = 8;
-    const auto keyOf = [this](std::size_t entry) {
-        const ListedPair &pair = m_entries[entry].pair;
-        return colourPairKey(pair.terrainColour, pair.altitudeColour);
-    };
+    const auto keyOf = [this](std::size_t entry) { return m_entries[entry].key; };
     std::size_t kept = 0;
     // The kept half is indexed again in the slots the full summary had.
     m_entryIndex.clearKeepingRoom();
@@ -248,7 +266,7 @@ void RunSummary::dropRarestHalf()
             continue;
         }
         if (kept != i)
-            m_entries[kept] = std::move(m_entries[i]);
+            m_entries[kept] = m_entries[i];
         m_entryIndex.add(keyOf(kept), std::uint32_t(kept));
         ++kept;
     }
@@ -287,7 +305,7 @@ void RunSummary::forEachRow(const std::function<void(const SummaryRow &)> &visit
     }
     std::sort(places.begin(), places.end(), comesFirst);
     for (const RowPlace &place : places) {
-        const ListedPair &pair = m_entries[place.entry].pair;
+        const ListedPair pair = listedPairOf(m_entries[place.entry]);
         visit({ place.kind, pair.terrainColour, m_nameEncoding.displayText(pair.terrainGroup),
             pair.altitudeColour, m_nameEncoding.displayText(pair.altitudeType), place.pixels,
             place.first });
@@ -301,11 +319,13 @@ void RunSummary::forEachRow(const std::function<void(const SummaryRow &)> &visit
     }
 }
 
-const RunSummary::ListedPair *RunSummary::listedPair(
+std::optional<RunSummary::ListedPair> RunSummary::listedPair(
     std::int32_t terrainColour, std::int32_t altitudeColour) const
 {
     const std::uint32_t entry = m_entryIndex.find(colourPairKey(terrainColour, altitudeColour));
-    return entry == KeyIndex::Missing ? nullptr : &m_entries[entry].pair;
+    if (entry == KeyIndex::Missing)
+        return std::nullopt;
+    return listedPairOf(m_entries[entry]);
 }
 
 } // namespace mapvet

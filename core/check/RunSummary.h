@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/ReportCatalog.h"
+#include "definitions/KeyIndex.h"
 #include "repair/ColourReplacement.h"
 #include "repair/DefinedColours.h"
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mapvet {
@@ -66,13 +68,13 @@ class RunSummary
 public:
     static constexpr std::size_t DefaultPairLimit = std::size_t { 1 } << 16;
 
-    /** A pair the summary lists: its colours and names. */
+    /** A pair the summary lists: its colours and names, valid until the summary changes. */
     struct ListedPair
     {
         std::int32_t terrainColour = 0;
         std::int32_t altitudeColour = 0;
-        std::string terrainGroup;
-        std::string altitudeType;
+        std::string_view terrainGroup;
+        std::string_view altitudeType;
     };
 
     explicit RunSummary(std::size_t pairLimit = DefaultPairLimit);
@@ -102,8 +104,9 @@ public:
      */
     void forEachRow(const std::function<void(const SummaryRow &)> &visit) const;
 
-    /** A pair the run reported and the summary lists, or nullptr. */
-    const ListedPair *listedPair(std::int32_t terrainColour, std::int32_t altitudeColour) const;
+    /** A pair the run reported and the summary lists, if it does. */
+    std::optional<ListedPair> listedPair(
+        std::int32_t terrainColour, std::int32_t altitudeColour) const;
 
     const std::filesystem::path &terrainPath() const { return m_terrainPath; }
     const std::filesystem::path &altitudePath() const { return m_altitudePath; }
@@ -147,9 +150,15 @@ private:
         void add(const Counter &other);
     };
 
+    /**
+     * A listed pair: its colours as one key and its names as ids of m_names, so that an
+     * entry is small and plain to move when the rarest half is dropped.
+     */
     struct Entry
     {
-        ListedPair pair;
+        std::uint64_t key = 0;
+        std::uint32_t terrainGroup = 0;
+        std::uint32_t altitudeType = 0;
         Counter counters[KindCount];
 
         std::int64_t pixels() const;
@@ -169,6 +178,9 @@ private:
     /** The entry of a pair, added on first sight; nullptr for a pair among other colours. */
     Entry *entryOf(const ReportedPair &pair);
     void dropRarestHalf();
+    /** The id of name in m_names, added on first sight; recent is tried first and updated. */
+    std::uint32_t nameIdOf(std::string_view name, std::uint32_t &recent);
+    ListedPair listedPairOf(const Entry &entry) const;
 
     std::size_t m_pairLimit;
     std::filesystem::path m_terrainPath;
@@ -178,6 +190,14 @@ private:
     std::optional<PixelArea> m_checkedArea;
     std::vector<Entry> m_entries;
     KeyIndex m_entryIndex;
+    /**
+     * The names of the listed pairs, each once (a run has as few as its definitions), by id:
+     * the keys of m_nameIds, which stay where they are.
+     */
+    std::unordered_map<std::string, std::uint32_t> m_nameIds;
+    std::vector<const std::string *> m_names;
+    std::uint32_t m_recentTerrainGroup = 0;
+    std::uint32_t m_recentAltitudeType = 0;
     Counter m_other;
     std::unique_ptr<DroppedPairs> m_dropped;
     TextEncoding m_nameEncoding;

@@ -67,7 +67,7 @@ struct Limits
 };
 
 /**
- * The defaults; a cache so small that it starts again many times; and a catalogue so small
+ * The defaults; a cache so small that it forgets its pairs many times; and a catalogue so small
  * that most pairs are made for the moment.
  */
 class PixelClassifierCacheTest : public ::testing::TestWithParam<Limits>
@@ -145,10 +145,54 @@ TEST(PixelClassifierTest, KeepsCataloguedPairsAcrossCacheRestartsAndMakesTheRest
     EXPECT_EQ(third.index, ReportedPair::Uncatalogued);
     EXPECT_EQ(third.catalogue, classifier.catalogue().get());
     EXPECT_EQ(third.text, " - (3,0,0 rock) - (3,0,0 mountain");
-    // The cache has started again since; the catalogued pairs are found, not added twice.
+    // The cache has forgotten its other pairs since; the catalogued ones are found, not added
+    // twice.
     EXPECT_EQ(&classifier.reported(classifier.pairOf(1, 2)), &first);
     EXPECT_EQ(&classifier.reported(classifier.pairOf(2, 1)), &second);
     EXPECT_EQ(classifier.catalogue()->size(), 2u);
+}
+
+TEST(PixelClassifierTest, ForgetsOnlyTheUncataloguedPairsWhenCacheLimitOfThemGather)
+{
+    const DefinitionTables tables = trickyTables();
+    PixelClassifier classifier(tables, 2, 1);
+
+    const ReportedPair &catalogued = classifier.reported(classifier.pairOf(1, 2));
+    classifier.pairOf(2, 1);
+    classifier.pairOf(3, 3);
+    // The catalogued pair does not count towards the limit: two uncatalogued ones reach it.
+    EXPECT_EQ(classifier.distinctPairs(), 3u);
+    classifier.pairOf(4, 4);
+    EXPECT_EQ(classifier.distinctPairs(), 2u) << "the catalogued pair and the new one";
+    classifier.pairOf(1, 2);
+    EXPECT_EQ(classifier.distinctPairs(), 2u) << "the catalogued pair is still known";
+    EXPECT_EQ(&classifier.reported(classifier.pairOf(1, 2)), &catalogued);
+    EXPECT_EQ(classifier.reported(classifier.pairOf(2, 1)).index, ReportedPair::Uncatalogued);
+    EXPECT_EQ(classifier.catalogue()->size(), 1u);
+}
+
+TEST(PixelClassifierTest, PairsMadeForTheMomentShowTheirNamesAsTheCatalogueDoes)
+{
+    DefinitionTables tables { std::make_unique<THashTable>(256), std::make_unique<THashTable>(256),
+        {} };
+    // U+0085 (next line) in UTF-8; in windows-1250 the same bytes are two letters.
+    tables.TerrainTable->Insert(ColourKey(1),
+        "\xC3\xA1\xC2\x85"
+        "b");
+    tables.AltitudeTable->Insert(ColourKey(2), "x\ny");
+    tables.AltitudeTable->Insert(ColourKey(3), "x\ny");
+    PixelClassifier classifier(tables, PixelClassifier::DefaultCacheLimit, 1);
+
+    EXPECT_EQ(
+        classifier.reported(classifier.pairOf(1, 2)).text, " - (1,0,0 \xC3\xA1 b) - (2,0,0 x y");
+    const std::uint32_t momentary = classifier.pairOf(1, 3);
+    EXPECT_EQ(classifier.reported(momentary).index, ReportedPair::Uncatalogued);
+    EXPECT_EQ(classifier.reported(momentary).text, " - (1,0,0 \xC3\xA1 b) - (3,0,0 x y");
+
+    classifier.catalogue()->setNameEncoding(TextEncoding::named("windows-1250"));
+    EXPECT_EQ(classifier.reported(classifier.pairOf(1, 3)).text,
+        " - (1,0,0 \xC3\xA1\xC2\x85"
+        "b) - (3,0,0 x y");
 }
 
 } // namespace

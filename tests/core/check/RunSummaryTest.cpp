@@ -141,11 +141,12 @@ TEST(RunSummary, MergesAPairCataloguedTwiceIntoOneRow)
     EXPECT_EQ(rowTexts(summary),
         Rows({ "critical | 255,0,0 ??? | 0,255,0 land | 3 @ 7,1",
             "unmatched | 0,200,0 land | 0,0,255 water | 2 @ 0,0" }));
-    const RunSummary::ListedPair *listed = summary.listedPair(Undefined, AltitudeLand);
-    ASSERT_NE(listed, nullptr);
+    const std::optional<RunSummary::ListedPair> listed
+        = summary.listedPair(Undefined, AltitudeLand);
+    ASSERT_TRUE(listed);
     EXPECT_EQ(listed->terrainGroup, "???");
     EXPECT_EQ(listed->altitudeType, "land");
-    EXPECT_EQ(summary.listedPair(AltitudeLand, Undefined), nullptr);
+    EXPECT_FALSE(summary.listedPair(AltitudeLand, Undefined));
 }
 
 /** Counts one line of a pair (terrain colour t over altitude colour 1) at (x, y). */
@@ -192,8 +193,8 @@ TEST_F(BoundedRunSummaryTest, DropsTheRarestPairsIntoOtherColours)
             "critical | 12,0,0 ??? | 1,0,0 ??? | 3 @ 6,0",
             "critical | 14,0,0 ??? | 1,0,0 ??? | 2 @ 0,1", "other colours | 6 @ 5,0" }));
     EXPECT_EQ(totalPixels(rows), 5 + 1 + 3 + 1 + 2 + 1 + 4);
-    EXPECT_NE(summary.listedPair(12, 1), nullptr);
-    EXPECT_EQ(summary.listedPair(11, 1), nullptr) << "a pair among other colours is not listed";
+    EXPECT_TRUE(summary.listedPair(12, 1));
+    EXPECT_FALSE(summary.listedPair(11, 1)) << "a pair among other colours is not listed";
 }
 
 TEST_F(BoundedRunSummaryTest, ANewRunListsAgainWhatTheLastOneDropped)
