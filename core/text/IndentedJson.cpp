@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mapvet {
 
@@ -45,6 +47,23 @@ void appendEscaped(std::string &out, char c)
     }
 }
 
+/** The shortest text that reads back as the same number, as QJsonDocument writes it. */
+std::string shortestText(double number)
+{
+    char text[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
+#else
+    // Without a floating-point to_chars (WebAssembly's library): the fewest significant digits
+    // that read back, which writes every number a colour distance can be as to_chars does.
+    for (int digits = 1;; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, number);
+        if (digits == 17 || std::strtod(text, nullptr) == number)
+            return text;
+    }
+#endif
+}
+
 } // namespace
 
 void IndentedJson::key(std::string_view key)
@@ -76,9 +95,7 @@ void IndentedJson::value(double number)
         m_text += "null";
         return;
     }
-    // The shortest text that reads back as the same number, as QJsonDocument writes it.
-    char text[32];
-    m_text.append(text, std::to_chars(text, text + sizeof text, number).ptr);
+    m_text += shortestText(number);
 }
 
 void IndentedJson::value(std::string_view utf8)
