@@ -96,7 +96,9 @@ protected:
         auto process = std::make_unique<ChildProcess>(Program, bigCheck());
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < giveUp) {
-            if (!newFiles().empty())
+            // Both logs' new files, which a slow start (a loaded machine, a sanitizer build)
+            // may make some time apart.
+            if (newFiles().size() == 2)
                 return process;
             if (process->waitForEnd(std::chrono::milliseconds(5)))
                 return nullptr;
