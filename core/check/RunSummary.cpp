@@ -246,8 +246,9 @@ void RunSummary::dropRarestHalf()
     for (auto it = order.begin(); it != half; ++it)
         dropped[it->entry] = true;
     // The entries are read in turn; the filter's bits and the index's slots lie at random:
-    // asked for some entries ahead, their cache misses overlap.
-    constexpr std::size_t Ahead = 8;
+    // asked for some entries ahead, their cache misses overlap. An entry takes little work
+    // here, so it takes that many entries to cover the wait for memory.
+    constexpr std::size_t Ahead = 32;
     const auto keyOf = [this](std::size_t entry) { return m_entries[entry].key; };
     std::size_t kept = 0;
     // The kept half is indexed again in the slots the full summary had.
