@@ -80,7 +80,10 @@ run_core_tests() {
   source "$root/scripts/emscripten-env.sh" "$out"
   local pugixml
   pugixml=$("$root/scripts/fetch-debian-source.sh" pugixml "$out/sources")
-  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Emscripten's toolchain, without emcmake: its emulator option is one this node refuses.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DMAPVET_BUILD_APP=OFF -DMAPVET_BUILD_BENCHMARKS=OFF \
     -DMAPVET_PUGIXML_SOURCE_DIR="$pugixml" -DMAPVET_GOOGLETEST_SOURCE_DIR=/usr/src/googletest \
     >/dev/null

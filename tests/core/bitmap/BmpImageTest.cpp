@@ -4,6 +4,7 @@
 #include "bitmap/BmpFileBytes.h"
 #include "bitmap/BmpLayout.h"
 
+#include "UnderNode.h"
 #include "files/FileAccess.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,7 @@ TEST_F(BmpImageTest, RowsReadAsNeededSayWhereTheFileEnded)
 // costs no disk) would be refused for want of memory if the whole file were read first.
 TEST_F(BmpImageTest, HugeFilesAreReadOnlyAsFarAsTheirHeadersLayOut)
 {
+    MAPVET_SKIP_UNDER_NODE("no sparse files");
     constexpr std::uintmax_t Terabyte = std::uintmax_t(1) << 40;
     const BmpFixture fixture { .width = 2, .height = 2, .pixels = { { 1, 2 }, { 3, 4 } } };
     const std::filesystem::path bitmap = write(fixture.bytes());

@@ -3,6 +3,7 @@
 #include "LockHolder.h"
 #include "TestFolder.h"
 
+#include "UnderNode.h"
 #include "check/CheckLogs.h"
 #include "check/ReportCatalog.h"
 #include "check/ReportList.h"
@@ -716,6 +717,7 @@ class LogsClaimTest : public CheckLogsTest
 
 TEST_F(LogsClaimTest, AnotherChecksFolderIsLeftAlone)
 {
+    MAPVET_SKIP_UNDER_NODE("no locks between holders");
     spillThree();
     writeFileBytes(logs.unmatchedLogPath(), "the other check's\r\n");
     logs.releaseFolder();

@@ -1,6 +1,7 @@
 #include "LockHolder.h"
 #include "TestFolder.h"
 
+#include "UnderNode.h"
 #include "files/FolderLock.h"
 #include "files/ReplacingFile.h"
 
@@ -24,6 +25,7 @@ protected:
 
 TEST_F(FolderLockTest, OneHolderAtATimeAcrossProcesses)
 {
+    MAPVET_SKIP_UNDER_NODE("no other processes");
     {
         LockHolder other(folder.path());
         ASSERT_TRUE(other.held());
@@ -50,6 +52,7 @@ TEST_F(FolderLockTest, ALockFileLeftBehindIsTakenOver)
 #ifndef _WIN32
 TEST_F(FolderLockTest, ALinkAtTheLockFileIsNotFollowed)
 {
+    MAPVET_SKIP_UNDER_NODE("links are always followed");
     const TestFolder elsewhere;
     const std::filesystem::path target = elsewhere / "target";
     std::filesystem::create_symlink(target, lockFile());

@@ -53,10 +53,12 @@ const ReadingCase ReadingCases[] = {
     ReadingCase { "Folder",
         [](const std::filesystem::path &path) { return std::filesystem::create_directory(path); },
         "not a regular file (a folder)" },
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     ReadingCase { "NamedPipe",
         [](const std::filesystem::path &path) { return ::mkfifo(path.c_str(), 0600) == 0; },
         "not a regular file (a named pipe)" },
+#endif
+#ifndef _WIN32
     ReadingCase { "Device",
         [](const std::filesystem::path &path) {
             std::filesystem::create_symlink("/dev/null", path);

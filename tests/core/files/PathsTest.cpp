@@ -1,5 +1,6 @@
 #include "TestFolder.h"
 
+#include "UnderNode.h"
 #include "files/FileAccess.h"
 #include "files/FileIdentity.h"
 
@@ -55,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShownPathTest,
 
 TEST(FileAccessTest, NamesThatAreNoUtf8AreFoundOpenedListedAndMade)
 {
+    MAPVET_SKIP_UNDER_NODE("names are UTF-8 texts");
     const TestFolder folder;
     ASSERT_TRUE(writeFileBytes(folder / "sk\xe1la.xml", "<Altitude/>"));
 
@@ -86,6 +88,7 @@ TEST(FileAccessTest, ListsFilesOnlyAndMakesNestedFolders)
 
 TEST(FileIdentityTest, IdentityFollowsNamesAndLinksNotText)
 {
+    MAPVET_SKIP_UNDER_NODE("no file identities");
     const TestFolder folder;
     ASSERT_TRUE(writeFileBytes(folder / "terrain.bmp", "t"));
     ASSERT_TRUE(writeFileBytes(folder / "altitude.bmp", "a"));

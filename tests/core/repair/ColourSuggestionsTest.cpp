@@ -1,4 +1,5 @@
 #include "repair/ColourSuggestions.h"
+#include "UnderNode.h"
 #include "check/RunSummary.h"
 #include "definitions/Definitions.h"
 #include "definitions/HashTable.h"
@@ -64,6 +65,7 @@ std::vector<std::vector<std::uint32_t>> nearestPositions(const DefinedColours &c
 
 TEST(RunDefinitionsTest, MadeOnFirstUseAsThoseMadeAtOnceAlsoWhenThreadsAskTogether)
 {
+    MAPVET_SKIP_UNDER_NODE("no threads");
     DefinitionTables tables;
     tables.TerrainTable = std::make_unique<THashTable>(256);
     tables.AltitudeTable = std::make_unique<THashTable>(256);

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#ifndef _WIN32
+// iconv of Windows and of WebAssembly knows no code pages to compare with.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <iconv.h>
 #endif
 
@@ -124,7 +125,7 @@ TEST(CodePagesTest, AreFoundByTheNamesDeclarationsGive)
     EXPECT_EQ(TextEncoding::named("windows-1251").displayText("\xC0"), "\u0410");
 }
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 /** What iconv makes of one byte in the code page, in UTF-8; U+FFFD when it refuses it. */
 std::string iconvDecoded(const char *codePage, char byte)
 {
