@@ -12,6 +12,8 @@ source "$root/scripts/require-packages.sh"
 require_packages cmake ninja-build ccache dpkg-dev python3 emscripten chromium googletest
 command -v node >/dev/null || require_packages nodejs
 command -v npm >/dev/null || require_packages npm
+# Objects compiled in another clone of the project are reused (ccache, paths taken relative).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 out="$root/build-web"
 site="$out/site"
 port="${MAPVET_WEB_PORT:-8080}"
