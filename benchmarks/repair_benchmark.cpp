@@ -4,6 +4,7 @@
 
 #include "check/CheckRun.h"
 #include "check/RunSummary.h"
+#include "check/SummaryJson.h"
 #include "files/ReplacingFile.h"
 #include "repair/ColourReplacement.h"
 #include "repair/ColourSuggestions.h"

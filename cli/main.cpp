@@ -5,6 +5,7 @@
 
 #include "accessories/FileVersion.h"
 #include "check/CheckRun.h"
+#include "check/SummaryJson.h"
 #include "files/FileAccess.h"
 #include "files/SignalCleanup.h"
 #include "platform/Platform.h"

@@ -1,5 +1,6 @@
 #include "SummaryOutput.h"
 
+#include "check/SummaryJson.h"
 #include "repair/ColourSuggestions.h"
 
 #include <gtest/gtest.h>
