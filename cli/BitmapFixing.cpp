@@ -5,11 +5,10 @@
 #include "definitions/Definitions.h"
 #include "files/FileAccess.h"
 #include "files/ReplacingFileSet.h"
-#include "repair/ColourSuggestions.h"
+#include "repair/NearestRepair.h"
 
 #include <cstdio>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace mapvet {
 
@@ -44,22 +43,10 @@ void refuseInputAt(const CheckRequest &request, const std::filesystem::path &cop
 
 /** Writes one copy into target's new file and adds what it replaced to copies. */
 void fixBitmap(const char *bitmap, const std::filesystem::path &source, ReplacingFile &target,
-    const DefinedColours &defined, const NearestColourIndex &index, double maxDistance,
-    FixedCopies &copies)
+    const NearestRepair &repair, FixedCopies &copies)
 {
-    const bool altitude = std::string_view(bitmap) == "altitude";
-    std::unordered_map<std::int32_t, ColourSuggestion> chosen;
-    const auto choose = [&](std::int32_t colour) -> std::optional<std::int32_t> {
-        const auto nearest = nearestReplacement(defined, colour, maxDistance, altitude, &index);
-        if (!nearest)
-            return std::nullopt;
-        chosen.emplace(colour, *nearest);
-        return nearest->colour;
-    };
-    for (const ReplacedColour &replaced : writeRepairedCopy(source, target, choose)) {
-        const ColourSuggestion &to = chosen.at(replaced.from);
-        copies.colours.push_back({ bitmap, replaced, to.name, to.distance });
-    }
+    for (NearestFix &fix : writeNearestCopy(source, target, repair))
+        copies.colours.push_back({ bitmap, fix.replaced, std::move(fix.name), fix.distance });
 }
 
 std::string colourCell(std::int32_t colour)
@@ -90,10 +77,10 @@ FixedCopies writeFixedCopies(const CheckRequest &request)
     ReplacingFile terrain(copies.terrainPath);
     ReplacingFile altitude(copies.altitudePath);
     const double distance = *request.fixNearest;
-    fixBitmap("terrain", request.terrainPath, terrain, defined.terrain(), defined.terrainIndex(),
-        distance, copies);
-    fixBitmap("altitude", request.altitudePath, altitude, defined.altitude(),
-        defined.altitudeIndex(), distance, copies);
+    fixBitmap("terrain", request.terrainPath, terrain,
+        { defined.terrain(), defined.terrainIndex(), distance, false }, copies);
+    fixBitmap("altitude", request.altitudePath, altitude,
+        { defined.altitude(), defined.altitudeIndex(), distance, true }, copies);
     commitTogether({ &terrain, &altitude });
     return copies;
 }

@@ -89,6 +89,8 @@ public:
     Observer *observer = nullptr;
     int updateDepth = 0;
     std::size_t updateStart = 0;
+    /** Pixel report lines among the records. */
+    std::int64_t reports = 0;
 
     void push(const Record &record)
     {
@@ -136,6 +138,7 @@ void ReportList::clear()
     d->texts.clear();
     d->catalogue.reset();
     d->updateStart = 0;
+    d->reports = 0;
     if (d->observer)
         d->observer->listCleared();
 }
@@ -150,6 +153,7 @@ void ReportList::appendText(std::string_view line)
 
 void ReportList::appendReport(std::int32_t x, std::int32_t y, const ReportedPair &pair, bool wrongZ)
 {
+    ++d->reports;
     // A pair of another run's catalogue cannot be kept by reference; keep its text instead.
     if (const std::optional<Record> record = d->recordOf(x, y, pair, wrongZ))
         d->push(*record);
@@ -168,6 +172,7 @@ void ReportList::appendReports(std::int32_t from, std::int32_t to, std::int32_t 
         ReportSink::appendReports(from, to, y, pair, wrongZ, plain);
         return;
     }
+    d->reports += (std::int64_t { to } - from + 1) * (int { wrongZ } + int { plain });
     const std::uint32_t plainRef = first->ref;
     const std::uint32_t wrongZRef = plainRef | WrongZPairTag;
     for (std::int64_t x = from; x <= to; ++x) {
@@ -182,6 +187,11 @@ void ReportList::appendReports(std::int32_t from, std::int32_t to, std::int32_t 
 std::ptrdiff_t ReportList::lineCount() const
 {
     return static_cast<std::ptrdiff_t>(d->records.size());
+}
+
+std::int64_t ReportList::reportCount() const
+{
+    return d->reports;
 }
 
 void ReportList::beginUpdate()

@@ -40,6 +40,8 @@ public:
     void appendReports(std::int32_t from, std::int32_t to, std::int32_t y, const ReportedPair &pair,
         bool wrongZ, bool plain) override;
     std::ptrdiff_t lineCount() const override;
+    /** The pixel report lines among them: the lines without the header and count lines. */
+    std::int64_t reportCount() const;
     void beginUpdate() override;
     void endUpdate() override;
 

@@ -118,28 +118,38 @@ std::vector<ReplacedColour> replaceColours(
     return replaceInBitmap(std::span(data, std::size_t(file.size())), choose, area);
 }
 
-std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
-    ReplacingFile &target, const ColourChoice &choose, std::optional<PixelArea> area)
+RepairedBitmap repairBitmap(
+    const std::filesystem::path &source, const ColourChoice &choose, std::optional<PixelArea> area)
 {
-    BmpFileBytes bytes;
+    RepairedBitmap repaired;
     try {
-        bytes = readWholeBmpFile(source);
+        repaired.bytes = readWholeBmpFile(source);
     } catch (const BmpFormatError &error) {
         throw RepairError(
             messageBecause(MessageKind::CannotRead, { shownPath(source) }, error.message()));
     }
-    const std::span file(static_cast<std::uint8_t *>(bytes.data()), bytes.size());
-    std::vector<ReplacedColour> replaced;
     try {
-        replaced = replaceInBitmap(file, choose, area);
+        repaired.replaced = replaceInBitmap(repaired.file(), choose, area);
     } catch (const RepairError &error) {
         throw RepairError(
             messageBecause(MessageKind::CannotRepair, { shownPath(source) }, error.message()));
     }
+    return repaired;
+}
+
+void writeBitmapBytes(ReplacingFile &target, const BmpFileBytes &bytes)
+{
     target.open();
-    target.write(std::string_view(reinterpret_cast<const char *>(file.data()), file.size()));
+    target.write(std::string_view(static_cast<const char *>(bytes.data()), bytes.size()));
     target.close();
-    return replaced;
+}
+
+std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,
+    ReplacingFile &target, const ColourChoice &choose, std::optional<PixelArea> area)
+{
+    RepairedBitmap repaired = repairBitmap(source, choose, area);
+    writeBitmapBytes(target, repaired.bytes);
+    return std::move(repaired.replaced);
 }
 
 std::vector<ReplacedColour> writeRepairedCopy(const std::filesystem::path &source,

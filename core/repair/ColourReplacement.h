@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bitmap/BmpFileBytes.h"
 #include "text/Message.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +62,28 @@ using ColourChoice = std::function<std::optional<std::int32_t>(std::int32_t colo
  */
 std::vector<ReplacedColour> replaceColours(
     std::string &file, const ColourChoice &choose, std::optional<PixelArea> area = std::nullopt);
+
+/** A bitmap file's bytes with colours replaced, and what was replaced. */
+struct RepairedBitmap
+{
+    BmpFileBytes bytes;
+    std::vector<ReplacedColour> replaced;
+
+    std::span<std::uint8_t> file() const
+    {
+        return { static_cast<std::uint8_t *>(bytes.data()), bytes.size() };
+    }
+};
+
+/**
+ * Reads the BMP file source and replaces colours as replaceColours does, in memory. Throws
+ * RepairError("Cannot read <source>: <reason>" or "Cannot repair <source>: <reason>").
+ */
+RepairedBitmap repairBitmap(const std::filesystem::path &source, const ColourChoice &choose,
+    std::optional<PixelArea> area = std::nullopt);
+
+/** Writes a bitmap's bytes into target's new file and closes it, for the caller to commit. */
+void writeBitmapBytes(ReplacingFile &target, const BmpFileBytes &bytes);
 
 /**
  * Reads the BMP file source, replaces colours as replaceColours does and writes the result to

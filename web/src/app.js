@@ -7,6 +7,7 @@ import { InputFiles } from './inputs.js';
 import { MapView, pixelOfLine } from './mapview.js';
 import { MapPresets } from './presets.js';
 import { MaxCopiedLines, ReportList } from './reportlist.js';
+import { SummaryWindow } from './summary.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -68,11 +69,39 @@ const mapView = new MapView({
   status: $('map-status'),
 }, client, showMessage);
 
+const summaryWindow = new SummaryWindow({
+  dialog: $('summary-window'),
+  table: $('summary-table'),
+  note: $('summary-note'),
+  showOnMap: $('summary-show'),
+  replace: $('summary-replace'),
+  save: $('summary-save'),
+  nearestDistance: $('nearest-distance'),
+  repairNearest: $('repair-nearest'),
+  close: $('summary-close'),
+  replaceDialog: $('replace-colour'),
+  replaceBitmap: $('replace-bitmap'),
+  replaceFrom: $('replace-from'),
+  replaceTo: $('replace-to'),
+  replaceChecked: $('replace-checked'),
+  replaceCheckedText: $('replace-checked-text'),
+  replaceWhole: $('replace-whole'),
+  replaceOk: $('replace-ok'),
+}, {
+  client,
+  showMessage,
+  messageOf,
+  download,
+  showPixel: (pixel) => showPixel(pixel),
+  bitmapNames: () => checkedNames,
+});
+
 const controls = {
   check: $('check'),
   cancel: $('cancel'),
   saveLog: $('save-log'),
   showErrors: $('show-errors'),
+  summary: $('summary'),
   checkGroups: $('check-groups'),
   rockAsMountain: $('rock-as-mountain'),
   progress: $('progress'),
@@ -81,6 +110,8 @@ const controls = {
 };
 
 let pointCount = 0;
+/** The names of the bitmaps the last run checked, for the names of repaired copies. */
+let checkedNames = { terrain: 'terrain.bmp', altitude: 'altitude.bmp' };
 
 function fillPresets() {
   const select = $('map-size');
@@ -123,7 +154,10 @@ function setRunning(running) {
   controls.cancel.hidden = !running;
   controls.cancel.disabled = false;
   controls.checkGroups.disabled = running;
-  if (running) controls.saveLog.disabled = true;
+  if (running) {
+    controls.saveLog.disabled = true;
+    controls.summary.disabled = true;
+  }
   document.body.classList.toggle('busy', running);
   if (focusMoves) (running ? controls.cancel : controls.check).focus();
 }
@@ -139,6 +173,7 @@ function startCheck() {
     return;
   }
   controls.status.textContent = tr('Reading the files…');
+  checkedNames = { terrain: inputs.files.terrain.name, altitude: inputs.files.altitude.name };
   client.check({
     files: inputs.files,
     x1: $('x1').value, y1: $('y1').value, x2: $('x2').value, y2: $('y2').value,
@@ -157,6 +192,7 @@ client.on('started', () => {
   controls.progress.value = 0;
   controls.showErrors.disabled = true;
   if (mapView.open) mapView.close();
+  if (summaryWindow.open) summaryWindow.close();
 });
 
 client.on('progress', ({ position, unmatched, critical }) => {
@@ -176,6 +212,7 @@ client.on('ended', (end) => {
     controls.saveLog.disabled = false;
     controls.showErrors.disabled = pointCount === 0;
   }
+  controls.summary.disabled = end.outcome !== 'finished';
   controls.status.textContent = runStatus(end);
 });
 
@@ -256,12 +293,32 @@ async function showErrors() {
   }
 }
 
+/** A message of the worker's error: the core's message in the page's language when it has one. */
+function messageOf(error) {
+  return error.value ? messageText(error.value) : error.message;
+}
+
+async function showPixel(pixel) {
+  if (pointCount === 0) return;
+  if (!mapView.open) await showErrors();
+  if (mapView.open) mapView.showPixel(pixel);
+}
+
 async function showLine(list, line) {
   const [text] = await client.lines(list, line, 1);
   const pixel = pixelOfLine(text);
-  if (!pixel || pointCount === 0) return;
-  if (!mapView.open) await showErrors();
-  if (mapView.open) mapView.showPixel(pixel);
+  if (pixel) await showPixel(pixel);
+}
+
+async function showSummary() {
+  controls.summary.disabled = true;
+  try {
+    await summaryWindow.show();
+  } catch (error) {
+    await showMessage(messageOf(error));
+  } finally {
+    controls.summary.disabled = false;
+  }
 }
 
 async function copyLines(list) {
@@ -280,6 +337,7 @@ function wire() {
   controls.cancel.addEventListener('click', cancelCheck);
   controls.saveLog.addEventListener('click', saveLogs);
   controls.showErrors.addEventListener('click', showErrors);
+  controls.summary.addEventListener('click', showSummary);
   $('close-map').addEventListener('click', () => {
     mapView.close();
     controls.showErrors.focus();
@@ -299,7 +357,7 @@ function wire() {
     if (event.key === 'F3') {
       event.preventDefault();
       mapView.step(event.shiftKey ? -1 : 1);
-    } else if (event.key === 'Escape' && !messageBox.open) {
+    } else if (event.key === 'Escape' && !messageBox.open && !summaryWindow.open) {
       mapView.close();
       controls.showErrors.focus();
     } else if (event.ctrlKey && event.key.toLowerCase() === 'g') {

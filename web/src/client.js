@@ -30,7 +30,7 @@ export class CheckerClient {
       return;
     }
     this.waiting.delete(message.id);
-    if (message.type === 'error') waiting.reject(new Error(message.message));
+    if (message.type === 'error') waiting.reject(Object.assign(new Error(message.message), { value: message.value }));
     else waiting.resolve(message);
   }
 
@@ -68,5 +68,22 @@ export class CheckerClient {
 
   pixel(x, y, labels) {
     return this.request({ type: 'pixel', x, y, labels });
+  }
+
+  /** {json, checkedArea}: the summary as mapvet-check --summary json prints it, the rectangle. */
+  summary() {
+    return this.request({ type: 'summary' });
+  }
+
+  async definedColours(altitude) {
+    return (await this.request({ type: 'definedColours', altitude })).colours;
+  }
+
+  replaceColour(request) {
+    return this.request({ type: 'replaceColour', ...request });
+  }
+
+  repairNearest(request) {
+    return this.request({ type: 'repairNearest', ...request });
   }
 }

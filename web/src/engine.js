@@ -162,6 +162,66 @@ class Engine {
     return { width, height, rgba };
   }
 
+  /** The text the module's last call left in mv_text(). */
+  text() {
+    const module = this.module;
+    const pointer = module._mv_text();
+    return this.decoder.decode(module.HEAPU8.subarray(pointer, pointer + module._mv_text_size()));
+  }
+
+  /** The last run's summary, the bytes mapvet-check --summary json prints. */
+  summaryJson() {
+    this.module._mv_summary_json();
+    return this.text();
+  }
+
+  /** The rectangle the last run checked, {left, top, right, bottom}, or null. */
+  checkedArea() {
+    this.module._mv_checked_area();
+    return JSON.parse(this.text());
+  }
+
+  /** The colours a bitmap's definitions define ({r, g, b, name}), the reserved green left out. */
+  definedColours(altitude) {
+    this.module._mv_defined_colours(altitude ? 1 : 0);
+    return JSON.parse(this.text());
+  }
+
+  /**
+   * A copy of the last run's terrain or altitude bitmap with one colour replaced, in the checked
+   * rectangle or everywhere: {pixels, blob}.
+   */
+  replaceColour({ altitude, from, to, checkedOnly }) {
+    const pixels = this.module._mv_replace_colour(altitude ? 1 : 0, from, to, checkedOnly ? 1 : 0);
+    if (pixels < 0) throw this.refusal();
+    return { pixels, blob: this.repairedCopy() };
+  }
+
+  /**
+   * A copy of the last run's terrain or altitude bitmap with each undefined colour at most
+   * distance from a defined one replaced by the nearest: {fixes: [{from, to, distance, pixels}],
+   * blob}.
+   */
+  repairNearest({ altitude, distance }) {
+    if (!this.module._mv_repair_nearest(altitude ? 1 : 0, distance)) throw this.refusal();
+    return { fixes: JSON.parse(this.text()), blob: this.repairedCopy() };
+  }
+
+  /** The core's message in mv_text() as an error that carries the message's value. */
+  refusal() {
+    const value = JSON.parse(this.text());
+    return Object.assign(new Error(value.english), { value });
+  }
+
+  /** The copy the last repair made, as a blob; the module lets go of its bytes. */
+  repairedCopy() {
+    const module = this.module;
+    const pointer = module._mv_bytes();
+    const bytes = module.HEAPU8.slice(pointer, pointer + module._mv_bytes_size());
+    module._mv_release_bytes();
+    return new Blob([bytes], { type: 'image/bmp' });
+  }
+
   /**
    * Both colours of a pixel of the last run's bitmaps and the line that names them
    * ("x, y    terrain R,G,B name    altitude R,G,B name", with the labels given).

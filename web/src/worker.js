@@ -65,12 +65,28 @@ const requests = {
   pixel({ id, x, y, labels }) {
     postMessage({ type: 'pixel', id, ...engine.pixel(x, y, labels) });
   },
+
+  summary({ id }) {
+    postMessage({ type: 'summary', id, json: engine.summaryJson(), checkedArea: engine.checkedArea() });
+  },
+
+  definedColours({ id, altitude }) {
+    postMessage({ type: 'definedColours', id, colours: engine.definedColours(altitude) });
+  },
+
+  replaceColour({ id, ...request }) {
+    postMessage({ type: 'replaceColour', id, ...engine.replaceColour(request) });
+  },
+
+  repairNearest({ id, ...request }) {
+    postMessage({ type: 'repairNearest', id, ...engine.repairNearest(request) });
+  },
 };
 
 self.addEventListener('message', async ({ data }) => {
   try {
     await requests[data.type](data);
   } catch (error) {
-    postMessage({ type: 'error', id: data.id, message: error.message });
+    postMessage({ type: 'error', id: data.id, message: error.message, value: error.value });
   }
 });

@@ -78,6 +78,68 @@ describe('check in the page', () => {
     await page.close();
   });
 
+  /** Lets the browser download into a new folder, whose path it returns. */
+  async function downloadsInto(name) {
+    const downloads = path.join(folder, name);
+    await mkdir(downloads);
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    return downloads;
+  }
+
+  it('gives the summary, the repaired copies and a replaced colour as the checker does', { skip: !existsSync(Checker) && `${Checker} is not built` }, async () => {
+    const page = await openPage(browser, server.url);
+    await checkDemoMap(page);
+    await page.click('#summary');
+    await page.waitForSelector('#summary-window[open] #summary-table tbody tr');
+    const firstRow = await page.$eval('#summary-table tbody tr', (row) => [...row.cells].map((cell) => cell.textContent));
+    assert.deepEqual(firstRow.slice(0, 7), ['unmatched', '128,128,128', 'rock', '96,96,96', 'mountain', '600', '240, 40']);
+
+    // The saved summary is what mapvet-check --summary json prints for the same check.
+    let downloads = await downloadsInto('summary');
+    await page.click('#summary-save');
+    assert.ok((await readDownload(downloads, 'summary.json')).equals(await readFile(path.join(Expected, 'summary.json'))));
+
+    // Both repaired copies are the checker's --fix-nearest copies, byte for byte.
+    const fixed = path.join(folder, 'fixed');
+    await promisify(execFile)(Checker, ['--terrain', path.join(Examples, 'terrain.bmp'),
+      '--altitude', path.join(Examples, 'altitude.bmp'), '--definitions', Examples,
+      '--fix-nearest', '40', '--fixed-out', fixed, '--quiet']).catch((error) => {
+      if (error.code !== 1) throw error;
+    });
+    downloads = await downloadsInto('nearest');
+    await page.$eval('#nearest-distance', (input) => { input.value = '40'; });
+    await page.click('#repair-nearest');
+    assert.match(await takeMessage(page), /^terrain-fixed\.bmp: \d+ colours replaced, \d+ pixels\./);
+    for (const bitmap of ['terrain', 'altitude'])
+      assert.ok((await readDownload(downloads, `${bitmap}-fixed.bmp`)).equals(await readFile(path.join(fixed, `${bitmap}.bmp`))), bitmap);
+
+    // A bad distance is refused before anything is made.
+    await page.$eval('#nearest-distance', (input) => { input.value = '-1'; });
+    await page.click('#repair-nearest');
+    assert.equal(await takeMessage(page), 'The distance must be a number of 0 or more, not "-1".');
+
+    // "Replace colour…" on a row of an undefined terrain colour: only its pixels change.
+    const row = await page.$$eval('#summary-table tbody tr', (rows) => rows.findIndex((line) => line.cells[2].textContent === '???'));
+    assert.ok(row >= 0);
+    await page.click(`#summary-table tbody tr:nth-child(${row + 1})`);
+    await page.click('#summary-replace');
+    await page.waitForSelector('#replace-colour[open]');
+    const from = await page.$eval(`#summary-table tbody tr:nth-child(${row + 1})`, (line) => line.cells[1].textContent);
+    const to = await page.$eval('#replace-to', (select) => select.options[0].textContent.split(' ')[0]);
+    downloads = await downloadsInto('replaced');
+    await page.click('#replace-ok');
+    const message = await takeMessage(page);
+    const replaced = new RegExp(`^(\\d+) pixels? of ${from} replaced by ${to} in terrain-fixed\\.bmp\\.$`).exec(message);
+    assert.ok(replaced, message);
+    const before = await readFile(path.join(Examples, 'terrain.bmp'));
+    const after = await readDownload(downloads, 'terrain-fixed.bmp');
+    assert.equal(after.length, before.length);
+    let changed = 0;
+    for (let i = 0; i < before.length; i += 1) changed += before[i] !== after[i];
+    assert.ok(changed > 0 && changed <= 3 * Number(replaced[1]), `${changed} bytes changed`);
+    await page.close();
+  });
+
   it('writes the logs mapvet-check writes, over a table of cases', { skip: !existsSync(Checker) && `${Checker} is not built` }, async () => {
     // A map of the demo's defined colours, some undefined ones and the reserved green.
     const terrainColours = [[0, 0, 128], [0, 160, 0], [128, 128, 128], [255, 0, 255], [0, 158, 2]];

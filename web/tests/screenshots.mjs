@@ -1,5 +1,6 @@
 // Writes screenshots of the page to look at: English and Czech, light and dark, and, when
-// the checker is built, the demo map checked with the map view at fit and at 500 %.
+// the checker is built, the demo map checked with its summary, "Replace colour…" and the map
+// view at fit and at 500 %.
 //   node web/tests/screenshots.mjs [FOLDER]   (default build-web/screenshots)
 
 import { mkdir } from 'node:fs/promises';
@@ -22,6 +23,17 @@ try {
           .then(() => page.evaluate(() => document.body.dataset.checker === 'ready'));
         if (ready) await checkDemoMap(page);
         await page.screenshot({ path: path.join(folder, `page-${language}-${scheme}.png`) });
+        if (ready) {
+          await page.click('#summary');
+          await page.waitForSelector('#summary-window[open] #summary-table tbody tr');
+          await page.screenshot({ path: path.join(folder, `summary-${language}-${scheme}.png`) });
+          await page.click('#summary-table tbody tr:nth-child(4)');
+          await page.click('#summary-replace');
+          await page.waitForSelector('#replace-colour[open]');
+          await page.screenshot({ path: path.join(folder, `replace-${language}-${scheme}.png`) });
+          await page.keyboard.press('Escape');
+          await page.click('#summary-close');
+        }
         if (ready && language === 'en' && scheme === 'light') {
           await page.setViewport({ width: 1600, height: 900 });
           await page.click('#show-errors');

@@ -13,6 +13,9 @@
 #include "check/PixelProbe.h"
 #include "check/ReportList.h"
 #include "check/RunSummary.h"
+#include "check/SummaryJson.h"
+#include "colour/ColourValue.h"
+#include "repair/NearestRepair.h"
 #include "text/IndentedJson.h"
 #include "text/Message.h"
 
@@ -141,6 +144,8 @@ struct Engine
     std::vector<std::int32_t> pointY;
     std::vector<std::uint8_t> pointKind;
     std::vector<std::uint8_t> picture;
+    /** The last repaired copy of a bitmap, read by JavaScript through mv_bytes(). */
+    BmpFileBytes repaired;
     int pictureWidth = 0;
     int pictureHeight = 0;
 };
@@ -154,6 +159,68 @@ Engine &engine()
 ReportList &listOf(int list)
 {
     return list == 0 ? engine().host.unmatched : engine().host.critical;
+}
+
+/** The colour as {r, g, b}, with its name when it has one. */
+void writeColour(IndentedJson &json, std::int32_t colour, const std::string *name = nullptr)
+{
+    const ColourComponents components = colourComponents(colour);
+    json.beginObject();
+    json.key("r");
+    json.value(std::int64_t { components.red });
+    json.key("g");
+    json.value(std::int64_t { components.green });
+    json.key("b");
+    json.value(std::int64_t { components.blue });
+    if (name) {
+        json.key("name");
+        json.value(*name);
+    }
+    json.endObject();
+}
+
+/** The colours a nearest-colour repair replaced, as JSON: [{from, to, distance, pixels}]. */
+std::string fixesJson(const std::vector<NearestFix> &fixes)
+{
+    IndentedJson json;
+    json.beginArray();
+    for (const NearestFix &fix : fixes) {
+        json.beginObject();
+        json.key("from");
+        writeColour(json, fix.replaced.from);
+        json.key("to");
+        writeColour(json, fix.replaced.to, &fix.name);
+        json.key("distance");
+        json.value(fix.distance);
+        json.key("pixels");
+        json.value(fix.replaced.pixels);
+        json.endObject();
+    }
+    json.endArray();
+    return json.text();
+}
+
+/** The path of the last run's terrain or altitude bitmap. */
+const std::filesystem::path &bitmapOf(int altitude)
+{
+    const RunInputs &inputs = engine().host.inputs;
+    return altitude != 0 ? inputs.altitude : inputs.terrain;
+}
+
+/** Keeps a repaired copy for mv_bytes(); on a refusal its message goes to mv_text() instead. */
+template <typename Repair> bool keepRepaired(Repair &&repair)
+{
+    Engine &e = engine();
+    e.repaired = {};
+    try {
+        e.repaired = repair();
+        return true;
+    } catch (const MessageError &refusal) {
+        IndentedJson json;
+        writeMessage(json, refusal.message());
+        e.text = json.text();
+        return false;
+    }
 }
 
 /** The most bytes one piece of a log holds before JavaScript takes it. */
@@ -334,6 +401,129 @@ EMSCRIPTEN_KEEPALIVE const char *mv_pixel(
         + std::to_string(colours ? colours->altitude : -1) + '\n'
         + e.probe.statusLine(&e.host.summary, x, y);
     return e.text.data();
+}
+
+/**
+ * The last run's summary, byte for byte what mapvet-check --summary json prints: its offences
+ * with the nearest defined colours, and its totals.
+ */
+EMSCRIPTEN_KEEPALIVE const char *mv_summary_json()
+{
+    Engine &e = engine();
+    const RunSummary &summary = e.host.summary;
+    e.text.clear();
+    SummaryJsonWriter json(
+        [&e](std::string_view bytes) { e.text += bytes; }, summary.definitions().get());
+    summary.forEachRow([&json](const SummaryRow &row) { json.addOffence(row); });
+    json.finish(
+        { e.run.pixelsChecked(), e.host.critical.reportCount(), e.host.unmatched.reportCount() });
+    return e.text.data();
+}
+
+/**
+ * A copy of the last run's terrain (altitude when altitude) bitmap with colour from replaced
+ * by to, in the checked rectangle when checkedOnly, else everywhere; every other byte stays.
+ * Returns the pixels replaced, the copy in mv_bytes(); -1 when it cannot be made, with the
+ * message as JSON in mv_text().
+ */
+EMSCRIPTEN_KEEPALIVE double mv_replace_colour(int altitude, int from, int to, int checkedOnly)
+{
+    const std::optional<PixelArea> area
+        = checkedOnly != 0 ? engine().host.summary.checkedArea() : std::nullopt;
+    std::int64_t pixels = 0;
+    const bool made = keepRepaired([&] {
+        RepairedBitmap repaired = repairBitmap(bitmapOf(altitude), replacingOne(from, to), area);
+        pixels = repaired.replaced.empty() ? 0 : repaired.replaced.front().pixels;
+        return std::move(repaired.bytes);
+    });
+    return made ? static_cast<double>(pixels) : -1;
+}
+
+/**
+ * A copy of the last run's terrain (altitude when altitude) bitmap in which every undefined
+ * colour at most maxDistance from a colour of the run's definitions is the nearest one, as
+ * mapvet-check --fix-nearest writes it. Returns the replaced colours as JSON (see fixesJson),
+ * the copy in mv_bytes(); null when it cannot be made, with the message as JSON in mv_text().
+ */
+EMSCRIPTEN_KEEPALIVE const char *mv_repair_nearest(int altitude, double maxDistance)
+{
+    Engine &e = engine();
+    std::string fixes;
+    const bool made = keepRepaired([&] {
+        const std::shared_ptr<const RunDefinitions> &definitions = e.host.summary.definitions();
+        if (!definitions)
+            throw MessageError(
+                { MessageKind::PlainText, { "No check has loaded definitions." }, {} });
+        const bool ofAltitude = altitude != 0;
+        NearestRepaired repaired = repairNearest(bitmapOf(altitude),
+            { ofAltitude ? definitions->altitude() : definitions->terrain(),
+                ofAltitude ? definitions->altitudeIndex() : definitions->terrainIndex(),
+                maxDistance, ofAltitude });
+        fixes = fixesJson(repaired.fixes);
+        return std::move(repaired.bytes);
+    });
+    if (!made)
+        return nullptr;
+    e.text = std::move(fixes);
+    return e.text.data();
+}
+
+/**
+ * The colours the run's terrain (altitude) definitions define, as [{r, g, b, name}], the
+ * reserved altitude green left out: what a colour may be replaced by.
+ */
+EMSCRIPTEN_KEEPALIVE const char *mv_defined_colours(int altitude)
+{
+    Engine &e = engine();
+    IndentedJson json;
+    json.beginArray();
+    if (const std::shared_ptr<const RunDefinitions> &definitions = e.host.summary.definitions()) {
+        for (const DefinedColour &defined :
+            altitude != 0 ? definitions->altitude() : definitions->terrain()) {
+            if (altitude == 0 || defined.colour != ReservedAltitudeColour)
+                writeColour(json, defined.colour, &defined.name);
+        }
+    }
+    json.endArray();
+    e.text = json.text();
+    return e.text.data();
+}
+
+/** The rectangle the last run checked, as {left, top, right, bottom}, or null. */
+EMSCRIPTEN_KEEPALIVE const char *mv_checked_area()
+{
+    Engine &e = engine();
+    const std::optional<PixelArea> area = e.host.summary.checkedArea();
+    IndentedJson json;
+    if (!area) {
+        e.text = "null";
+        return e.text.data();
+    }
+    json.beginObject();
+    for (const auto &[name, value] :
+        { std::pair { "bottom", area->bottom }, std::pair { "left", area->left },
+            std::pair { "right", area->right }, std::pair { "top", area->top } }) {
+        json.key(name);
+        json.value(value);
+    }
+    json.endObject();
+    e.text = json.text();
+    return e.text.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t *mv_bytes()
+{
+    return static_cast<const std::uint8_t *>(engine().repaired.data());
+}
+
+EMSCRIPTEN_KEEPALIVE double mv_bytes_size()
+{
+    return static_cast<double>(engine().repaired.size());
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_release_bytes()
+{
+    engine().repaired = {};
 }
 
 } // extern "C"

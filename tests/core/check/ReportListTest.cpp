@@ -206,6 +206,9 @@ TEST_P(ReportRunTest, GivesTheLinesAndNoticesOfOneAppendPerLine)
     const int perPixel = int(c.wrongZ) + int(c.plain);
     ASSERT_EQ(runs.lineCount(), 1 + 7 * perPixel);
     ASSERT_EQ(runs.lineCount(), single.lineCount());
+    // The header is no report; the other catalogue's lines, kept as text, are.
+    EXPECT_EQ(runs.reportCount(), 7 * perPixel);
+    EXPECT_EQ(single.reportCount(), 7 * perPixel);
     for (std::ptrdiff_t i = 0; i < runs.lineCount(); ++i)
         EXPECT_EQ(runs.line(i), single.line(i)) << "line " << i;
     EXPECT_EQ(runNotices.events, singleNotices.events);
