@@ -11,6 +11,95 @@ const Outcomes = ['notRun', 'refused', 'stopped', 'cancelled', 'finished'];
 /** At most this long between two passes through the worker's messages, in milliseconds. */
 const YieldInterval = 15;
 
+/** The bytes of a bitmap read at once. */
+const ReadBlockBytes = 4 << 20;
+
+/**
+ * Serves the reads of files under WORKERFS faster than WORKERFS does. It reads each call with
+ * FileReaderSync, which moves about 250 MB/s here and costs about two milliseconds a call: the
+ * check's reads of a few hundred kilobytes took 1.5 s on the largest map. Blob.arrayBuffer()
+ * reads a whole file at several times that speed, so the bitmaps are read whole before the
+ * check and let go after it; every other read (the map view's picture, single pixels) goes in
+ * blocks of 4 MB, in the direction the reads go (a bitmap stored bottom-up is read from its end).
+ */
+class BlockReader {
+  constructor(WORKERFS) {
+    this.WORKERFS = WORKERFS;
+    /** The bytes of files read whole, by their File. */
+    this.held = new Map();
+    const reader = this;
+    WORKERFS.stream_ops.read = function read(stream, buffer, offset, length, position) {
+      return reader.read(stream.node, buffer, offset, length, position);
+    };
+  }
+
+  /**
+   * Reads the files whole, for the reads to come. A file that cannot be read so (gone, too
+   * large) is read in blocks instead, where the check tells what fails.
+   */
+  async hold(files) {
+    const contents = await Promise.allSettled(files.map((file) => file.arrayBuffer()));
+    files.forEach((file, index) => {
+      if (contents[index].status === 'fulfilled') this.held.set(file, new Uint8Array(contents[index].value));
+    });
+  }
+
+  release() {
+    this.held.clear();
+  }
+
+  read(node, buffer, offset, wanted, position) {
+    if (position >= node.size) return 0;
+    const length = Math.min(wanted, node.size - position);
+    const held = this.held.get(node.contents);
+    if (held) {
+      buffer.set(held.subarray(position, position + length), offset);
+      return length;
+    }
+    if (length >= ReadBlockBytes) {
+      buffer.set(this.readNow(node, position, length), offset);
+      return length;
+    }
+    const blocks = node.blocks ??= { current: null, previous: null };
+    // A read may span two blocks.
+    for (let done = 0; done < length;) {
+      const at = position + done;
+      const block = blockAt(blocks, at) ?? this.readBlock(node, blocks, at, length - done);
+      const from = at - block.start;
+      const count = Math.min(length - done, block.bytes.length - from);
+      // A file cut short meanwhile: the reader tells a short read.
+      if (count <= 0) return done;
+      buffer.set(block.bytes.subarray(from, from + count), offset + done);
+      done += count;
+    }
+    return length;
+  }
+
+  /** Reads the block that holds position … position + length − 1 now, in the reads' direction. */
+  readBlock(node, blocks, position, length) {
+    const backward = blocks.current !== null && position < blocks.current.start;
+    const start = backward ? Math.max(0, position + length - ReadBlockBytes) : position;
+    blocks.previous = blocks.current;
+    blocks.current = { start, bytes: this.readNow(node, start, ReadBlockBytes) };
+    return blocks.current;
+  }
+
+  readNow(node, start, length) {
+    const slice = node.contents.slice(start, Math.min(node.size, start + length));
+    return new Uint8Array(this.WORKERFS.reader.readAsArrayBuffer(slice));
+  }
+}
+
+function holds(block, position) {
+  return block !== null && position >= block.start && position < block.start + block.bytes.length;
+}
+
+/** The block that holds the byte at position: the current one or the one before it. */
+function blockAt(blocks, position) {
+  if (holds(blocks.current, position)) return blocks.current;
+  return holds(blocks.previous, position) ? blocks.previous : null;
+}
+
 export async function loadEngine() {
   return new Engine(await createModule());
 }
@@ -29,6 +118,7 @@ class Engine {
     this.module = module;
     this.mounted = false;
     this.decoder = new TextDecoder();
+    this.blockReader = new BlockReader(module.FS.filesystems.WORKERFS);
   }
 
   /**
@@ -59,10 +149,16 @@ class Engine {
         lastYield = performance.now();
       },
     };
-    const outcome = await module.ccall('mv_check', 'number',
-      ['string', 'string', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
-      [paths.terrain, paths.altitude, paths.definitions, request.x1, request.y1, request.x2,
-        request.y2, request.checkGroups ? 1 : 0, request.rockAsMountain ? 1 : 0], { async: true });
+    let outcome;
+    try {
+      await this.blockReader.hold([request.terrain, request.altitude]);
+      outcome = await module.ccall('mv_check', 'number',
+        ['string', 'string', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
+        [paths.terrain, paths.altitude, paths.definitions, request.x1, request.y1, request.x2,
+          request.y2, request.checkGroups ? 1 : 0, request.rockAsMountain ? 1 : 0], { async: true });
+    } finally {
+      this.blockReader.release();
+    }
     return {
       outcome: Outcomes[outcome],
       resultsReplaced,
