@@ -131,20 +131,32 @@ class Engine {
     const started = performance.now();
     let lastYield = started;
     let resultsReplaced = false;
+    // The check tells its progress after every row; the page hears it at the pauses only, for
+    // every message costs the page a layout of its lists.
+    let position = -1;
+    let toldPosition = -1;
+    const tellProgress = () => {
+      if (position === toldPosition) return;
+      toldPosition = position;
+      events.progress({
+        position,
+        unmatched: this.lineCount('unmatched'),
+        critical: this.lineCount('critical'),
+      });
+    };
     module.host = {
       started: () => {
         resultsReplaced = true;
         events.started();
       },
       message: (json) => events.message(JSON.parse(json)),
-      progress: (position) => events.progress({
-        position,
-        unmatched: this.lineCount('unmatched'),
-        critical: this.lineCount('critical'),
-      }),
+      progress: (reached) => {
+        position = reached;
+      },
       cancelRequested: events.cancelRequested,
       wantsYield: () => performance.now() - lastYield >= YieldInterval,
       yieldNow: async () => {
+        tellProgress();
         await nextTask();
         lastYield = performance.now();
       },
@@ -159,6 +171,7 @@ class Engine {
     } finally {
       this.blockReader.release();
     }
+    tellProgress();
     return {
       outcome: Outcomes[outcome],
       resultsReplaced,

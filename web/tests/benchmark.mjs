@@ -1,16 +1,18 @@
 // Prints the browser edition's figures on the largest map (7168 × 4096), clean and all
-// critical: the check in the page against the native checker's processor time, against the
-// time the page takes only to read the two files, and the all-critical run's lines and log.
+// critical: the WebAssembly check's processor time (the page's module under node, the maps in
+// its memory) against the native checker's, the check in the page against the time the page
+// takes only to read the two files, and the all-critical run's lines and log.
 //   node web/tests/benchmark.mjs      (needs build-web/site and build/mapvet-check)
 
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { bmp24 } from './bmp.mjs';
 import { Examples, pickFiles, runCheck } from './demo.mjs';
-import { Root, launchBrowser, openPage, startServer, takeMessage, waitForDownload } from './harness.mjs';
+import { Root, Site, launchBrowser, openPage, startServer, takeMessage, waitForDownload } from './harness.mjs';
 
 const Checker = process.env.MAPVET_CHECK ?? path.join(Root, 'build/mapvet-check');
 const Width = 7168;
@@ -30,6 +32,34 @@ async function nativeSeconds(folder, out) {
     .catch((error) => (error.code === 1 ? error : Promise.reject(error)));
   const [user, system] = stdout.trim().split(/\s+/).map(Number);
   return user + system;
+}
+
+/**
+ * Processor time (seconds) of the page's WebAssembly module checking a map under node: the
+ * bitmaps and definitions in the module's memory, the check run to its end without pauses.
+ */
+async function webAssemblySeconds(folder) {
+  // The module's code for node is written for CommonJS.
+  globalThis.require = createRequire(import.meta.url);
+  globalThis.__dirname = Site;
+  const { default: createModule } = await import(path.join(Site, 'mapvet-engine.mjs'));
+  // Given its bytes, the module fetches nothing (node's fetch cannot read a file).
+  const module = await createModule({ wasmBinary: await readFile(path.join(Site, 'mapvet-engine.wasm')) });
+  module.FS.mkdir('/maps');
+  for (const [from, name] of [[folder, 'terrain.bmp'], [folder, 'altitude.bmp'],
+    [Examples, 'Altitude.xml'], [Examples, 'Terrain.xml']])
+    module.FS.writeFile(`/maps/${name}`, await readFile(path.join(from, name)));
+  module.host = {
+    started() {}, message() {}, progress() {},
+    cancelRequested: () => false, wantsYield: () => false, yieldNow: async () => {},
+  };
+  const before = process.cpuUsage();
+  await module.ccall('mv_check', 'number',
+    ['string', 'string', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
+    ['/maps/terrain.bmp', '/maps/altitude.bmp', '/maps', '0', '0', String(Width - 1),
+      String(Height - 1), 0, 0], { async: true });
+  const used = process.cpuUsage(before);
+  return (used.user + used.system) / 1e6;
 }
 
 const folder = await mkdtemp(path.join(tmpdir(), 'mapvet-benchmark-'));
@@ -61,12 +91,14 @@ try {
     const pageSeconds = (Date.now() - started) / 1000;
     const status = await page.$eval('#status', (element) => element.textContent);
     const native = await nativeSeconds(maps, folder);
+    const webAssembly = await webAssemblySeconds(maps);
 
     console.log(`${name} map ${Width} x ${Height}: ${status}`);
     console.log(`  page, "Check bitmaps" to the result: ${pageSeconds.toFixed(2)} s;`
       + ` reading the two files: ${readSeconds.toFixed(2)} s (ratio ${(pageSeconds / readSeconds).toFixed(2)})`);
-    console.log(`  native checker's processor time: ${native.toFixed(2)} s`
-      + ` (page's check / native: ${(pageSeconds / native).toFixed(2)})`);
+    console.log(`  processor time: WebAssembly check ${webAssembly.toFixed(2)} s, native checker`
+      + ` ${native.toFixed(2)} s (ratio ${(webAssembly / native).toFixed(2)});`
+      + ` page's check / native: ${(pageSeconds / native).toFixed(2)}`);
 
     if (name === 'all critical') {
       const downloads = path.join(folder, 'downloads');

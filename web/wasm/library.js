@@ -8,9 +8,6 @@ mergeInto(LibraryManager.library, {
   mv_host_message: function (text) {
     Module.host.message(UTF8ToString(text));
   },
-  mv_host_error: function (text) {
-    Module.host.error(UTF8ToString(text));
-  },
   mv_host_progress: function (position) {
     Module.host.progress(position);
   },
