@@ -36,7 +36,9 @@ async function nativeSeconds(folder, out) {
 
 /**
  * Processor time (seconds) of the page's WebAssembly module checking a map under node: the
- * bitmaps and definitions in the module's memory, the check run to its end without pauses.
+ * bitmaps and definitions in the module's memory, the check run to its end without pauses;
+ * {first, again}: the module's first check (which also compiles its code fully and grows its
+ * memory) and the next one, as a page checks again.
  */
 async function webAssemblySeconds(folder) {
   // The module's code for node is written for CommonJS.
@@ -53,13 +55,16 @@ async function webAssemblySeconds(folder) {
     started() {}, message() {}, progress() {},
     cancelRequested: () => false, wantsYield: () => false, yieldNow: async () => {},
   };
-  const before = process.cpuUsage();
-  await module.ccall('mv_check', 'number',
-    ['string', 'string', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
-    ['/maps/terrain.bmp', '/maps/altitude.bmp', '/maps', '0', '0', String(Width - 1),
-      String(Height - 1), 0, 0], { async: true });
-  const used = process.cpuUsage(before);
-  return (used.user + used.system) / 1e6;
+  const check = async () => {
+    const before = process.cpuUsage();
+    await module.ccall('mv_check', 'number',
+      ['string', 'string', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
+      ['/maps/terrain.bmp', '/maps/altitude.bmp', '/maps', '0', '0', String(Width - 1),
+        String(Height - 1), 0, 0], { async: true });
+    const used = process.cpuUsage(before);
+    return (used.user + used.system) / 1e6;
+  };
+  return { first: await check(), again: await check() };
 }
 
 const folder = await mkdtemp(path.join(tmpdir(), 'mapvet-benchmark-'));
@@ -96,9 +101,9 @@ try {
     console.log(`${name} map ${Width} x ${Height}: ${status}`);
     console.log(`  page, "Check bitmaps" to the result: ${pageSeconds.toFixed(2)} s;`
       + ` reading the two files: ${readSeconds.toFixed(2)} s (ratio ${(pageSeconds / readSeconds).toFixed(2)})`);
-    console.log(`  processor time: WebAssembly check ${webAssembly.toFixed(2)} s, native checker`
-      + ` ${native.toFixed(2)} s (ratio ${(webAssembly / native).toFixed(2)});`
-      + ` page's check / native: ${(pageSeconds / native).toFixed(2)}`);
+    console.log(`  processor time: WebAssembly check ${webAssembly.again.toFixed(2)} s`
+      + ` (the module's first: ${webAssembly.first.toFixed(2)} s), native checker ${native.toFixed(2)} s`
+      + ` (ratio ${(webAssembly.again / native).toFixed(2)}); page's check / native: ${(pageSeconds / native).toFixed(2)}`);
 
     if (name === 'all critical') {
       const downloads = path.join(folder, 'downloads');
