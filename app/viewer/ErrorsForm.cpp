@@ -655,12 +655,6 @@ void TErrorsForm::markPaintedPoints()
         });
 }
 
-/** Puts the index being made in place at once; nothing when none is being made. */
-void TErrorsForm::installFaultMarkers()
-{
-    m_markerIndexing.finish();
-}
-
 void TErrorsForm::ShowNewRunClick()
 {
     if (m_closed)
@@ -781,7 +775,7 @@ void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)
 /** The kinds of fault reported at a pixel, as painted by this window: "critical, unmatched". */
 QString TErrorsForm::faultKindsAt(QPoint pixel)
 {
-    installFaultMarkers();
+    m_markerIndexing.finish(); // an index still being made is waited for
     const std::vector<FaultMarker> markers = Obrazek->faultMarkers().at(pixel.x(), pixel.y());
     const auto critical = std::count_if(markers.begin(), markers.end(),
         [](const FaultMarker &marker) { return marker.kind == PointKind::Critical; });

@@ -166,7 +166,6 @@ private:
     int fitZoom() const;
     void prepareFitFrame();
     void markPaintedPoints();
-    void installFaultMarkers();
     QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
 
     ErrorsSource &m_source;
