@@ -296,4 +296,15 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+QString errorText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return errorText(error);
+    } catch (...) {
+        return QCoreApplication::translate("mapvet::safeCall", "Unknown error");
+    }
+}
+
 } // namespace mapvet

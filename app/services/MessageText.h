@@ -17,5 +17,7 @@ QString messageText(const Message &message);
 
 /** The text of a failure: its message's text when it carries one, else what() as it is. */
 QString errorText(const std::exception &error);
+/** The text of a caught failure: as above for a std::exception, "Unknown error" for others. */
+QString errorText(const std::exception_ptr &failure);
 
 } // namespace mapvet

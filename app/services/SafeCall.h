@@ -3,8 +3,6 @@
 #include "services/Dialogs.h"
 #include "services/MessageText.h"
 
-#include <QCoreApplication>
-
 #include <exception>
 #include <utility>
 
@@ -20,11 +18,8 @@ template <typename Handler> void safeCall(QWidget *parent, Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();
-    } catch (const std::exception &error) {
-        Dialogs::current().showError(parent, errorText(error));
     } catch (...) {
-        Dialogs::current().showError(
-            parent, QCoreApplication::translate("mapvet::safeCall", "Unknown error"));
+        Dialogs::current().showError(parent, errorText(std::current_exception()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "check/ErrorPointList.h"
 #include "colour/ColourValue.h"
+#include "services/BackgroundJob.h"
 #include "services/BusyCursor.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
@@ -35,9 +36,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace mapvet {
@@ -75,21 +73,39 @@ QList<TErrorsForm *> openForms()
     return forms;
 }
 
-/**
- * Loads picture on a thread of its own while this thread goes on handling events, so that
- * every window keeps drawing and stays usable during a long load.
- */
-bool loadBesideEventLoop(BitmapPicture &picture, const QString &path, QString &error)
+/** A picture loaded beside the event loop, or the reason it is not. */
+struct LoadedPicture
 {
-    QEventLoop waiting;
+    BitmapPicture picture;
+    QString error;
     bool loaded = false;
-    std::thread loader([&] {
-        loaded = picture.load(path, error);
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+};
+
+/**
+ * Loads the picture at path on a thread of its own while this thread goes on handling events,
+ * so that every window keeps drawing and stays usable during a long load.
+ */
+LoadedPicture loadBesideEventLoop(const QString &path)
+{
+    LoadedPicture loaded;
+    QEventLoop waiting;
+    BackgroundJob loading;
+    loading.start(
+        [path](std::stop_token) {
+            LoadedPicture picture;
+            picture.loaded = picture.picture.load(path, picture.error);
+            return picture;
+        },
+        [&](JobOutcome<LoadedPicture> outcome) {
+            if (outcome.result)
+                loaded = std::move(*outcome.result);
+            else
+                loaded.error = outcome.failure;
+            waiting.quit();
+        });
     waiting.exec();
-    // The loop also ends when the program quits; the picture is whole only once joined.
-    loader.join();
+    // The loop also ends when the program quits; the picture is whole only once handed over.
+    loading.finish();
     return loaded;
 }
 
@@ -120,10 +136,7 @@ TErrorsForm::TErrorsForm(ErrorsSource &source, const QWidget *mainWindow)
     FormCreate();
 }
 
-TErrorsForm::~TErrorsForm()
-{
-    discardFaultMarkers();
-}
+TErrorsForm::~TErrorsForm() = default;
 
 TErrorsForm *TErrorsForm::newestShowingPresentPoints()
 {
@@ -528,7 +541,7 @@ void TErrorsForm::drawErrors()
 {
     // Said before anything else: copying the points of a large run takes a moment.
     showLoading();
-    discardFaultMarkers(); // those of an earlier painting
+    m_markerIndexing.cancel(); // those of an earlier painting
     takePoints();
     QString error;
     const bool loaded = loadPicture(error);
@@ -562,13 +575,12 @@ bool TErrorsForm::loadPicture(QString &error)
     BusyCursor busy;
     emit pictureLoading();
     // The box draws during the load, so the picture loads apart and moves in when whole.
-    BitmapPicture picture;
-    const bool loaded = loadBesideEventLoop(picture, m_source.terrainPath(), error);
-    Obrazek->picture() = std::move(picture);
+    LoadedPicture loaded = loadBesideEventLoop(m_source.terrainPath());
+    error = std::move(loaded.error);
+    Obrazek->showPicture(std::move(loaded.picture));
     Obrazek->setPlaceholderText(QString());
-    Obrazek->announcePicture();
     prepareFitFrame();
-    return loaded;
+    return loaded.loaded;
 }
 
 void TErrorsForm::showLoading()
@@ -580,12 +592,13 @@ void TErrorsForm::showLoading()
 void TErrorsForm::paintPoints()
 {
     BusyCursor busy;
+    ImageBox::PictureEdit edit = Obrazek->editPicture();
     const qsizetype count = m_points.count();
     setProgressRange(count);
     m_painted.reserve(static_cast<std::size_t>(count));
     qsizetype sincePass = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        paintPoint(m_points.at(i));
+        paintPoint(edit, m_points.at(i));
         if (sincePass >= i / 10) {
             passThroughEventLoop(i);
             if (m_closed)
@@ -608,11 +621,11 @@ void TErrorsForm::setProgressRange(qsizetype count)
 
 // A point is read as it is kept, not through its text "x,y,kind": the list makes only
 // well-formed entries, whose text would read back as the same three numbers.
-void TErrorsForm::paintPoint(const ErrorPoint &point)
+void TErrorsForm::paintPoint(ImageBox::PictureEdit &edit, const ErrorPoint &point)
 {
     const bool unmatched = point.kind == PointKind::Unmatched;
     const std::int32_t colour = unmatched ? m_source.unmatchedColour() : m_source.criticalColour();
-    Obrazek->picture().setPixel(point.x, point.y, colour);
+    edit.setPixel(point.x, point.y, colour);
     m_painted.push_back({ point.x, point.y, point.kind, rgbOfColourValue(colour) });
 }
 
@@ -627,48 +640,19 @@ void TErrorsForm::passThroughEventLoop(qsizetype pointIndex)
 }
 
 // Sorting a million painted points into cells and blocks takes longer than painting them, so
-// it is done on a thread of its own: the window is usable at once, showing the painted pixels,
+// it is done beside the event loop: the window is usable at once, showing the painted pixels,
 // and the markers come when their index is made. Whatever needs them before waits for it.
 void TErrorsForm::markPaintedPoints()
 {
-    discardFaultMarkers();
-    const auto painted
-        = std::make_shared<const std::vector<FaultMarker>>(std::exchange(m_painted, {}));
-    const QSize size = Obrazek->picture().size();
-    try {
-        m_markerIndexing = std::thread([this, painted, size] {
-            try {
-                m_indexedMarkers = std::make_unique<FaultMarkerIndex>(*painted, size);
-            } catch (const std::bad_alloc &) {
-                // No memory for the index: the painted pixels show without markers.
-            }
-            QMetaObject::invokeMethod(
-                this, &TErrorsForm::installFaultMarkers, Qt::QueuedConnection);
+    m_markerIndexing.start(
+        [painted = std::exchange(m_painted, {}), size = Obrazek->picture().size()](
+            std::stop_token) { return FaultMarkerIndex(painted, size); },
+        [this](JobOutcome<FaultMarkerIndex> index) {
+            // Without memory for the index, the painted pixels show without markers.
+            if (index.result)
+                Obrazek->setFaultMarkers(std::move(*index.result));
+            emit faultMarkersReady();
         });
-    } catch (const std::system_error &) {
-        // No thread to spare: the index is made here.
-        Obrazek->setFaultMarkers(FaultMarkerIndex(*painted, size));
-        emit faultMarkersReady();
-    }
-}
-
-/** Puts the index being made in place once it is made; nothing when none is being made. */
-void TErrorsForm::installFaultMarkers()
-{
-    if (!m_markerIndexing.joinable())
-        return;
-    m_markerIndexing.join();
-    if (m_indexedMarkers)
-        Obrazek->setFaultMarkers(std::move(*std::exchange(m_indexedMarkers, nullptr)));
-    emit faultMarkersReady();
-}
-
-/** Lets an index being made end, and drops it. */
-void TErrorsForm::discardFaultMarkers()
-{
-    if (m_markerIndexing.joinable())
-        m_markerIndexing.join();
-    m_indexedMarkers.reset();
 }
 
 void TErrorsForm::ShowNewRunClick()
@@ -791,7 +775,7 @@ void TErrorsForm::showPointerStatus(const QPoint &viewportPosition)
 /** The kinds of fault reported at a pixel, as painted by this window: "critical, unmatched". */
 QString TErrorsForm::faultKindsAt(QPoint pixel)
 {
-    installFaultMarkers();
+    m_markerIndexing.finish(); // an index still being made is waited for
     const std::vector<FaultMarker> markers = Obrazek->faultMarkers().at(pixel.x(), pixel.y());
     const auto critical = std::count_if(markers.begin(), markers.end(),
         [](const FaultMarker &marker) { return marker.kind == PointKind::Critical; });

@@ -2,15 +2,15 @@
 
 #include "check/ErrorPointList.h"
 #include "check/PixelProbe.h"
+#include "services/BackgroundJob.h"
+#include "viewer/ImageBox.h"
 
 #include <QEvent>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QAction;
@@ -25,9 +25,7 @@ class QStatusBar;
 namespace mapvet {
 
 struct FaultMarker;
-class FaultMarkerIndex;
 class ErrorsSource;
-class ImageBox;
 
 /** The event an errors window posts to itself to start its painting once it stands on screen. */
 inline constexpr QEvent::Type WM_DRAWERRORS = static_cast<QEvent::Type>(1325);
@@ -147,7 +145,7 @@ private:
     bool loadPicture(QString &error);
     void paintPoints();
     void setProgressRange(qsizetype count);
-    void paintPoint(const ErrorPoint &point);
+    void paintPoint(ImageBox::PictureEdit &edit, const ErrorPoint &point);
     void passThroughEventLoop(qsizetype pointIndex);
     void updateCaption();
     void showZoomTip(int position);
@@ -168,8 +166,6 @@ private:
     int fitZoom() const;
     void prepareFitFrame();
     void markPaintedPoints();
-    void installFaultMarkers();
-    void discardFaultMarkers();
     QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
 
     ErrorsSource &m_source;
@@ -208,9 +204,6 @@ private:
     int m_serial = 0;
     /** The points as painted, in their colours, until they are indexed for the markers. */
     std::vector<FaultMarker> m_painted;
-    /** Indexing the painted points for the markers, beside the event loop, and its index. */
-    std::thread m_markerIndexing;
-    std::unique_ptr<FaultMarkerIndex> m_indexedMarkers;
     /** A reload asked for during the painting waits for its end. */
     bool m_reloadAfterPainting = false;
     /** The picture point at the view's centre to restore after a reload. */
@@ -218,6 +211,8 @@ private:
     PixelProbe m_probe;
     /** Where the pointer stands over the picture box's viewport, while it does. */
     std::optional<QPoint> m_pointerPosition;
+    /** Indexes the painted points for the markers; last, so that it ends first. */
+    BackgroundJob m_markerIndexing;
 };
 
 } // namespace mapvet

@@ -8,7 +8,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -160,6 +159,9 @@ QImage sampleNearest(const QImage &picture, QSize shown, const QRect &area)
 /**
  * Runs drawBand(first, end) over the rows [0, height) of an area of pixels: on two cores at
  * once, in two bands, when that is allowed and the area is large enough to pay for a thread.
+ * A fork and join inside one drawing, not a job for the event loop: the caller needs the
+ * whole area before it returns, so the second band's thread is joined here and its failure
+ * thrown here, and no more than one thread is ever added.
  */
 template <typename DrawBand>
 void inBands(int height, qint64 pixels, bool mayUseTwoCores, DrawBand &&drawBand)
@@ -229,36 +231,6 @@ QImage sampleMarked(const QImage &picture, QSize shown, const QRect &area,
 
 } // namespace
 
-/**
- * A whole marked frame made on a thread of its own from shared copies of the picture and the
- * markers, which nothing changes while it runs. Destroying it stops the thread and waits for it.
- */
-struct ImageBox::Preparation
-{
-    Preparation(QImage picture, std::shared_ptr<const FaultMarkerIndex> markers, QSize shown)
-        : shown(shown)
-        , worker([this, picture = std::move(picture), markers = std::move(markers)](
-                     std::stop_token stop) {
-            try {
-                // One core: the other stays free for the window.
-                frame = sampleMarked(picture, this->shown, QRect(QPoint(), this->shown), *markers,
-                    { false, std::move(stop) });
-            } catch (...) {
-                frame = QImage(); // out of memory: the frame is drawn when shown instead
-            }
-            ready.store(true, std::memory_order_release);
-        })
-    {
-    }
-
-    const QSize shown;
-    /** Written by the worker before it sets ready; read by the window only after. */
-    QImage frame;
-    std::atomic<bool> ready = false;
-    /** Last, so that it stops before the members it writes go. */
-    std::jthread worker;
-};
-
 ImageBox::ImageBox(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_faultMarkers(std::make_shared<const FaultMarkerIndex>())
@@ -268,8 +240,9 @@ ImageBox::ImageBox(QWidget *parent)
 
 ImageBox::~ImageBox() = default;
 
-void ImageBox::announcePicture()
+void ImageBox::showPicture(BitmapPicture picture)
 {
+    m_picture = std::move(picture);
     setFaultMarkers({});
     m_zoom = 100;
     m_shownSize = m_picture.size();
@@ -370,9 +343,38 @@ void ImageBox::paintEvent(QPaintEvent *event)
     drawMarker(painter);
 }
 
+ImageBox::PictureEdit::PictureEdit(ImageBox &box)
+    : m_box(box)
+{
+    if (m_box.m_edits == 0)
+        m_box.setFaultMarkers({});
+    ++m_box.m_edits;
+}
+
+ImageBox::PictureEdit::~PictureEdit()
+{
+    m_box.endEdit();
+}
+
+void ImageBox::endEdit()
+{
+    if (--m_edits > 0 || !m_markersAfterEdit)
+        return;
+    // Held back by a failure, the markers would never show: the picture shows without them.
+    try {
+        setFaultMarkers(*std::exchange(m_markersAfterEdit, std::nullopt));
+    } catch (const std::exception &) {
+        m_markersAfterEdit.reset();
+    }
+}
+
 void ImageBox::setFaultMarkers(FaultMarkerIndex markers)
 {
-    cancelPreparation();
+    if (m_edits > 0) {
+        m_markersAfterEdit = std::move(markers);
+        return;
+    }
+    m_preparation.cancel();
     m_faultMarkers = std::make_shared<const FaultMarkerIndex>(std::move(markers));
     m_markedFrame = QImage();
     m_preparedFrame = QImage();
@@ -385,7 +387,7 @@ void ImageBox::setPreparedZoom(int percent)
     percent = std::max(percent, 0);
     if (percent == m_preparedZoom)
         return;
-    cancelPreparation();
+    m_preparation.cancel();
     m_preparedZoom = percent;
     m_preparedFrame = QImage();
     prepareMarkedFrame();
@@ -393,10 +395,7 @@ void ImageBox::setPreparedZoom(int percent)
 
 bool ImageBox::isPreparedFrameReady() const
 {
-    if (!m_preparedFrame.isNull())
-        return true;
-    return m_preparation && m_preparation->ready.load(std::memory_order_acquire)
-        && !m_preparation->frame.isNull();
+    return !m_preparedFrame.isNull();
 }
 
 QSize ImageBox::shownSizeAt(int zoom) const
@@ -415,29 +414,17 @@ void ImageBox::prepareMarkedFrame()
     if (m_preparedZoom >= 100 || m_faultMarkers->isEmpty() || shown.isEmpty()
         || qint64(shown.width()) * shown.height() > MarkedFrameLimit || m_preparedZoom == m_zoom)
         return;
-    try {
-        m_preparation = std::make_unique<Preparation>(m_picture.image(), m_faultMarkers, shown);
-    } catch (const std::exception &) {
-        m_preparation.reset(); // no thread to spare: the frame is drawn when shown
-    }
-}
-
-// Waiting for a stopped preparation would hold up the window until its thread sees the stop,
-// so it is only asked to stop and kept until its thread has ended; the box's end waits for it.
-void ImageBox::cancelPreparation()
-{
-    std::erase_if(m_stopping, [](const std::unique_ptr<Preparation> &stopping) {
-        return stopping->ready.load(std::memory_order_acquire);
-    });
-    if (!m_preparation)
-        return;
-    m_preparation->worker.request_stop();
-    try {
-        m_stopping.push_back(std::move(m_preparation));
-    } catch (const std::exception &) {
-        m_preparation.reset(); // no room to keep it: wait for it instead
-    }
-    m_preparation.reset();
+    // One core: the other stays free for the window. A frame that fails (out of memory) is
+    // drawn when shown instead.
+    m_preparation.start(
+        [picture = m_picture.image(), markers = m_faultMarkers, shown](std::stop_token stop) {
+            return sampleMarked(
+                picture, shown, QRect(QPoint(), shown), *markers, { false, std::move(stop) });
+        },
+        [this](JobOutcome<QImage> frame) {
+            if (frame.result)
+                m_preparedFrame = std::move(*frame.result);
+        });
 }
 
 /** Draws the area of the shown picture (shown-picture coordinates) with the points marked. */
@@ -457,12 +444,10 @@ void ImageBox::drawMarkedFrame(QPainter &painter, QPoint at, const QRect &area)
 QImage ImageBox::wholeMarkedFrame()
 {
     const bool prepared = m_shownSize == shownSizeAt(m_preparedZoom);
-    if (prepared && m_preparedFrame.isNull() && m_preparation) {
+    if (prepared && m_preparedFrame.isNull()) {
         // An unfinished one is waited for: stopped, it would run on to its next check and
         // hold up the frame drawn here more than it costs to let it finish.
-        m_preparation->worker.join();
-        m_preparedFrame = std::move(m_preparation->frame);
-        m_preparation.reset();
+        m_preparation.finish();
     }
     if (prepared && !m_preparedFrame.isNull())
         return m_preparedFrame;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/BackgroundJob.h"
 #include "viewer/BitmapPicture.h"
 #include "viewer/FaultMarkers.h"
 
@@ -7,9 +8,9 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QPainter;
 
@@ -35,12 +36,40 @@ public:
     explicit ImageBox(QWidget *parent = nullptr);
     ~ImageBox() override;
 
-    BitmapPicture &picture() { return m_picture; }
     const BitmapPicture &picture() const { return m_picture; }
 
-    /** Takes the size of a newly loaded picture, sets the zoom to 100 and shows the top-left
-     * corner. */
-    void announcePicture();
+    /**
+     * Shows a newly loaded picture: the markers are dropped, the zoom is set to 100 and the
+     * top-left corner shown.
+     */
+    void showPicture(BitmapPicture picture);
+
+    /**
+     * Paints pixels into the shown picture for as long as it lives; the only way to change
+     * the picture in place. Its start drops the markers and stops whatever is made from them,
+     * and markers set while it lives wait for its end, so the picture never changes under
+     * markers or under the marked frames made from it.
+     */
+    class PictureEdit
+    {
+    public:
+        ~PictureEdit();
+        PictureEdit(const PictureEdit &) = delete;
+        PictureEdit &operator=(const PictureEdit &) = delete;
+
+        /** As BitmapPicture::setPixel(). */
+        void setPixel(int x, int y, std::int32_t colourValue)
+        {
+            m_box.m_picture.setPixel(x, y, colourValue);
+        }
+
+    private:
+        friend class ImageBox;
+        explicit PictureEdit(ImageBox &box);
+
+        ImageBox &m_box;
+    };
+    [[nodiscard]] PictureEdit editPicture() { return PictureEdit(*this); }
 
     int zoom() const { return m_zoom; }
     /**
@@ -77,7 +106,8 @@ public:
     /**
      * The points marked below 100 %: each as a small square in its colour, drawn in the view
      * (never into the picture), so that a single pixel shows at any zoom. An empty index
-     * marks nothing; a newly announced picture drops the index.
+     * marks nothing; a newly shown picture drops the index. While the picture is edited
+     * they wait for the edit's end.
      */
     void setFaultMarkers(FaultMarkerIndex markers);
     const FaultMarkerIndex &faultMarkers() const { return *m_faultMarkers; }
@@ -86,7 +116,7 @@ public:
      * The zoom whose whole marked frame the box keeps ready, made beside the event loop from
      * copies of the picture and markers whenever the markers are set or this zoom changes, so
      * that a later zoom there shows at once; until it is ready, that zoom draws as any other.
-     * 0 keeps nothing ready. The picture must not be painted while markers are set.
+     * 0 keeps nothing ready.
      */
     void setPreparedZoom(int percent);
     int preparedZoom() const { return m_preparedZoom; }
@@ -123,7 +153,7 @@ private:
     QImage wholeMarkedFrame();
     QSize shownSizeAt(int zoom) const;
     void prepareMarkedFrame();
-    void cancelPreparation();
+    void endEdit();
     void drawPlaceholder(QPainter &painter) const;
     int takeWheelNotches(int angle);
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
@@ -138,15 +168,16 @@ private:
     QString m_placeholderText;
     /** Shared with a preparation under way, which reads it beside the event loop. */
     std::shared_ptr<const FaultMarkerIndex> m_faultMarkers;
+    /** The picture edits under way, and the markers set during them. */
+    int m_edits = 0;
+    std::optional<FaultMarkerIndex> m_markersAfterEdit;
     /** The whole shown picture with its markers, kept while zoom and markers stay. */
     QImage m_markedFrame;
     int m_preparedZoom = 0;
     /** The whole marked frame at m_preparedZoom once made, kept while the markers stay. */
     QImage m_preparedFrame;
-    struct Preparation;
-    std::unique_ptr<Preparation> m_preparation;
-    /** Preparations asked to stop whose threads may still run. */
-    std::vector<std::unique_ptr<Preparation>> m_stopping;
+    /** Makes m_preparedFrame beside the event loop; last, so that it ends first. */
+    BackgroundJob m_preparation;
 };
 
 } // namespace mapvet

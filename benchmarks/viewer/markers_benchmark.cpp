@@ -180,11 +180,14 @@ private:
     FaultMarkerIndex m_markers;
 };
 
+/** Opens a window and waits until its points are painted and marked. */
 TErrorsForm *openAndWait(bench::PointsSource &source)
 {
     TErrorsForm *form = TErrorsForm::open(source, nullptr);
     QEventLoop loop;
-    QObject::connect(form, &TErrorsForm::paintingFinished, &loop, &QEventLoop::quit);
+    // The markers come after the painting, once their index is made beside the event loop;
+    // the frames measured take them from the window.
+    QObject::connect(form, &TErrorsForm::faultMarkersReady, &loop, &QEventLoop::quit);
     loop.exec();
     return form;
 }

@@ -10,6 +10,10 @@ DeferredRemoval::~DeferredRemoval()
 {
     if (m_heldBytes < LargeBytes)
         return; // the held files close with m_held
+    // Detached on purpose: the thread owns every file it closes and uses nothing else, so
+    // nothing it touches can go before it. Joining it here would bring back the wait it exists
+    // to take away; at the program's end the system closes whatever it still holds, as a join
+    // there would.
     try {
         std::thread([held = std::move(m_held)]() mutable { held.clear(); }).detach();
     } catch (const std::system_error &) {

@@ -2,6 +2,7 @@
 #include "viewer/FaultMarkers.h"
 #include "viewer/ImageBox.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -26,13 +27,14 @@ public:
         if (picture.isNull())
             picture = colourPicture(size, Background);
         QString error;
-        m_loaded = box.picture().load(bitmapFile(dir, QStringLiteral("box.bmp"), picture), error);
+        BitmapPicture loadedPicture;
+        m_loaded = loadedPicture.load(bitmapFile(dir, QStringLiteral("box.bmp"), picture), error);
         box.setFrameShape(QFrame::NoFrame);
         box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box.resize(view);
         box.show();
-        box.announcePicture();
+        box.showPicture(std::move(loadedPicture));
     }
 
     bool loaded() const { return m_loaded; }
@@ -95,7 +97,7 @@ private slots:
     void mapsBetweenViewAndPicture_data();
     void mapsBetweenViewAndPicture();
     void zoomKeepsCentre();
-    void announceResetsZoomAndScroll();
+    void showPictureResetsZoomAndScroll();
     void keysScroll_data();
     void keysScroll();
     void wheelScrolls_data();
@@ -108,6 +110,7 @@ private slots:
     void preparedFrameEqualsDrawnFrame_data();
     void preparedFrameEqualsDrawnFrame();
     void destroyingDuringPreparationIsSafe();
+    void editingDropsMarkersAndHoldsNewOnesBack();
 
 private:
     QTemporaryDir m_dir;
@@ -192,12 +195,12 @@ void TestImageBox::zoomKeepsCentre()
     QCOMPARE(loaded.scroll(), QPoint(300, 220));
 }
 
-void TestImageBox::announceResetsZoomAndScroll()
+void TestImageBox::showPictureResetsZoomAndScroll()
 {
     LoadedBox loaded(m_dir, { 400, 300 }, { 100, 80 });
     loaded.box.setZoom(300);
     loaded.scrollTo({ 500, 400 });
-    loaded.box.announcePicture();
+    loaded.box.showPicture(loaded.box.picture());
     QCOMPARE(loaded.box.zoom(), 100);
     QCOMPARE(loaded.box.shownSize(), QSize(400, 300));
     QCOMPARE(loaded.scroll(), QPoint(0, 0));
@@ -462,6 +465,46 @@ void TestImageBox::destroyingDuringPreparationIsSafe()
     QVERIFY(!loaded->box.isPreparedFrameReady());
     loaded->box.setPreparedZoom(60); // one preparation left to stop, one under way
     loaded.reset();
+}
+
+// Marked frames are made from the picture and kept, so the picture changes only through an
+// edit, which drops the markers and those frames and holds back markers set while it lives.
+// Afterwards the box shows the painted picture with the markers set last, as a box that was
+// given them afresh does.
+void TestImageBox::editingDropsMarkersAndHoldsNewOnesBack()
+{
+    const QSize size(1200, 1000);
+    const int zoom = 23;
+    const QRect paintedArea(100, 100, 400, 300);
+    const FaultMarkerIndex last = scatteredMarkers(size, 3000, 8);
+    const QImage pattern = patternPicture(size);
+    QImage painted = pattern;
+    QPainter(&painted).fillRect(paintedArea, QColor(255, 0, 0));
+    LoadedBox expected(m_dir, size, { 800, 700 }, painted);
+    QVERIFY(expected.loaded());
+    expected.box.setZoom(zoom);
+    expected.box.setFaultMarkers(last);
+
+    LoadedBox edited(m_dir, size, { 800, 700 }, pattern);
+    QVERIFY(edited.loaded());
+    edited.box.setPreparedZoom(zoom);
+    edited.box.setFaultMarkers(scatteredMarkers(size, 20000, 7));
+    QTRY_VERIFY(edited.box.isPreparedFrameReady());
+    edited.box.setZoom(zoom);
+    viewOf(edited.box); // the marked frame of the first markers shown, and kept
+    {
+        ImageBox::PictureEdit edit = edited.box.editPicture();
+        QVERIFY(edited.box.faultMarkers().isEmpty());
+        QVERIFY(!edited.box.isPreparedFrameReady());
+        for (int y = paintedArea.top(); y <= paintedArea.bottom(); ++y) {
+            for (int x = paintedArea.left(); x <= paintedArea.right(); ++x)
+                edit.setPixel(x, y, 0x0000FF); // red as a colour value
+        }
+        edited.box.setFaultMarkers(last);
+        QVERIFY(edited.box.faultMarkers().isEmpty());
+    }
+    QVERIFY(!edited.box.faultMarkers().isEmpty());
+    QCOMPARE(viewOf(edited.box), viewOf(expected.box));
 }
 
 QTEST_MAIN(TestImageBox)
