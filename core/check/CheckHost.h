@@ -20,6 +20,10 @@ enum class Coordinate { X1, Y1, X2, Y2 };
  * needs it, so a value changed while the run yields takes effect from then on. The run tells
  * its host when it starts and ends; which controls a window shows meanwhile is the window's
  * own affair.
+ *
+ * The objects the host lends the run (the report lists, the points, the summary) may be
+ * released or replaced while events pass (processEvents): the run fetches them again after
+ * every pass, in CheckRun::passEvents, and never keeps one across it.
  */
 class CheckHost : public DefinitionsHost
 {

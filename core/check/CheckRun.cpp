@@ -236,7 +236,7 @@ void CheckRun::prepare()
     if (m_points)
         m_points->clear();
     m_host.resultsCleared();
-    m_summary = m_host.runSummary();
+    fetchHostObjects();
     // One reading of the tables serves the classifier and the summary's defined colours.
     DefinitionIndex::NamedColours named;
     auto index = std::make_shared<const DefinitionIndex>(m_tables, m_summary ? &named : nullptr);
@@ -274,18 +274,13 @@ void CheckRun::scan()
         scanRow(static_cast<std::int32_t>(y));
         m_host.spillStep(m_spillCount);
         showProgress(y);
-        m_host.processEvents();
-        // The events may have released the point list (the window is closing).
-        m_points = m_host.errorPoints();
-        m_summary = m_host.runSummary();
+        passEvents();
     }
     m_outcome = Outcome::Finished;
 }
 
 void CheckRun::scanRow(std::int32_t y)
 {
-    m_unmatched = &m_host.unmatchedList();
-    m_critical = &m_host.criticalList();
     openUpdates();
 
     readCorner(Coordinate::X1, &Rectangle::x1);
@@ -361,14 +356,26 @@ void CheckRun::scanPixels(std::int32_t y, std::int64_t from, std::int64_t to, Pi
     }
 }
 
+void CheckRun::passEvents()
+{
+    m_host.processEvents();
+    fetchHostObjects();
+}
+
+void CheckRun::fetchHostObjects()
+{
+    m_unmatched = &m_host.unmatchedList();
+    m_critical = &m_host.criticalList();
+    m_points = m_host.errorPoints();
+    m_summary = m_host.runSummary();
+}
+
 void CheckRun::passEventsWithinRow()
 {
     // The lists show what the row has written so far; nothing else writes to them meanwhile,
     // so the row's lines and points go on in order.
     closeUpdates();
-    m_host.processEvents();
-    m_points = m_host.errorPoints();
-    m_summary = m_host.runSummary();
+    passEvents();
     m_pixelsSinceEvents = 0;
     m_rowCancelled = m_host.cancelRequested();
     openUpdates();

@@ -74,6 +74,14 @@ private:
     template <typename Pixels>
     void scanSlice(std::int32_t y, std::int64_t from, std::int64_t to, Pixels terrain,
         Pixels altitude, PixelOptions options);
+    /**
+     * Lets the host's events through. The events may release or replace what the host lends
+     * the run (the point list goes when the window closes), so nothing fetched before may be
+     * used after: this is the one place events pass, and it fetches the host's objects again.
+     */
+    void passEvents();
+    /** The lists, points and summary the host lends the run, as the host has them now. */
+    void fetchHostObjects();
     void passEventsWithinRow();
     void report(std::int64_t from, std::int64_t to, std::int32_t y, const ReportedPair &pair,
         std::uint8_t verdict);
