@@ -53,7 +53,11 @@ public:
     ReportSink &unmatchedList() override;
     ReportSink &criticalList() override;
     ErrorPointList *errorPoints() override { return nullptr; }
-    RunSummary *runSummary() override { return &m_summary; }
+    /** The summary is kept only when it is printed: a map of many colours costs it dearly. */
+    RunSummary *runSummary() override
+    {
+        return m_request.summary == SummaryFormat::CountLine ? nullptr : &m_summary;
+    }
     void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
     int setProgressPosition(int position) override;
     void setPercentText(const std::string &text) override;
