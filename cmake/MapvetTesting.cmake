@@ -39,11 +39,12 @@ function(mapvet_add_gtest name)
 endfunction()
 
 # mapvet_add_qtest(name SOURCES a.cpp [LIBS extra]): a Qt Test binary that drives the real
-# windows on the offscreen platform.
+# windows on the offscreen platform, with the window tests' fakes (tests/app/support).
 function(mapvet_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE mapvet_app mapvet_test_support Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE mapvet_app mapvet_test_support mapvet_app_test_support Qt6::Test
+    ${ARG_LIBS})
   mapvet_set_warnings(${name})
   _mapvet_test_definitions(${name})
   add_test(NAME ${name} COMMAND ${name})

@@ -42,10 +42,10 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::test::commandStates;
+using mapvet::test::controls;
 using mapvet::test::MapFixture;
 using mapvet::test::MapPixels;
-using mapvet::testing::commandStates;
-using mapvet::testing::controls;
 
 namespace {
 
@@ -182,14 +182,14 @@ private:
     /** Rewrites the terrain bitmap in place, or as a new file renamed over it. */
     void saveTerrain(bool byRename);
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_maps;
     std::unique_ptr<TForm1> m_window;
 };
 
 void TestMainWindow::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_maps = std::make_unique<MapFixture>();
     m_window = std::make_unique<TForm1>();
     m_window->show();
@@ -907,7 +907,7 @@ void TestMainWindow::coreMessagesAreCzechInACzechSession()
 {
     QFETCH(Spoil, spoil);
     QFETCH(QString, shown);
-    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const test::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QVERIFY(czech.installedAny());
 
     checkSpoiled(spoil);

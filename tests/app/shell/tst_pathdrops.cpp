@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace mapvet;
-using mapvet::testing::controls;
+using mapvet::test::controls;
 
 /** Files and folders dropped on the main window's path fields and on the window itself. */
 class TestPathDrops : public QObject
@@ -35,7 +35,7 @@ private:
     void makeFile(const QString &name);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TForm1> m_window;
 };
 
@@ -50,7 +50,7 @@ void TestPathDrops::initTestCase()
 
 void TestPathDrops::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_window = std::make_unique<TForm1>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

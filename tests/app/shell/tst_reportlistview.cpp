@@ -86,14 +86,14 @@ private:
     void take(const QString &step);
     QStringList selectedRows() const;
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<NumberedLines> m_model;
     std::unique_ptr<ReportListView> m_view;
 };
 
 void TestReportListView::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_view = std::make_unique<ReportListView>();
     m_view->resize(300, 200);
     m_view->show();

@@ -27,7 +27,7 @@
 #include <memory>
 
 using namespace mapvet;
-using mapvet::testing::controls;
+using mapvet::test::controls;
 
 namespace {
 
@@ -122,13 +122,13 @@ private:
     void doubleClickRow(ReportListView *list, int row);
     TErrorsForm *waitForOneErrorsWindow();
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TForm1> m_window;
 };
 
 void TestReportNavigation::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_window = std::make_unique<TForm1>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -11,7 +11,7 @@
 #include <utility>
 
 using namespace mapvet;
-using namespace mapvet::testing;
+using namespace mapvet::test;
 
 namespace {
 
