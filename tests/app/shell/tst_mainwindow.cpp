@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
+#include "shell/SettledFileWatcher.h"
 
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
@@ -181,6 +182,11 @@ private:
     void duringFirstRow(std::function<void()> action);
     /** Rewrites the terrain bitmap in place, or as a new file renamed over it. */
     void saveTerrain(bool byRename);
+    /**
+     * Reads the file system's events that wait, then tells whether a re-check may still come:
+     * a save waits to settle, or a settled save waits for the window to be idle.
+     */
+    bool recheckMayCome() const;
 
     std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_maps;
@@ -1149,6 +1155,13 @@ void TestMainWindow::saveTerrain(bool byRename)
             0);
 }
 
+bool TestMainWindow::recheckMayCome() const
+{
+    QCoreApplication::processEvents();
+    return test::child<SettledFileWatcher>(*m_window, "InputsWatcher")->isSettling()
+        || test::child<QTimer>(*m_window, "RecheckRetry")->isActive();
+}
+
 void TestMainWindow::recheckFollowsEachSettledSave_data()
 {
     QTest::addColumn<bool>("byRename");
@@ -1168,12 +1181,12 @@ void TestMainWindow::recheckFollowsEachSettledSave()
         const int before = m_window->runNumber();
         saveTerrain(byRename);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->runNumber(), before + 1, 5000);
-        QTest::qWait(1200);
+        QTRY_VERIFY(!recheckMayCome());
         QCOMPARE(m_window->runNumber(), before + 1);
     }
     controls(*m_window).RecheckOnSave->setChecked(false);
     saveTerrain(byRename);
-    QTest::qWait(1200);
+    QTRY_VERIFY(!recheckMayCome());
     QCOMPARE(m_window->runNumber(), 2);
 }
 
@@ -1189,11 +1202,13 @@ void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
     QFETCH(bool, duringRun);
     pointAtMaps(4, 3);
     controls(*m_window).RecheckOnSave->setChecked(true);
+    QSignalSpy settled(
+        test::child<SettledFileWatcher>(*m_window, "InputsWatcher"), &SettledFileWatcher::settled);
     int runsSeenInside = -1;
     const auto saveAndWait = [&] {
         saveTerrain(false);
-        QTest::qWait(1200);
-        runsSeenInside = m_window->runNumber();
+        if (settled.wait(5000))
+            runsSeenInside = m_window->runNumber();
     };
     if (duringRun) {
         duringFirstRow(saveAndWait);
@@ -1211,8 +1226,9 @@ void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
     }
     const int afterwards = runsSeenInside + 1;
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runNumber(), afterwards, 5000);
-    QTest::qWait(800);
+    QTRY_VERIFY(!recheckMayCome());
     QCOMPARE(m_window->runNumber(), afterwards);
+    QCOMPARE(settled.size(), 1);
 }
 
 void TestMainWindow::statusBarSaysWhatTheRunFound()
