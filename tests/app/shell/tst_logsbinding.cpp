@@ -283,12 +283,13 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
 
     QString inTheFirstPass;
     duringTheMerge([&] {
-        inTheFirstPass = QStringLiteral("%1/%2 %3 %4 %5")
-                             .arg(controls(*m_window).PBar->value())
-                             .arg(controls(*m_window).PBar->maximum())
-                             .arg(hourglassShown() ? "busy" : "idle")
-                             .arg(tempLogs().join(QLatin1Char(',')))
-                             .arg(commandStates(*m_window));
+        inTheFirstPass
+            = QStringLiteral("%1/%2 %3 %4 %5")
+                  .arg(controls(*m_window).PBar->value())
+                  .arg(controls(*m_window).PBar->maximum())
+                  .arg(hourglassShown() ? QStringLiteral("busy") : QStringLiteral("idle"))
+                  .arg(tempLogs().join(QLatin1Char(',')))
+                  .arg(commandStates(*m_window));
     });
     runWithThreeSpills(Answer::Yes);
 

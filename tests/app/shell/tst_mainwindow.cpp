@@ -399,15 +399,19 @@ void TestMainWindow::startsWithItsInitialStates()
 
     // No path field is valid yet, so a run is refused at once.
     clickCheck();
-    QCOMPARE(m_dialogs->messages, QStringList { "Please set right paths to BMP files!" });
+    QCOMPARE(m_dialogs->messages,
+        QStringList { QStringLiteral("Please set right paths to BMP files!") });
 }
 
 void TestMainWindow::tabMovesThroughTheFieldsInOrder()
 {
-    const QStringList expected { "Edit1", "Edit3", "HodnotaX1", "HodnotaY1", "HodnotaX2",
-        "HodnotaY2", "CheckGroups", "AutoScroll", "TlZkontrolovat", "Memo", "CritMemo", "TlLoad1",
-        "TlLoad2", "TlLoad3", "ColorListBox1", "ColorListBox2", "RockAsMountain", "VyberMapy",
-        "Edit2" };
+    const QStringList expected { QStringLiteral("Edit1"), QStringLiteral("Edit3"),
+        QStringLiteral("HodnotaX1"), QStringLiteral("HodnotaY1"), QStringLiteral("HodnotaX2"),
+        QStringLiteral("HodnotaY2"), QStringLiteral("CheckGroups"), QStringLiteral("AutoScroll"),
+        QStringLiteral("TlZkontrolovat"), QStringLiteral("Memo"), QStringLiteral("CritMemo"),
+        QStringLiteral("TlLoad1"), QStringLiteral("TlLoad2"), QStringLiteral("TlLoad3"),
+        QStringLiteral("ColorListBox1"), QStringLiteral("ColorListBox2"),
+        QStringLiteral("RockAsMountain"), QStringLiteral("VyberMapy"), QStringLiteral("Edit2") };
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -475,24 +479,42 @@ void TestMainWindow::pathFieldsShowWhetherTheirTargetExists_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("existing bitmap") << "Edit1" << QStringList { "map.bmp" } << "map.bmp" << Green;
+    QTest::newRow("existing bitmap")
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("map.bmp") }
+        << QStringLiteral("map.bmp") << Green;
     QTest::newRow("missing bitmap") << "Edit2" << QStringList {} << "map.bmp" << Red;
     QTest::newRow("one character more")
-        << "Edit1" << QStringList { "map.bmp" } << "map.bmpx" << Red;
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("map.bmp") }
+        << QStringLiteral("map.bmpx") << Red;
     QTest::newRow("trailing space not trimmed")
-        << "Edit1" << QStringList { "map.bmp" } << "map.bmp " << Red;
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("map.bmp") }
+        << QStringLiteral("map.bmp ") << Red;
     QTest::newRow("bitmap path naming a folder")
-        << "Edit2" << QStringList { "maps/x.bmp" } << "maps" << Red;
+        << QStringLiteral("Edit2") << QStringList { QStringLiteral("maps/x.bmp") }
+        << QStringLiteral("maps") << Red;
     QTest::newRow("both definition files")
-        << "Edit3" << QStringList { "Altitude.xml", "Terrain.xml" } << "" << Green;
-    QTest::newRow("only Altitude.xml") << "Edit3" << QStringList { "Altitude.xml" } << "" << Red;
-    QTest::newRow("only Terrain.xml") << "Edit3" << QStringList { "Terrain.xml" } << "" << Red;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("Altitude.xml"), QStringLiteral("Terrain.xml") }
+        << QStringLiteral("") << Green;
+    QTest::newRow("only Altitude.xml")
+        << QStringLiteral("Edit3") << QStringList { QStringLiteral("Altitude.xml") }
+        << QStringLiteral("") << Red;
+    QTest::newRow("only Terrain.xml")
+        << QStringLiteral("Edit3") << QStringList { QStringLiteral("Terrain.xml") }
+        << QStringLiteral("") << Red;
     QTest::newRow("definition files in another letter case")
-        << "Edit3" << QStringList { "altitude.xml", "TERRAIN.XML" } << "" << Green;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("altitude.xml"), QStringLiteral("TERRAIN.XML") }
+        << QStringLiteral("") << Green;
     QTest::newRow("two names for Terrain.xml")
-        << "Edit3" << QStringList { "Altitude.xml", "terrain.xml", "TERRAIN.XML" } << "" << Red;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("Altitude.xml"), QStringLiteral("terrain.xml"),
+               QStringLiteral("TERRAIN.XML") }
+        << QStringLiteral("") << Red;
     QTest::newRow("definition names are folders")
-        << "Edit3" << QStringList { "Altitude.xml/a", "Terrain.xml/a" } << "" << Red;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("Altitude.xml/a"), QStringLiteral("Terrain.xml/a") }
+        << QStringLiteral("") << Red;
 }
 
 void TestMainWindow::pathFieldsShowWhetherTheirTargetExists()
@@ -939,7 +961,7 @@ void TestMainWindow::failedValidationKeepsTheLastResults()
     controls(*m_window).HodnotaY2->setText(QStringLiteral("3"));
     clickCheck();
     QCOMPARE(m_dialogs->messages,
-        QStringList { "One or both Y coordinates is higher than Bitmap size!" });
+        QStringList { QStringLiteral("One or both Y coordinates is higher than Bitmap size!") });
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 12);
     QCOMPARE(m_window->errorPoints()->count(), 12);
     QCOMPARE(controls(*m_window).PBar->value(), 100);
@@ -961,15 +983,17 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
     QTest::newRow("coordinate not a number") << Spoil([](TForm1 &window, MapFixture &) {
         controls(window).HodnotaX1->setText(QStringLiteral("abc"));
     }) << "'abc' is not a valid integer value"
-                                             << scanning + "shown" << lastResultsStand;
+                                             << scanning + QStringLiteral("shown")
+                                             << lastResultsStand;
     QTest::newRow("Y2 set to 0 during the scan") << Spoil([](TForm1 &window, MapFixture &) {
         QTimer::singleShot(
             0, &window, [&window] { controls(window).HodnotaY2->setText(QStringLiteral("0")); });
-    }) << "Division by zero" << scanning + "shown disabled"
+    }) << QStringLiteral("Division by zero") << scanning + QStringLiteral("shown disabled")
                                                  << "shown, hidden, shown, shown, shown";
-    QTest::newRow("definitions not XML") << Spoil(
-        [](TForm1 &, MapFixture &maps) { maps.writeFile("Terrain.xml", "<Terrains><Terrain"); })
-                                         << "Terrain.xml" << scanning + "shown" << lastResultsStand;
+    QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
+        maps.writeFile("Terrain.xml", "<Terrains><Terrain");
+    }) << QStringLiteral("Terrain.xml") << scanning + QStringLiteral("shown")
+                                         << lastResultsStand;
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()

@@ -221,9 +221,11 @@ void TestErrorsNavigation::stepCommandsStandBesideSaveAs()
         commands << action->text() + QLatin1Char(' ') + action->shortcut().toString();
 
     QCOMPARE(commands,
-        QStringList({ "Save as Ctrl+S", "Next error F3", "Previous error Shift+F3", " ",
-            "Fit to window Ctrl+0", "Actual size (100 %) Ctrl+1", "Zoom in Ctrl++",
-            "Zoom out Ctrl+-", "Go to… Ctrl+G", "Show the new run F5" }));
+        QStringList({ QStringLiteral("Save as Ctrl+S"), QStringLiteral("Next error F3"),
+            QStringLiteral("Previous error Shift+F3"), QStringLiteral(" "),
+            QStringLiteral("Fit to window Ctrl+0"), QStringLiteral("Actual size (100 %) Ctrl+1"),
+            QStringLiteral("Zoom in Ctrl++"), QStringLiteral("Zoom out Ctrl+-"),
+            QStringLiteral("Go to… Ctrl+G"), QStringLiteral("Show the new run F5") }));
 }
 
 void TestErrorsNavigation::ctrlWheelZoomsAroundThePointer_data()
