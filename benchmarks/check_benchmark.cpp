@@ -27,7 +27,7 @@ const QString MapsFolder = QStringLiteral(MAPVET_BENCH_MAPS_DIR);
 /** The largest preset's maps, made once into the build folder. */
 void ensureLargeMaps()
 {
-    if (!QFileInfo::exists(MapsFolder + "/altitude.bmp")) {
+    if (!QFileInfo::exists(MapsFolder + QStringLiteral("/altitude.bmp"))) {
         std::fprintf(
             stderr, "Writing the 7168 x 4096 benchmark maps to %s ...\n", qPrintable(MapsFolder));
         bench::makeLargeMaps(MapsFolder);
@@ -37,8 +37,8 @@ void ensureLargeMaps()
 /** The random-colour map of the largest preset's size, made once into the build folder. */
 QString randomMaps()
 {
-    const QString folder = MapsFolder + "/random";
-    if (!QFileInfo::exists(folder + "/altitude.bmp")) {
+    const QString folder = MapsFolder + QStringLiteral("/random");
+    if (!QFileInfo::exists(folder + QStringLiteral("/altitude.bmp"))) {
         std::fprintf(stderr, "Writing the random-colour maps to %s ...\n", qPrintable(folder));
         bench::makeRandomMaps(folder);
     }
@@ -48,8 +48,8 @@ QString randomMaps()
 /** A 1024 x 1024 random map with a million definition entries per file, made once. */
 QString manyDefinitions()
 {
-    const QString folder = MapsFolder + "/many-definitions";
-    if (!QFileInfo::exists(folder + "/definitions/Altitude.xml")) {
+    const QString folder = MapsFolder + QStringLiteral("/many-definitions");
+    if (!QFileInfo::exists(folder + QStringLiteral("/definitions/Altitude.xml"))) {
         std::fprintf(stderr, "Writing a million definitions to %s ...\n", qPrintable(folder));
         bench::makeManyDefinitions(folder);
     }
@@ -104,9 +104,9 @@ public:
 CheckRequest mapRequest(const QString &maps, const QString &definitions)
 {
     CheckRequest request;
-    request.terrainPath = pathFromText(maps + "/terrain.bmp");
-    request.altitudePath = pathFromText(maps + "/altitude.bmp");
-    request.definitionsFolder = pathFromText(maps + '/' + definitions);
+    request.terrainPath = pathFromText(maps + QStringLiteral("/terrain.bmp"));
+    request.altitudePath = pathFromText(maps + QStringLiteral("/altitude.bmp"));
+    request.definitionsFolder = pathFromText(maps + QLatin1Char('/') + definitions);
     request.checkGroups = true;
     return request;
 }
@@ -118,7 +118,8 @@ void checkIntoMemory(benchmark::State &state, const QString &maps, const char *d
         state.PauseTiming();
         const double before = processMemory("VmRSS").value_or(0);
         resetPeakMemory();
-        auto host = std::make_unique<InMemoryHost>(mapRequest(maps, definitions));
+        auto host
+            = std::make_unique<InMemoryHost>(mapRequest(maps, QString::fromUtf8(definitions)));
         CheckRun run(*host);
         const double cpuBefore = cpuSeconds();
         state.ResumeTiming();
@@ -213,9 +214,9 @@ void BM_CheckWithAMillionDefinitions(benchmark::State &state)
 {
     const QString maps = manyDefinitions();
     for (auto _ : state) {
-        const Seconds load = definitionsLoad(maps + "/definitions");
+        const Seconds load = definitionsLoad(maps + QStringLiteral("/definitions"));
 
-        auto host = std::make_unique<InMemoryHost>(mapRequest(maps, "definitions"));
+        auto host = std::make_unique<InMemoryHost>(mapRequest(maps, QStringLiteral("definitions")));
         CheckRun run(*host);
         const Seconds whole = timed([&] { run.run(); });
         if (run.outcome() != CheckRun::Outcome::Finished)

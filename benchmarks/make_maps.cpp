@@ -15,7 +15,9 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const QString kind = arguments.value(1);
     if (arguments.size() != 3
-        || !QStringList { "examples", "large", "random", "long-names", "many-definitions" }
+        || !QStringList { QStringLiteral("examples"), QStringLiteral("large"),
+            QStringLiteral("random"), QStringLiteral("long-names"),
+            QStringLiteral("many-definitions") }
                 .contains(kind)) {
         std::fputs(
             "Usage: mapvet-make-maps examples|large|random|long-names|many-definitions FOLDER\n",
@@ -23,13 +25,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        if (kind == "examples")
+        if (kind == QStringLiteral("examples"))
             mapvet::bench::makeExamples(arguments[2]);
-        else if (kind == "large")
+        else if (kind == QStringLiteral("large"))
             mapvet::bench::makeLargeMaps(arguments[2]);
-        else if (kind == "random")
+        else if (kind == QStringLiteral("random"))
             mapvet::bench::makeRandomMaps(arguments[2]);
-        else if (kind == "long-names")
+        else if (kind == QStringLiteral("long-names"))
             mapvet::bench::makeLongNames(arguments[2]);
         else
             mapvet::bench::makeManyDefinitions(arguments[2]);

@@ -33,7 +33,7 @@ constexpr int StrayCount = 1000;
 /** The largest preset's map with its stray shades, made once into the build folder. */
 void ensureStrayMaps()
 {
-    if (!QFileInfo::exists(MapsFolder + "/altitude.bmp")) {
+    if (!QFileInfo::exists(MapsFolder + QStringLiteral("/altitude.bmp"))) {
         std::fprintf(
             stderr, "Writing the 7168 x 4096 stray-shade maps to %s ...\n", qPrintable(MapsFolder));
         bench::makeStrayMaps(MapsFolder, StrayCount);
@@ -56,9 +56,9 @@ void BM_SuggestionsAgainstTheCheck(benchmark::State &state)
     QTemporaryDir out;
     for (auto _ : state) {
         CheckRequest request;
-        request.terrainPath = pathFromText(MapsFolder + "/terrain.bmp");
-        request.altitudePath = pathFromText(MapsFolder + "/altitude.bmp");
-        request.definitionsFolder = pathFromText(MapsFolder + "/definitions");
+        request.terrainPath = pathFromText(MapsFolder + QStringLiteral("/terrain.bmp"));
+        request.altitudePath = pathFromText(MapsFolder + QStringLiteral("/altitude.bmp"));
+        request.definitionsFolder = pathFromText(MapsFolder + QStringLiteral("/definitions"));
         request.checkGroups = true;
         request.outputFolder = pathFromText(out.path());
         CliHost host(request);
@@ -129,10 +129,10 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
 {
     ensureStrayMaps();
     QTemporaryDir out;
-    const QString source = MapsFolder + "/terrain.bmp";
+    const QString source = MapsFolder + QStringLiteral("/terrain.bmp");
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        copyFile(source, out.filePath("copy.bmp"));
+        copyFile(source, out.filePath(QStringLiteral("copy.bmp")));
         const double copy = secondsSince(start);
 
         DefinitionTables tables;
@@ -141,20 +141,20 @@ void BM_RepairedCopyAgainstACopy(benchmark::State &state)
         public:
             std::filesystem::path definitionsFolder() override
             {
-                return pathFromText(MapsFolder + "/definitions");
+                return pathFromText(MapsFolder + QStringLiteral("/definitions"));
             }
             void showMessage(const Message &) override { }
         } host;
         LoadDefinitions(host, tables);
         const DefinedColours terrain = runDefinitions(tables).terrain();
         start = std::chrono::steady_clock::now();
-        const auto replaced
-            = writeRepairedCopy(pathFromText(source), pathFromText(out.filePath("fixed.bmp")),
-                [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
-                    if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
-                        return nearest->colour;
-                    return std::nullopt;
-                });
+        const auto replaced = writeRepairedCopy(pathFromText(source),
+            pathFromText(out.filePath(QStringLiteral("fixed.bmp"))),
+            [&terrain](std::int32_t colour) -> std::optional<std::int32_t> {
+                if (const auto nearest = nearestReplacement(terrain, colour, 1000, false))
+                    return nearest->colour;
+                return std::nullopt;
+            });
         const double repair = secondsSince(start);
 
         std::int64_t pixels = 0;

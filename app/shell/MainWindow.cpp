@@ -772,7 +772,9 @@ void TForm1::createFixLoop()
     RecheckOnSave->setObjectName(QStringLiteral("RecheckOnSave"));
     RecheckOnSave->setCheckable(true);
     m_inputsWatcher = new SettledFileWatcher(this);
+    m_inputsWatcher->setObjectName(QStringLiteral("InputsWatcher"));
     m_recheckRetry = new QTimer(this);
+    m_recheckRetry->setObjectName(QStringLiteral("RecheckRetry"));
     m_recheckRetry->setSingleShot(true);
     m_recheckRetry->setInterval(100);
     connect(RecheckOnSave, &QAction::toggled, this, &TForm1::watchInputs);

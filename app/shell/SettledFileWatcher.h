@@ -32,6 +32,11 @@ public:
     bool watch(const QStringList &files);
     QStringList watchedFiles() const { return m_stamps.keys(); }
     void setSettleTime(int milliseconds) { m_settleMs = milliseconds; }
+    /**
+     * A change seen is waiting to settle. While this is false, settled() comes only after a
+     * new event of the file system.
+     */
+    bool isSettling() const { return m_settle.isActive(); }
 
 signals:
     /** A watched file changed and has stayed unchanged for the settle time since. */

@@ -189,7 +189,8 @@ int runCase(const QString &name, const QString &maps)
         if (name != QLatin1String(c.name))
             continue;
         const QString folder = maps + QLatin1String(c.maps);
-        const WindowRun run = runInWindow(window, watch, folder, folder + '/' + c.definitions);
+        const WindowRun run = runInWindow(
+            window, watch, folder, folder + QLatin1Char('/') + QLatin1String(c.definitions));
         std::printf("%.2f %d %lld %lld %lld\n", run.seconds, run.passes,
             static_cast<long long>(run.longestPassMs), static_cast<long long>(run.criticalLines),
             static_cast<long long>(run.points));
@@ -216,7 +217,7 @@ CaseFigures measureCase(const Case &c, const QString &maps)
     figures.window = timedProcess(QCoreApplication::applicationFilePath(),
         { QStringLiteral("--case"), QLatin1String(c.name), maps });
     const QString folder = maps + QLatin1String(c.maps);
-    figures.headless = headless(folder, folder + '/' + c.definitions);
+    figures.headless = headless(folder, folder + QLatin1Char('/') + QLatin1String(c.definitions));
     figures.run = figures.window.output.trimmed().split(' ');
     figures.ok = figures.window.ok && figures.headless.ok && figures.run.size() == 5;
     if (figures.ok)

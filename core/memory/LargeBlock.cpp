@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -12,6 +13,10 @@ LargeBlock::LargeBlock(std::size_t bytes)
 {
     constexpr std::size_t Unit = platform::LargePageBytes;
     if (bytes >= Unit) {
+        // Rounded up to whole large pages, a size this near the largest would wrap round to a
+        // small one.
+        if (bytes > SIZE_MAX - (Unit - 1))
+            throw std::bad_alloc();
         m_size = (bytes + Unit - 1) / Unit * Unit;
         m_data = platform::allocatePages(m_size);
         if (m_data == nullptr)

@@ -259,6 +259,8 @@ std::filesystem::path programFile()
 
 void *allocatePages(std::size_t bytes)
 {
+    if (bytes > SIZE_MAX - LargePageBytes)
+        return nullptr;
     // Map a large page more than needed, then give back the parts before and after the
     // aligned stretch.
     void *const mapped = ::mmap(nullptr, bytes + LargePageBytes, PROT_READ | PROT_WRITE,

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace mapvet::testing {
+namespace mapvet::test {
 
 /**
  * Answers every real message box that opens while it lives, as a person would: it keeps the
@@ -45,4 +45,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace mapvet::testing
+} // namespace mapvet::test

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace mapvet::testing {
+namespace mapvet::test {
 
 /** What one modal run of an accessory window over an owner showed. */
 struct ModalRun
@@ -48,4 +48,4 @@ template <typename Window> ModalRun runModalOverOwner(const std::function<void(W
     return run;
 }
 
-} // namespace mapvet::testing
+} // namespace mapvet::test

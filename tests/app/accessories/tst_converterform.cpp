@@ -9,9 +9,9 @@
 #include <QtTest>
 
 using namespace mapvet;
-using mapvet::testing::ModalBoxAnswerer;
-using mapvet::testing::ModalRun;
-using mapvet::testing::runModalOverOwner;
+using mapvet::test::ModalBoxAnswerer;
+using mapvet::test::ModalRun;
+using mapvet::test::runModalOverOwner;
 
 /** How a test asks for a conversion. */
 enum class Trigger { ClickConvert, ReturnInEdit1, KeypadEnterInEdit1, ReturnOnFocusedConvert };

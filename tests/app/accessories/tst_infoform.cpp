@@ -145,7 +145,7 @@ void TestInfoForm::endsOnlyByOkOrCloseBox()
 {
     QFETCH(WindowAction, end);
 
-    const testing::ModalRun run = testing::runModalOverOwner<TInfoForm>(end);
+    const test::ModalRun run = test::runModalOverOwner<TInfoForm>(end);
 
     QVERIFY(run.ownedAndModal);
     QVERIFY(run.openAfterEscape);

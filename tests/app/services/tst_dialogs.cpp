@@ -156,7 +156,7 @@ void TestDialogs::busyCursorSwitchesOnce()
 
 void TestDialogs::safeCallShowsTheFailure()
 {
-    testing::FakeDialogs dialogs;
+    test::FakeDialogs dialogs;
     bool after = false;
     safeCall(nullptr, [] { throw std::runtime_error("Cannot open map.bmp: no such file"); });
     safeCall(nullptr, [&] { after = true; });

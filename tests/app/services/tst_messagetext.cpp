@@ -100,7 +100,7 @@ void TestMessageText::czechSessionTranslatesMessagesAndTheirReasons()
 {
     QFETCH(Message, message);
     QFETCH(QString, shown);
-    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const test::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
 
     QCOMPARE(messageText(message), shown);
     QCOMPARE(errorText(MessageError(message)), shown);
@@ -108,7 +108,7 @@ void TestMessageText::czechSessionTranslatesMessagesAndTheirReasons()
 
 void TestMessageText::errorTextOfAFailureWithoutMessageIsItsOwn()
 {
-    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const test::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QCOMPARE(errorText(std::runtime_error("as it is")), QStringLiteral("as it is"));
 }
 

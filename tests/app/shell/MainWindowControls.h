@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-namespace mapvet::testing {
+namespace mapvet::test {
 
 /** A child of window found by its object name; the test program stops when there is none. */
 template <typename Control> Control *child(const QObject &window, const char *name)
@@ -116,4 +116,4 @@ inline QString commandStates(const TForm1 &window)
         .join(QStringLiteral(", "));
 }
 
-} // namespace mapvet::testing
+} // namespace mapvet::test

@@ -4,9 +4,9 @@
 #include "shell/MainWindow.h"
 #include "shell/SummaryWindow.h"
 #include "viewer/ErrorsForm.h"
-#include "viewer/ErrorsSource.h"
 
 #include "FakeDialogs.h"
+#include "FakeErrorsSource.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -44,16 +44,6 @@ QString titleTheWindowSystemGets(const QWindow *window)
     return title + QStringLiteral(" \u2014 ") + displayName;
 }
 
-/** A source without a run: its window shows an empty picture box. */
-class NoRunSource final : public ErrorsSource
-{
-public:
-    QString terrainPath() const override { return {}; }
-    std::int32_t unmatchedColour() const override { return 0; }
-    std::int32_t criticalColour() const override { return 0; }
-    const ErrorPointList *errorPoints() const override { return nullptr; }
-};
-
 using WindowMaker = std::function<QWidget *(QWidget *mainWindow)>;
 
 } // namespace
@@ -71,12 +61,14 @@ private slots:
     void titlesReachTheWindowSystemAsSet();
 
 private:
-    testing::FakeDialogs m_dialogs;
-    NoRunSource m_source;
+    test::FakeDialogs m_dialogs;
+    /** No run: the errors window shows an empty picture box. */
+    test::FakeErrorsSource m_source;
 };
 
 void TestApplicationSetup::initTestCase()
 {
+    m_source.released = true;
     setUpApplication();
 }
 

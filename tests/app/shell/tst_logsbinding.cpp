@@ -29,10 +29,10 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::test::commandStates;
+using mapvet::test::controls;
 using mapvet::test::MapFixture;
 using mapvet::test::MapPixels;
-using mapvet::testing::commandStates;
-using mapvet::testing::controls;
 
 namespace {
 
@@ -90,7 +90,7 @@ QStringList openFilesIn(const QString &folder)
 const QString EndOfRun = QStringLiteral("shown, hidden, shown, shown, shown");
 
 /** Runs action inside the next box only: the merge prompt, where a test acts as a person would. */
-void atTheNextBox(testing::FakeDialogs &dialogs, std::function<void()> action)
+void atTheNextBox(test::FakeDialogs &dialogs, std::function<void()> action)
 {
     dialogs.onBox = [&dialogs, action] {
         const std::function<void()> once = action;
@@ -100,7 +100,7 @@ void atTheNextBox(testing::FakeDialogs &dialogs, std::function<void()> action)
 }
 
 /** Makes a run or "Save log" of the window meet a fault of the log files. */
-using Fault = std::function<void(TForm1 &, testing::FakeDialogs &, const CheckLogs &)>;
+using Fault = std::function<void(TForm1 &, test::FakeDialogs &, const CheckLogs &)>;
 /** Checks, after the fault, that nothing already written was lost; may give the disk room again. */
 using Kept = std::function<void(const CheckLogs &, test::FullDiskFolder &)>;
 
@@ -148,7 +148,7 @@ private:
     /** Runs action inside the merge's first pass through the event loop. */
     void duringTheMerge(std::function<void()> action);
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_maps;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_window;
@@ -156,7 +156,7 @@ private:
 
 void TestLogsBinding::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_maps = std::make_unique<MapFixture>();
     m_folder = std::make_unique<QTemporaryDir>();
     m_window = std::make_unique<TForm1>();
@@ -283,12 +283,13 @@ void TestLogsBinding::yesJoinsTheTempLogsAndSaveLogLeavesTheJoinedLog()
 
     QString inTheFirstPass;
     duringTheMerge([&] {
-        inTheFirstPass = QStringLiteral("%1/%2 %3 %4 %5")
-                             .arg(controls(*m_window).PBar->value())
-                             .arg(controls(*m_window).PBar->maximum())
-                             .arg(hourglassShown() ? "busy" : "idle")
-                             .arg(tempLogs().join(QLatin1Char(',')))
-                             .arg(commandStates(*m_window));
+        inTheFirstPass
+            = QStringLiteral("%1/%2 %3 %4 %5")
+                  .arg(controls(*m_window).PBar->value())
+                  .arg(controls(*m_window).PBar->maximum())
+                  .arg(hourglassShown() ? QStringLiteral("busy") : QStringLiteral("idle"))
+                  .arg(tempLogs().join(QLatin1Char(',')))
+                  .arg(commandStates(*m_window));
     });
     runWithThreeSpills(Answer::Yes);
 
@@ -436,7 +437,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
     QTest::addColumn<QString>("saved");
 
     // A path below a regular file: nothing can be created there, whoever runs the test.
-    const Fault blockedFolder = [](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
+    const Fault blockedFolder = [](TForm1 &window, test::FakeDialogs &, const CheckLogs &files) {
         writeBytes(textFromPath(files.folder()) + QStringLiteral("plain"), "a file");
         const qsizetype threshold = files.spillThreshold();
         window.logs().files() = CheckLogs(files.folder() / "plain");
@@ -444,8 +445,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
     };
 
     QTest::newRow("folder not writable, Save log")
-        << false
-        << Fault([=](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+        << false << Fault([=](TForm1 &window, test::FakeDialogs &dialogs, const CheckLogs &files) {
                window.logs().files().setSpillThreshold(CheckLogs::SpillThreshold);
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
                blockedFolder(window, dialogs, files);
@@ -456,8 +456,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << Saved;
 
     QTest::newRow("folder not writable, spill")
-        << false
-        << Fault([=](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+        << false << Fault([=](TForm1 &window, test::FakeDialogs &dialogs, const CheckLogs &files) {
                blockedFolder(window, dialogs, files);
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
@@ -465,8 +464,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << "plain/temp_log1.txt" << Kept([](const CheckLogs &, test::FullDiskFolder &) {}) << Saved;
 
     QTest::newRow("temporary log removed before the merge")
-        << false
-        << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+        << false << Fault([](TForm1 &window, test::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [files] {
                    writeBytes(textFromPath(files.folder()) + QStringLiteral("first"),
                        fileBytes(textFromPath(files.tempLogPath(1))));
@@ -488,8 +486,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
             + QStringLiteral(" Not joined, still in the folder: temp_log3.txt.");
 
     QTest::newRow("temporary log removed during the merge")
-        << false
-        << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+        << false << Fault([](TForm1 &window, test::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [&window, files] {
                    QTimer::singleShot(
                        0, &window, [files] { QFile::remove(textFromPath(files.tempLogPath(3))); });
@@ -506,7 +503,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << partlySaved.arg(QStringLiteral("temp_log1.txt to temp_log2.txt"));
 
     QTest::newRow("disk full at the merge")
-        << true << Fault([](TForm1 &window, testing::FakeDialogs &dialogs, const CheckLogs &files) {
+        << true << Fault([](TForm1 &window, test::FakeDialogs &dialogs, const CheckLogs &files) {
                atTheNextBox(dialogs, [files] {
                    for (int number = 1; number <= 3; ++number)
                        QFile::copy(textFromPath(files.tempLogPath(number)),
@@ -526,7 +523,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << Saved;
 
     QTest::newRow("disk full at a spill")
-        << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
+        << true << Fault([](TForm1 &window, test::FakeDialogs &, const CheckLogs &files) {
                test::FullDiskFolder::fill(files.folder());
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
            })
@@ -540,7 +537,7 @@ void TestLogsBinding::fileFaultLeavesTheWindowUsable_data()
         << Saved;
 
     QTest::newRow("disk full at Save log")
-        << true << Fault([](TForm1 &window, testing::FakeDialogs &, const CheckLogs &files) {
+        << true << Fault([](TForm1 &window, test::FakeDialogs &, const CheckLogs &files) {
                QTest::mouseClick(controls(window).TlZkontrolovat, Qt::LeftButton);
                writeBytes(textFromPath(files.criticalLogPath()), "an earlier critical log\r\n");
                test::FullDiskFolder::fill(files.folder());

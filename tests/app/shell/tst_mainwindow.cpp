@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ReportListModel.h"
 #include "shell/ReportListView.h"
+#include "shell/SettledFileWatcher.h"
 
 #include "FakeDialogs.h"
 #include "MainWindowControls.h"
@@ -42,10 +43,10 @@
 #include <memory>
 
 using namespace mapvet;
+using mapvet::test::commandStates;
+using mapvet::test::controls;
 using mapvet::test::MapFixture;
 using mapvet::test::MapPixels;
-using mapvet::testing::commandStates;
-using mapvet::testing::controls;
 
 namespace {
 
@@ -181,15 +182,20 @@ private:
     void duringFirstRow(std::function<void()> action);
     /** Rewrites the terrain bitmap in place, or as a new file renamed over it. */
     void saveTerrain(bool byRename);
+    /**
+     * Reads the file system's events that wait, then tells whether a re-check may still come:
+     * a save waits to settle, or a settled save waits for the window to be idle.
+     */
+    bool recheckMayCome() const;
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_maps;
     std::unique_ptr<TForm1> m_window;
 };
 
 void TestMainWindow::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_maps = std::make_unique<MapFixture>();
     m_window = std::make_unique<TForm1>();
     m_window->show();
@@ -393,15 +399,19 @@ void TestMainWindow::startsWithItsInitialStates()
 
     // No path field is valid yet, so a run is refused at once.
     clickCheck();
-    QCOMPARE(m_dialogs->messages, QStringList { "Please set right paths to BMP files!" });
+    QCOMPARE(m_dialogs->messages,
+        QStringList { QStringLiteral("Please set right paths to BMP files!") });
 }
 
 void TestMainWindow::tabMovesThroughTheFieldsInOrder()
 {
-    const QStringList expected { "Edit1", "Edit3", "HodnotaX1", "HodnotaY1", "HodnotaX2",
-        "HodnotaY2", "CheckGroups", "AutoScroll", "TlZkontrolovat", "Memo", "CritMemo", "TlLoad1",
-        "TlLoad2", "TlLoad3", "ColorListBox1", "ColorListBox2", "RockAsMountain", "VyberMapy",
-        "Edit2" };
+    const QStringList expected { QStringLiteral("Edit1"), QStringLiteral("Edit3"),
+        QStringLiteral("HodnotaX1"), QStringLiteral("HodnotaY1"), QStringLiteral("HodnotaX2"),
+        QStringLiteral("HodnotaY2"), QStringLiteral("CheckGroups"), QStringLiteral("AutoScroll"),
+        QStringLiteral("TlZkontrolovat"), QStringLiteral("Memo"), QStringLiteral("CritMemo"),
+        QStringLiteral("TlLoad1"), QStringLiteral("TlLoad2"), QStringLiteral("TlLoad3"),
+        QStringLiteral("ColorListBox1"), QStringLiteral("ColorListBox2"),
+        QStringLiteral("RockAsMountain"), QStringLiteral("VyberMapy"), QStringLiteral("Edit2") };
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -469,24 +479,42 @@ void TestMainWindow::pathFieldsShowWhetherTheirTargetExists_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("existing bitmap") << "Edit1" << QStringList { "map.bmp" } << "map.bmp" << Green;
+    QTest::newRow("existing bitmap")
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("map.bmp") }
+        << QStringLiteral("map.bmp") << Green;
     QTest::newRow("missing bitmap") << "Edit2" << QStringList {} << "map.bmp" << Red;
     QTest::newRow("one character more")
-        << "Edit1" << QStringList { "map.bmp" } << "map.bmpx" << Red;
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("map.bmp") }
+        << QStringLiteral("map.bmpx") << Red;
     QTest::newRow("trailing space not trimmed")
-        << "Edit1" << QStringList { "map.bmp" } << "map.bmp " << Red;
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("map.bmp") }
+        << QStringLiteral("map.bmp ") << Red;
     QTest::newRow("bitmap path naming a folder")
-        << "Edit2" << QStringList { "maps/x.bmp" } << "maps" << Red;
+        << QStringLiteral("Edit2") << QStringList { QStringLiteral("maps/x.bmp") }
+        << QStringLiteral("maps") << Red;
     QTest::newRow("both definition files")
-        << "Edit3" << QStringList { "Altitude.xml", "Terrain.xml" } << "" << Green;
-    QTest::newRow("only Altitude.xml") << "Edit3" << QStringList { "Altitude.xml" } << "" << Red;
-    QTest::newRow("only Terrain.xml") << "Edit3" << QStringList { "Terrain.xml" } << "" << Red;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("Altitude.xml"), QStringLiteral("Terrain.xml") }
+        << QStringLiteral("") << Green;
+    QTest::newRow("only Altitude.xml")
+        << QStringLiteral("Edit3") << QStringList { QStringLiteral("Altitude.xml") }
+        << QStringLiteral("") << Red;
+    QTest::newRow("only Terrain.xml")
+        << QStringLiteral("Edit3") << QStringList { QStringLiteral("Terrain.xml") }
+        << QStringLiteral("") << Red;
     QTest::newRow("definition files in another letter case")
-        << "Edit3" << QStringList { "altitude.xml", "TERRAIN.XML" } << "" << Green;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("altitude.xml"), QStringLiteral("TERRAIN.XML") }
+        << QStringLiteral("") << Green;
     QTest::newRow("two names for Terrain.xml")
-        << "Edit3" << QStringList { "Altitude.xml", "terrain.xml", "TERRAIN.XML" } << "" << Red;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("Altitude.xml"), QStringLiteral("terrain.xml"),
+               QStringLiteral("TERRAIN.XML") }
+        << QStringLiteral("") << Red;
     QTest::newRow("definition names are folders")
-        << "Edit3" << QStringList { "Altitude.xml/a", "Terrain.xml/a" } << "" << Red;
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("Altitude.xml/a"), QStringLiteral("Terrain.xml/a") }
+        << QStringLiteral("") << Red;
 }
 
 void TestMainWindow::pathFieldsShowWhetherTheirTargetExists()
@@ -907,7 +935,7 @@ void TestMainWindow::coreMessagesAreCzechInACzechSession()
 {
     QFETCH(Spoil, spoil);
     QFETCH(QString, shown);
-    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const test::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QVERIFY(czech.installedAny());
 
     checkSpoiled(spoil);
@@ -933,7 +961,7 @@ void TestMainWindow::failedValidationKeepsTheLastResults()
     controls(*m_window).HodnotaY2->setText(QStringLiteral("3"));
     clickCheck();
     QCOMPARE(m_dialogs->messages,
-        QStringList { "One or both Y coordinates is higher than Bitmap size!" });
+        QStringList { QStringLiteral("One or both Y coordinates is higher than Bitmap size!") });
     QCOMPARE(m_window->criticalReports().lineCount(), 2 + 12);
     QCOMPARE(m_window->errorPoints()->count(), 12);
     QCOMPARE(controls(*m_window).PBar->value(), 100);
@@ -955,15 +983,17 @@ void TestMainWindow::stoppingErrorLeavesTheWindowUsable_data()
     QTest::newRow("coordinate not a number") << Spoil([](TForm1 &window, MapFixture &) {
         controls(window).HodnotaX1->setText(QStringLiteral("abc"));
     }) << "'abc' is not a valid integer value"
-                                             << scanning + "shown" << lastResultsStand;
+                                             << scanning + QStringLiteral("shown")
+                                             << lastResultsStand;
     QTest::newRow("Y2 set to 0 during the scan") << Spoil([](TForm1 &window, MapFixture &) {
         QTimer::singleShot(
             0, &window, [&window] { controls(window).HodnotaY2->setText(QStringLiteral("0")); });
-    }) << "Division by zero" << scanning + "shown disabled"
+    }) << QStringLiteral("Division by zero") << scanning + QStringLiteral("shown disabled")
                                                  << "shown, hidden, shown, shown, shown";
-    QTest::newRow("definitions not XML") << Spoil(
-        [](TForm1 &, MapFixture &maps) { maps.writeFile("Terrain.xml", "<Terrains><Terrain"); })
-                                         << "Terrain.xml" << scanning + "shown" << lastResultsStand;
+    QTest::newRow("definitions not XML") << Spoil([](TForm1 &, MapFixture &maps) {
+        maps.writeFile("Terrain.xml", "<Terrains><Terrain");
+    }) << QStringLiteral("Terrain.xml") << scanning + QStringLiteral("shown")
+                                         << lastResultsStand;
 }
 
 void TestMainWindow::stoppingErrorLeavesTheWindowUsable()
@@ -1149,6 +1179,13 @@ void TestMainWindow::saveTerrain(bool byRename)
             0);
 }
 
+bool TestMainWindow::recheckMayCome() const
+{
+    QCoreApplication::processEvents();
+    return test::child<SettledFileWatcher>(*m_window, "InputsWatcher")->isSettling()
+        || test::child<QTimer>(*m_window, "RecheckRetry")->isActive();
+}
+
 void TestMainWindow::recheckFollowsEachSettledSave_data()
 {
     QTest::addColumn<bool>("byRename");
@@ -1168,12 +1205,12 @@ void TestMainWindow::recheckFollowsEachSettledSave()
         const int before = m_window->runNumber();
         saveTerrain(byRename);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->runNumber(), before + 1, 5000);
-        QTest::qWait(1200);
+        QTRY_VERIFY(!recheckMayCome());
         QCOMPARE(m_window->runNumber(), before + 1);
     }
     controls(*m_window).RecheckOnSave->setChecked(false);
     saveTerrain(byRename);
-    QTest::qWait(1200);
+    QTRY_VERIFY(!recheckMayCome());
     QCOMPARE(m_window->runNumber(), 2);
 }
 
@@ -1189,11 +1226,13 @@ void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
     QFETCH(bool, duringRun);
     pointAtMaps(4, 3);
     controls(*m_window).RecheckOnSave->setChecked(true);
+    QSignalSpy settled(
+        test::child<SettledFileWatcher>(*m_window, "InputsWatcher"), &SettledFileWatcher::settled);
     int runsSeenInside = -1;
     const auto saveAndWait = [&] {
         saveTerrain(false);
-        QTest::qWait(1200);
-        runsSeenInside = m_window->runNumber();
+        if (settled.wait(5000))
+            runsSeenInside = m_window->runNumber();
     };
     if (duringRun) {
         duringFirstRow(saveAndWait);
@@ -1211,8 +1250,9 @@ void TestMainWindow::recheckWaitsForTheRunAndThePrompt()
     }
     const int afterwards = runsSeenInside + 1;
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runNumber(), afterwards, 5000);
-    QTest::qWait(800);
+    QTRY_VERIFY(!recheckMayCome());
     QCOMPARE(m_window->runNumber(), afterwards);
+    QCOMPARE(settled.size(), 1);
 }
 
 void TestMainWindow::statusBarSaysWhatTheRunFound()

@@ -32,8 +32,8 @@
 #include <optional>
 
 using namespace mapvet;
-using mapvet::testing::controls;
-using mapvet::testing::MainWindowControls;
+using mapvet::test::controls;
+using mapvet::test::MainWindowControls;
 
 Q_DECLARE_METATYPE(QLocale)
 
@@ -105,7 +105,7 @@ private slots:
 private:
     void useLanguage(const QLocale &locale);
 
-    std::optional<testing::SessionLanguage> m_language;
+    std::optional<test::SessionLanguage> m_language;
 };
 
 void TestMainWindowLook::useLanguage(const QLocale &locale)
@@ -126,7 +126,7 @@ void TestMainWindowLook::czechCaptions()
     useLanguage(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QVERIFY(m_language->installedAny());
 
-    testing::FakeDialogs dialogs;
+    test::FakeDialogs dialogs;
     const TForm1 window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Mapvet Checker"));
     QCOMPARE(controls(window).TlZkontrolovat->text(), QStringLiteral("Zkontrolovat"));
@@ -308,7 +308,7 @@ void TestMainWindowLook::runResultCountsInTheLanguage()
     QFETCH(int, height);
     QFETCH(QString, expected);
     useLanguage(locale);
-    testing::FakeDialogs dialogs;
+    test::FakeDialogs dialogs;
     const test::MapFixture maps;
     maps.writeTerrain(test::MapPixels(width, height, test::Undefined));
     maps.writeAltitude(test::MapPixels(width, height, test::AltitudeLand));

@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace mapvet;
-using mapvet::testing::controls;
+using mapvet::test::controls;
 
 /** Files and folders dropped on the main window's path fields and on the window itself. */
 class TestPathDrops : public QObject
@@ -35,7 +35,7 @@ private:
     void makeFile(const QString &name);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TForm1> m_window;
 };
 
@@ -50,7 +50,7 @@ void TestPathDrops::initTestCase()
 
 void TestPathDrops::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_window = std::make_unique<TForm1>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -86,30 +86,47 @@ void TestPathDrops::dropsFillTheFields_data()
     QTest::addColumn<bool>("accepted");
     // What Edit1 (terrain), Edit2 (altitude) and Edit3 (folder) then name; empty: untouched.
     QTest::addColumn<QStringList>("fields");
-    const QStringList none { "", "", "" };
-    QTest::newRow("bitmap on Edit1") << "Edit1" << QStringList { "Terrain.BMP" } << true
-                                     << QStringList { "Terrain.BMP", "", "" };
+    const QStringList none { QStringLiteral(""), QStringLiteral(""), QStringLiteral("") };
+    QTest::newRow("bitmap on Edit1")
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("Terrain.BMP") } << true
+        << QStringList { QStringLiteral("Terrain.BMP"), QStringLiteral(""), QStringLiteral("") };
     QTest::newRow("bitmap on Edit2, whatever its name")
-        << "Edit2" << QStringList { "Terrain.BMP" } << true
-        << QStringList { "", "Terrain.BMP", "" };
+        << QStringLiteral("Edit2") << QStringList { QStringLiteral("Terrain.BMP") } << true
+        << QStringList { QStringLiteral(""), QStringLiteral("Terrain.BMP"), QStringLiteral("") };
     QTest::newRow("folder on Edit3")
-        << "Edit3" << QStringList { "defs" } << true << QStringList { "", "", "defs" };
+        << QStringLiteral("Edit3") << QStringList { QStringLiteral("defs") } << true
+        << QStringList { QStringLiteral(""), QStringLiteral(""), QStringLiteral("defs") };
     QTest::newRow("folder on Edit1 goes to the folder field")
-        << "Edit1" << QStringList { "defs" } << true << QStringList { "", "", "defs" };
-    QTest::newRow("text file on Edit2") << "Edit2" << QStringList { "notes.txt" } << false << none;
+        << QStringLiteral("Edit1") << QStringList { QStringLiteral("defs") } << true
+        << QStringList { QStringLiteral(""), QStringLiteral(""), QStringLiteral("defs") };
+    QTest::newRow("text file on Edit2")
+        << QStringLiteral("Edit2") << QStringList { QStringLiteral("notes.txt") } << false << none;
     QTest::newRow("bitmap on Edit3 goes by its name")
-        << "Edit3" << QStringList { "Terrain.BMP" } << true
-        << QStringList { "Terrain.BMP", "", "" };
+        << QStringLiteral("Edit3") << QStringList { QStringLiteral("Terrain.BMP") } << true
+        << QStringList { QStringLiteral("Terrain.BMP"), QStringLiteral(""), QStringLiteral("") };
     QTest::newRow("two bitmaps and a folder on the window")
-        << "window" << QStringList { "defs", "Terrain.BMP", "map_altitude.bmp" } << true
-        << QStringList { "Terrain.BMP", "map_altitude.bmp", "defs" };
+        << QStringLiteral("window")
+        << QStringList { QStringLiteral("defs"), QStringLiteral("Terrain.BMP"),
+               QStringLiteral("map_altitude.bmp") }
+        << true
+        << QStringList { QStringLiteral("Terrain.BMP"), QStringLiteral("map_altitude.bmp"),
+               QStringLiteral("defs") };
     QTest::newRow("several items on a field go by name too")
-        << "Edit3" << QStringList { "map_altitude.bmp", "Terrain.BMP", "defs" } << true
-        << QStringList { "Terrain.BMP", "map_altitude.bmp", "defs" };
+        << QStringLiteral("Edit3")
+        << QStringList { QStringLiteral("map_altitude.bmp"), QStringLiteral("Terrain.BMP"),
+               QStringLiteral("defs") }
+        << true
+        << QStringList { QStringLiteral("Terrain.BMP"), QStringLiteral("map_altitude.bmp"),
+               QStringLiteral("defs") };
     QTest::newRow("two terrains leave the terrain field alone")
-        << "window" << QStringList { "Terrain.BMP", "other/terrain2.bmp", "map_altitude.bmp" }
-        << true << QStringList { "", "map_altitude.bmp", "" };
-    QTest::newRow("nothing that fits") << "window" << QStringList { "notes.txt" } << false << none;
+        << QStringLiteral("window")
+        << QStringList { QStringLiteral("Terrain.BMP"), QStringLiteral("other/terrain2.bmp"),
+               QStringLiteral("map_altitude.bmp") }
+        << true
+        << QStringList { QStringLiteral(""), QStringLiteral("map_altitude.bmp"),
+               QStringLiteral("") };
+    QTest::newRow("nothing that fits")
+        << QStringLiteral("window") << QStringList { QStringLiteral("notes.txt") } << false << none;
 }
 
 void TestPathDrops::dropsFillTheFields()

@@ -31,7 +31,7 @@
 #include <memory>
 
 using namespace mapvet;
-using mapvet::testing::controls;
+using mapvet::test::controls;
 using namespace mapvet::test;
 
 namespace {
@@ -144,14 +144,14 @@ private:
         return textFromPath(m_map->dir()) + QStringLiteral("/terrain-fixed.bmp");
     }
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<MapFixture> m_map;
     std::unique_ptr<TForm1> m_window;
 };
 
 void TestReplaceColour::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_map = std::make_unique<MapFixture>();
     MapPixels terrain(4, 3, TerrainLand);
     terrain.at(1, 1) = Stray;

@@ -86,14 +86,14 @@ private:
     void take(const QString &step);
     QStringList selectedRows() const;
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<NumberedLines> m_model;
     std::unique_ptr<ReportListView> m_view;
 };
 
 void TestReportListView::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_view = std::make_unique<ReportListView>();
     m_view->resize(300, 200);
     m_view->show();
@@ -152,36 +152,52 @@ void TestReportListView::picksAndCopiesRows_data()
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("copied");
 
-    QTest::newRow("click") << Steps { "click 2" } << 2 << QStringList { "2-2" } << "line 2";
+    QTest::newRow("click") << Steps { QStringLiteral("click 2") } << 2
+                           << QStringList { QStringLiteral("2-2") } << QStringLiteral("line 2");
     QTest::newRow("click below the last row")
-        << Steps { "click 1", "click 40" } << 1 << QStringList { "1-1" } << "line 1";
+        << Steps { QStringLiteral("click 1"), QStringLiteral("click 40") } << 1
+        << QStringList { QStringLiteral("1-1") } << QStringLiteral("line 1");
     QTest::newRow("another click picks anew")
-        << Steps { "click 2", "click 4" } << 4 << QStringList { "4-4" } << "line 4";
-    QTest::newRow("shift-click spans from the first click") << Steps { "click 1",
-        "shift-click 3" } << 3 << QStringList { "1-3" } << "line 1\nline 2\nline 3";
-    QTest::newRow("shift-click upwards copies in row order") << Steps { "click 3",
-        "shift-click 1" } << 1 << QStringList { "1-3" } << "line 1\nline 2\nline 3";
-    QTest::newRow("ctrl-click adds a row") << Steps { "click 1", "ctrl-click 4" } << 4
-                                           << QStringList { "1-1", "4-4" } << "line 1\nline 4";
+        << Steps { QStringLiteral("click 2"), QStringLiteral("click 4") } << 4
+        << QStringList { QStringLiteral("4-4") } << QStringLiteral("line 4");
+    QTest::newRow("shift-click spans from the first click")
+        << Steps { QStringLiteral("click 1"), QStringLiteral("shift-click 3") } << 3
+        << QStringList { QStringLiteral("1-3") } << QStringLiteral("line 1\nline 2\nline 3");
+    QTest::newRow("shift-click upwards copies in row order")
+        << Steps { QStringLiteral("click 3"), QStringLiteral("shift-click 1") } << 1
+        << QStringList { QStringLiteral("1-3") } << QStringLiteral("line 1\nline 2\nline 3");
+    QTest::newRow("ctrl-click adds a row")
+        << Steps { QStringLiteral("click 1"), QStringLiteral("ctrl-click 4") } << 4
+        << QStringList { QStringLiteral("1-1"), QStringLiteral("4-4") }
+        << QStringLiteral("line 1\nline 4");
     QTest::newRow("ctrl-click takes a row away")
-        << Steps { "click 1", "shift-click 3", "ctrl-click 2" } << 2 << QStringList { "1-1", "3-3" }
-        << "line 1\nline 3";
+        << Steps { QStringLiteral("click 1"), QStringLiteral("shift-click 3"),
+               QStringLiteral("ctrl-click 2") }
+        << 2 << QStringList { QStringLiteral("1-1"), QStringLiteral("3-3") } << "line 1\nline 3";
     QTest::newRow("down from nothing picks the first row")
-        << Steps { "key Down" } << 0 << QStringList { "0-0" } << "line 0";
-    QTest::newRow("down and up") << Steps { "click 2", "key Down", "key Down", "key Up" } << 3
-                                 << QStringList { "3-3" } << "line 3";
+        << Steps { QStringLiteral("key Down") } << 0 << QStringList { QStringLiteral("0-0") }
+        << QStringLiteral("line 0");
+    QTest::newRow("down and up") << Steps { QStringLiteral("click 2"), QStringLiteral("key Down"),
+        QStringLiteral("key Down"), QStringLiteral("key Up") }
+                                 << 3 << QStringList { QStringLiteral("3-3") }
+                                 << QStringLiteral("line 3");
     QTest::newRow("up stops at the first row")
-        << Steps { "click 0", "key Up" } << 0 << QStringList { "0-0" } << "line 0";
-    QTest::newRow("shift-down spans") << Steps { "click 1", "shift-key Down", "shift-key Down" }
-                                      << 3 << QStringList { "1-3" } << "line 1\nline 2\nline 3";
+        << Steps { QStringLiteral("click 0"), QStringLiteral("key Up") } << 0
+        << QStringList { QStringLiteral("0-0") } << QStringLiteral("line 0");
+    QTest::newRow("shift-down spans")
+        << Steps { QStringLiteral("click 1"), QStringLiteral("shift-key Down"),
+               QStringLiteral("shift-key Down") }
+        << 3 << QStringList { QStringLiteral("1-3") } << QStringLiteral("line 1\nline 2\nline 3");
     QTest::newRow("shift-end spans to the last row")
-        << Steps { "click 7", "shift-key End" } << 9 << QStringList { "7-9" }
-        << "line 7\nline 8\nline 9";
+        << Steps { QStringLiteral("click 7"), QStringLiteral("shift-key End") } << 9
+        << QStringList { QStringLiteral("7-9") } << "line 7\nline 8\nline 9";
     QTest::newRow("end stops at the last row")
-        << Steps { "key End", "key Down" } << 9 << QStringList { "9-9" } << "line 9";
-    QTest::newRow("home") << Steps { "click 5", "key Home" } << 0 << QStringList { "0-0" }
-                          << "line 0";
-    QTest::newRow("select all") << Steps { "click 5", "key Ctrl+A" } << 5 << QStringList { "0-9" }
+        << Steps { QStringLiteral("key End"), QStringLiteral("key Down") } << 9
+        << QStringList { QStringLiteral("9-9") } << QStringLiteral("line 9");
+    QTest::newRow("home") << Steps { QStringLiteral("click 5"), QStringLiteral("key Home") } << 0
+                          << QStringList { QStringLiteral("0-0") } << "line 0";
+    QTest::newRow("select all") << Steps { QStringLiteral("click 5"), QStringLiteral("key Ctrl+A") }
+                                << 5 << QStringList { QStringLiteral("0-9") }
                                 << "line 0\nline 1\nline 2\nline 3\nline 4\nline 5\nline 6\n"
                                    "line 7\nline 8\nline 9";
     QTest::newRow("nothing picked copies nothing") << Steps {} << -1 << QStringList {} << "before";
@@ -215,17 +231,18 @@ void TestReportListView::scrollsThroughManyRows_data()
     const RowOf first = [](int, int) { return 0; };
     const RowOf last = [](int rows, int) { return rows - 1; };
     const RowOf lastPage = [](int rows, int page) { return rows - page; };
-    QTest::newRow("end") << Steps { "key End" } << last << lastPage;
-    QTest::newRow("end and back home") << Steps { "key End", "key Home" } << first << first;
+    QTest::newRow("end") << Steps { QStringLiteral("key End") } << last << lastPage;
+    QTest::newRow("end and back home")
+        << Steps { QStringLiteral("key End"), QStringLiteral("key Home") } << first << first;
     QTest::newRow("page up from the end")
-        << Steps { "key End", "key PgUp" }
+        << Steps { QStringLiteral("key End"), QStringLiteral("key PgUp") }
         << RowOf([](int rows, int page) { return rows - 1 - page; })
         << RowOf([](int rows, int page) { return rows - 1 - page; });
     QTest::newRow("click on the top row shown at the end")
-        << Steps { "key End", "click 0" } << lastPage << lastPage;
+        << Steps { QStringLiteral("key End"), QStringLiteral("click 0") } << lastPage << lastPage;
     QTest::newRow("page down from the top")
-        << Steps { "click 0", "key PgDown" } << RowOf([](int, int page) { return page; })
-        << RowOf([](int, int) { return 1; });
+        << Steps { QStringLiteral("click 0"), QStringLiteral("key PgDown") }
+        << RowOf([](int, int page) { return page; }) << RowOf([](int, int) { return 1; });
 }
 
 void TestReportListView::scrollsThroughManyRows()
@@ -257,7 +274,9 @@ void TestReportListView::drawsOnlyTheRowsShown()
         m_model->linesRead = 0;
         m_view->viewport()->repaint();
         QVERIFY2(m_model->linesRead > 0 && m_model->linesRead <= m_view->visibleRows() + 1,
-            qPrintable(QStringLiteral("%1: %2 lines read").arg(key).arg(m_model->linesRead)));
+            qPrintable(QStringLiteral("%1: %2 lines read")
+                           .arg(QLatin1String(key))
+                           .arg(m_model->linesRead)));
     }
 }
 

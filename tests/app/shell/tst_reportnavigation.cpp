@@ -27,7 +27,7 @@
 #include <memory>
 
 using namespace mapvet;
-using mapvet::testing::controls;
+using mapvet::test::controls;
 
 namespace {
 
@@ -35,16 +35,16 @@ const QString Examples = QStringLiteral(MAPVET_EXAMPLES_DIR);
 
 /** The example run's offences, most pixels first, as the summary table's rows copy. */
 const QStringList ExampleRows {
-    "unmatched\t128,128,128\trock\t96,96,96\tmountain\t600\t240, 40",
-    "unmatched\t0,0,128\twater\t160,128,64\tland\t30\t150, 150",
-    "critical\t0,158,2\t???\t160,128,64\tland\t8\t180, 180",
-    "critical\t255,0,255\t???\t160,128,64\tland\t6\t150, 60",
-    "Wrong Z 35\t0,160,0\tland\t0,153,0\tland\t5\t120, 100",
-    "critical\t0,160,0\tland\t255,128,0\t???\t4\t200, 30",
-    "critical\t0,160,0\tland\t160,130,66\t???\t4\t220, 200",
-    "critical\t222,208,130\t???\t160,128,64\tland\t3\t92, 10",
-    "Wrong Z 35\t255,0,255\t???\t0,153,0\tland\t1\t300, 200",
-    "critical\t255,0,255\t???\t0,153,0\tland\t1\t300, 200",
+    QStringLiteral("unmatched\t128,128,128\trock\t96,96,96\tmountain\t600\t240, 40"),
+    QStringLiteral("unmatched\t0,0,128\twater\t160,128,64\tland\t30\t150, 150"),
+    QStringLiteral("critical\t0,158,2\t???\t160,128,64\tland\t8\t180, 180"),
+    QStringLiteral("critical\t255,0,255\t???\t160,128,64\tland\t6\t150, 60"),
+    QStringLiteral("Wrong Z 35\t0,160,0\tland\t0,153,0\tland\t5\t120, 100"),
+    QStringLiteral("critical\t0,160,0\tland\t255,128,0\t???\t4\t200, 30"),
+    QStringLiteral("critical\t0,160,0\tland\t160,130,66\t???\t4\t220, 200"),
+    QStringLiteral("critical\t222,208,130\t???\t160,128,64\tland\t3\t92, 10"),
+    QStringLiteral("Wrong Z 35\t255,0,255\t???\t0,153,0\tland\t1\t300, 200"),
+    QStringLiteral("critical\t255,0,255\t???\t0,153,0\tland\t1\t300, 200"),
 };
 
 QList<TErrorsForm *> openErrorsWindows()
@@ -122,13 +122,13 @@ private:
     void doubleClickRow(ReportListView *list, int row);
     TErrorsForm *waitForOneErrorsWindow();
 
-    std::unique_ptr<testing::FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TForm1> m_window;
 };
 
 void TestReportNavigation::init()
 {
-    m_dialogs = std::make_unique<testing::FakeDialogs>();
+    m_dialogs = std::make_unique<test::FakeDialogs>();
     m_window = std::make_unique<TForm1>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

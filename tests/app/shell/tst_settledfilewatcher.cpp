@@ -56,8 +56,15 @@ private slots:
     void otherFilesOfTheFolderStartNothing();
 
 private:
-    /** Waits a little over the settle time and some more, so a late second signal shows. */
-    static void waitPastSettling() { QTest::qWait(2 * SettleMs + 200); }
+    /**
+     * Reads the file system's events that wait, then tells whether the watcher has nothing
+     * left to settle: from then on only a new write could give another signal.
+     */
+    bool quiet() const
+    {
+        QCoreApplication::processEvents();
+        return !m_watcher->isSettling();
+    }
 
     QTemporaryDir m_dir;
     QString m_file;
@@ -101,13 +108,13 @@ void TestSettledFileWatcher::oneSaveGivesOneSignalAfterTheSettleTime()
     QVERIFY(m_settled->wait(10 * SettleMs));
     QVERIFY2(sinceSave.elapsed() >= SettleMs - ClockSlackMs,
         qPrintable(QStringLiteral("signal %1 ms after the save").arg(sinceSave.elapsed())));
-    waitPastSettling();
+    QTRY_VERIFY(quiet());
     QCOMPARE(m_settled->size(), 1);
 
     // The file, replaced or not, is still watched: the next save is seen too.
     QVERIFY(save());
     QVERIFY(m_settled->wait(10 * SettleMs));
-    waitPastSettling();
+    QTRY_VERIFY(quiet());
     QCOMPARE(m_settled->size(), 2);
 }
 
@@ -117,13 +124,14 @@ void TestSettledFileWatcher::burstOfWritesGivesOneSignal()
     for (int i = 0; i < 5; ++i) {
         QVERIFY(writeInPlace(m_file, QByteArray("write ") + QByteArray::number(i)));
         sinceLastWrite.start();
+        // The gaps of a burst are time passing between writes, shorter than the settle time.
         QTest::qWait(SettleMs / 4);
     }
     QVERIFY(m_settled->wait(10 * SettleMs));
     QVERIFY2(sinceLastWrite.elapsed() >= SettleMs - ClockSlackMs,
         qPrintable(
             QStringLiteral("signal %1 ms after the last write").arg(sinceLastWrite.elapsed())));
-    waitPastSettling();
+    QTRY_VERIFY(quiet());
     QCOMPARE(m_settled->size(), 1);
 }
 
@@ -135,7 +143,7 @@ void TestSettledFileWatcher::deletedAndRecreatedFileIsWatchedAgain()
     QVERIFY(m_settled->wait(10 * SettleMs));
     QVERIFY(writeInPlace(m_file, "written into the recreated file"));
     QVERIFY(m_settled->wait(10 * SettleMs));
-    waitPastSettling();
+    QTRY_VERIFY(quiet());
     QCOMPARE(m_settled->size(), 3);
 }
 
@@ -143,7 +151,7 @@ void TestSettledFileWatcher::otherFilesOfTheFolderStartNothing()
 {
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("notes.txt")), "x", QIODevice::WriteOnly));
     QVERIFY(renameOver(m_dir.filePath(QStringLiteral("backup.bmp")), "y"));
-    waitPastSettling();
+    QTRY_VERIFY(quiet());
     QCOMPARE(m_settled->size(), 0);
     QCOMPARE(m_watcher->watchedFiles().size(), 2);
 }

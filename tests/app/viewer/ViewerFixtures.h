@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace mapvet::testing {
+namespace mapvet::test {
 
 /** A Format_Indexed8 picture of size filled with index 0, holding the given palette. */
 inline QImage palettePicture(QSize size, const QList<QRgb> &palette)
@@ -52,4 +52,4 @@ constexpr std::int32_t colourValueOf(int red, int green, int blue)
     return red + 256 * green + 65536 * blue;
 }
 
-} // namespace mapvet::testing
+} // namespace mapvet::test

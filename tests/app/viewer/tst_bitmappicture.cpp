@@ -12,14 +12,15 @@
 #include <optional>
 
 using namespace mapvet;
-using namespace mapvet::testing;
+using namespace mapvet::test;
 
 namespace mapvet {
 
 char *toString(const BmpPixelFormat &format)
 {
-    return QTest::toString(
-        QStringLiteral("%1 bits%2").arg(format.bitsPerPixel).arg(format.green6 ? " 5-6-5" : ""));
+    return QTest::toString(QStringLiteral("%1 bits%2")
+                               .arg(format.bitsPerPixel)
+                               .arg(format.green6 ? QStringLiteral(" 5-6-5") : QStringLiteral("")));
 }
 
 } // namespace mapvet
@@ -85,8 +86,8 @@ QString pixelDifference(const QImage &picture, const BmpImage &bitmap)
                 return QStringLiteral("pixel %1,%2: picture %3, bitmap %4")
                     .arg(x)
                     .arg(y)
-                    .arg(picture.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
-                    .arg(rgbOfColourValue(bitmap.pixel(x, y)) & 0xFFFFFFu, 6, 16, QChar('0'));
+                    .arg(picture.pixel(x, y) & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                    .arg(rgbOfColourValue(bitmap.pixel(x, y)) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
     return {};
 }
 
@@ -259,8 +260,8 @@ void TestBitmapPicture::failedLoadEmptiesPicture()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    const QString path
-        = m_dir.filePath(QStringLiteral("broken %1.bmp").arg(QTest::currentDataTag()));
+    const QString path = m_dir.filePath(
+        QStringLiteral("broken %1.bmp").arg(QLatin1String(QTest::currentDataTag())));
     if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -370,7 +371,7 @@ void TestBitmapPicture::pictureShowsWhatTheCheckReads_data()
     const QDir suite(QStringLiteral(MAPVET_SHARED_TESTDATA "/bmpsuite"));
     if (!suite.exists())
         QSKIP("the shared BMP conformance suite is absent");
-    for (const QString folder : { "g", "q", "b" }) {
+    for (const QString folder : { QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b") }) {
         const QDir dir(suite.filePath(folder));
         for (const QString &name : dir.entryList({ QStringLiteral("*.bmp") }, QDir::Files))
             QTest::addRow("%s/%s", qPrintable(folder), qPrintable(name)) << dir.filePath(name);

@@ -1,9 +1,9 @@
+#include "FakeDialogs.h"
 #include "FakeErrorsSource.h"
+#include "SessionLanguage.h"
 #include "TestFiles.h"
 #include "ViewerFixtures.h"
 #include "check/RunSummary.h"
-#include "shell/FakeDialogs.h"
-#include "shell/SessionLanguage.h"
 #include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ImageBox.h"
@@ -35,7 +35,7 @@
 #include <memory>
 
 using namespace mapvet;
-using namespace mapvet::testing;
+using namespace mapvet::test;
 
 namespace {
 
@@ -129,33 +129,6 @@ public:
 
 private:
     QTimer m_timer;
-};
-
-/** A source that tells each time the window reads its points. */
-class WatchedSource final : public ErrorsSource
-{
-public:
-    explicit WatchedSource(const ErrorsSource &source)
-        : m_source(source)
-    {
-    }
-
-    std::function<void()> onPointsRead;
-
-    QString terrainPath() const override { return m_source.terrainPath(); }
-    std::int32_t unmatchedColour() const override { return m_source.unmatchedColour(); }
-    std::int32_t criticalColour() const override { return m_source.criticalColour(); }
-    const ErrorPointList *errorPoints() const override
-    {
-        if (onPointsRead)
-            onPointsRead();
-        return m_source.errorPoints();
-    }
-    int runNumber() const override { return m_source.runNumber(); }
-    const RunSummary *runSummary() const override { return m_source.runSummary(); }
-
-private:
-    const ErrorsSource &m_source;
 };
 
 void addPoints(ErrorPointList &points, const QList<std::tuple<int, int, int>> &entries)
@@ -299,18 +272,17 @@ void TestErrorsForm::opensOnTheScreenOverTheMainWindow()
 void TestErrorsForm::saysLoadingBeforeTakingThePoints()
 {
     addPoints(m_source.points, { { 1, 1, 2 } });
-    WatchedSource watched(m_source);
     QString shownWhenRead;
     bool drawnWhenRead = false;
     QPointer<TErrorsForm> form;
     PaintCounter *viewPaints = nullptr;
-    watched.onPointsRead = [&] {
+    m_source.onPointsRead = [&] {
         if (!form || !viewPaints || !form->isPainting())
             return;
         shownWhenRead = form->findChild<ImageBox *>()->placeholderText();
         drawnWhenRead = viewPaints->count > 0;
     };
-    OpenedWindow window(watched);
+    OpenedWindow window(m_source);
     form = window.form;
     PaintCounter counter(window.box()->viewport());
     viewPaints = &counter;
@@ -1067,7 +1039,7 @@ void TestErrorsForm::statusBarDescribesThePointedPixel()
 // a bitmap that cannot be loaded says so with the system's reason in it too.
 void TestErrorsForm::speaksCzechInACzechSession()
 {
-    const testing::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const test::SessionLanguage czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QVERIFY(czech.installedAny());
     RunSummary summary;
     summary.start(pathFromText(m_source.path),

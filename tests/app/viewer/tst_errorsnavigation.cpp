@@ -1,7 +1,8 @@
+#include "FakeDialogs.h"
+#include "FakeErrorsSource.h"
 #include "ViewerFixtures.h"
 #include "check/ErrorPointList.h"
 #include "check/RunSummary.h"
-#include "shell/FakeDialogs.h"
 #include "support/PathText.h"
 #include "viewer/ErrorsForm.h"
 #include "viewer/ErrorsSource.h"
@@ -22,7 +23,7 @@
 #include <memory>
 
 using namespace mapvet;
-using namespace mapvet::testing;
+using namespace mapvet::test;
 
 namespace {
 
@@ -31,21 +32,6 @@ constexpr std::int32_t RedValue = colourValueOf(255, 0, 0);
 constexpr std::int32_t GreenValue = colourValueOf(0, 255, 0);
 constexpr std::int32_t WhiteValue = colourValueOf(255, 255, 255);
 const QString Caption = QStringLiteral("Mapvet Checker - Errors");
-
-/** A main window's side with a run summary: the last run's bitmaps, points and pairs. */
-class RunSource final : public ErrorsSource
-{
-public:
-    QString path;
-    ErrorPointList points;
-    RunSummary summary;
-
-    QString terrainPath() const override { return path; }
-    std::int32_t unmatchedColour() const override { return 0; }
-    std::int32_t criticalColour() const override { return 0; }
-    const ErrorPointList *errorPoints() const override { return &points; }
-    const RunSummary *runSummary() const override { return &summary; }
-};
 
 /** An errors window that is deleted with the helper. */
 class Window
@@ -125,14 +111,18 @@ private slots:
 private:
     std::unique_ptr<FakeDialogs> m_dialogs;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RunSource> m_source;
+    std::unique_ptr<FakeErrorsSource> m_source;
+    /** The last run's summary the source hands over: its bitmaps and pairs. */
+    std::unique_ptr<RunSummary> m_summary;
 };
 
 void TestErrorsNavigation::init()
 {
     m_dialogs = std::make_unique<FakeDialogs>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_source = std::make_unique<RunSource>();
+    m_summary = std::make_unique<RunSummary>();
+    m_source = std::make_unique<FakeErrorsSource>();
+    m_source->summary = m_summary.get();
     m_source->path
         = bitmapFile(*m_dir, QStringLiteral("terrain.bmp"), colourPicture(QSize(1000, 800), White));
     QVERIFY(!m_source->path.isEmpty());
@@ -141,6 +131,7 @@ void TestErrorsNavigation::init()
 void TestErrorsNavigation::cleanup()
 {
     m_source.reset();
+    m_summary.reset();
     m_dir.reset();
     m_dialogs.reset();
 }
@@ -230,9 +221,11 @@ void TestErrorsNavigation::stepCommandsStandBesideSaveAs()
         commands << action->text() + QLatin1Char(' ') + action->shortcut().toString();
 
     QCOMPARE(commands,
-        QStringList({ "Save as Ctrl+S", "Next error F3", "Previous error Shift+F3", " ",
-            "Fit to window Ctrl+0", "Actual size (100 %) Ctrl+1", "Zoom in Ctrl++",
-            "Zoom out Ctrl+-", "Go to… Ctrl+G", "Show the new run F5" }));
+        QStringList({ QStringLiteral("Save as Ctrl+S"), QStringLiteral("Next error F3"),
+            QStringLiteral("Previous error Shift+F3"), QStringLiteral(" "),
+            QStringLiteral("Fit to window Ctrl+0"), QStringLiteral("Actual size (100 %) Ctrl+1"),
+            QStringLiteral("Zoom in Ctrl++"), QStringLiteral("Zoom out Ctrl+-"),
+            QStringLiteral("Go to… Ctrl+G"), QStringLiteral("Show the new run F5") }));
 }
 
 void TestErrorsNavigation::ctrlWheelZoomsAroundThePointer_data()
@@ -301,8 +294,8 @@ void TestErrorsNavigation::tooltipDescribesThePixel()
     const QString altitude = bitmapFile(*m_dir, QStringLiteral("small-altitude.bmp"),
         colourPicture(QSize(40, 30), qRgb(0, 255, 0)));
     const auto catalogue = ReportCatalog::create();
-    m_source->summary.start(pathFromText(m_source->path), pathFromText(altitude));
-    m_source->summary.count(
+    m_summary->start(pathFromText(m_source->path), pathFromText(altitude));
+    m_summary->count(
         catalogue->add(RedValue, "???", GreenValue, "land"), SummaryKind::Critical, 3, 4);
     catalogue->add(WhiteValue, "other", RedValue, "???");
     m_source->points.append(3, 4, PointKind::Critical);

@@ -12,7 +12,7 @@
 #include <utility>
 
 using namespace mapvet;
-using namespace mapvet::testing;
+using namespace mapvet::test;
 
 namespace {
 

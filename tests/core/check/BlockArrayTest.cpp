@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 using namespace mapvet;
 
@@ -55,7 +56,8 @@ TEST_P(BlockArrayTest, KeepsEveryValueAcrossBlocksAndThroughACopy)
 }
 
 // Empty, within the first block, at and around block ends.
-INSTANTIATE_TEST_SUITE_P(Sizes, BlockArrayTest, ::testing::Values(0, 1, 3, 4, 5, 8, 9, 17));
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockArrayTest, ::testing::Values(0, 1, 3, 4, 5, 8, 9, 17),
+    [](const auto &info) { return "Values" + std::to_string(info.param); });
 
 TEST(ErrorPointListTest, KeepsPositionsOfEveryRangeAndEachPointsKind)
 {

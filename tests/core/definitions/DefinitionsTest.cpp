@@ -1,6 +1,7 @@
 #include "definitions/Definitions.h"
 
 #include "TestFolder.h"
+#include "TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Stored, TypeNames,
             "b" },
         TypeNameCase { "&#10;&#x0A;", "\n\n" },
         // Attribute bytes are kept, blanks and line breaks included.
-        TypeNameCase { "a\tB\r\nc", "a\tb\r\nc" }));
+        TypeNameCase { "a\tB\r\nc", "a\tb\r\nc" }),
+    [](const auto &info) { return test::spelledName(info.param.written); });
 
 struct DeclaredEncodingCase
 {

@@ -1,5 +1,7 @@
 #include "definitions/HashTable.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, HashValues,
         // Long enough for the rotation to wrap high bits round.
         HashCase { "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1821726023, 71 },
         // Bytes above 127 are taken unsigned.
-        HashCase { "\xFF", 255, 255 }));
+        HashCase { "\xFF", 255, 255 }),
+    [](const auto &info) { return test::spelledName(info.param.key); });
 
 /** The entries of the chain from link onward, as key=value in chain order. */
 std::vector<std::string> chainFrom(THashItem *const *link)

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,29 @@ TEST_P(LargeBlockSizes, HoldsAtLeastTheBytesAskedForAllZero)
 INSTANTIATE_TEST_SUITE_P(Bytes, LargeBlockSizes,
     ::testing::Values(0, 1, 4096, 2 * MiB - 1, 2 * MiB, 2 * MiB + 1, 33 * MiB),
     [](const auto &info) { return "Bytes" + std::to_string(info.param); });
+
+struct TooLargeCase
+{
+    const char *name;
+    std::size_t bytes;
+};
+
+class LargeBlockTooLarge : public ::testing::TestWithParam<TooLargeCase>
+{
+};
+
+// Sizes no memory holds are refused, also where rounding them up to whole large pages would
+// pass the largest size there is and wrap round to a small one.
+TEST_P(LargeBlockTooLarge, ThrowsBadAlloc)
+{
+    EXPECT_THROW(LargeBlock block(GetParam().bytes), std::bad_alloc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LargeBlockTooLarge,
+    ::testing::Values(TooLargeCase { "NearlyTheWholeAddressSpace", SIZE_MAX - 8 * MiB },
+        TooLargeCase { "RoundedUpPastTheLargestSize", SIZE_MAX - 2 * MiB + 2 },
+        TooLargeCase { "LargestSize", SIZE_MAX }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LargeBlockTest, MovingHandsTheBytesOverAndLeavesTheSourceEmpty)
 {

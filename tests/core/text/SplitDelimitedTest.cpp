@@ -1,5 +1,7 @@
 #include "text/SplitDelimited.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +26,11 @@ class SplitFields : public testing::TestWithParam<SplitCase>
 {
 };
 
+std::string caseName(const testing::TestParamInfo<SplitCase> &info)
+{
+    return test::spelledName(info.param.text);
+}
+
 TEST_P(SplitFields, GivesTheFieldsInOrder)
 {
     const SplitCase &c = GetParam();
@@ -42,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(ConverterInput, SplitFields,
         SplitCase { ",123,80", { "", "123", "80" } },
         SplitCase { "100,123,", { "100", "123", "" } }, SplitCase { "10012380", { "10012380" } },
         SplitCase { "100,abc,80", { "100", "abc", "80" } },
-        SplitCase { "-1,0,0", { "-1", "0", "0" } }));
+        SplitCase { "-1,0,0", { "-1", "0", "0" } }),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(Blanks, SplitFields,
     testing::Values(SplitCase { "  \t\n", {} }, SplitCase { " a , b ", { "a", "b" } },
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Blanks, SplitFields,
         SplitCase { ",,", { "", "", "" } }, SplitCase { " ,a", { "", "a" } },
         // Bytes above 127 are no blanks.
         SplitCase { "\xE9,\xA0", { "\xE9", "\xA0" } },
-        SplitCase { std::string("a\0b,c", 5), { std::string("a\0b", 3), "c" } }));
+        SplitCase { std::string("a\0b,c", 5), { std::string("a\0b", 3), "c" } }),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(Quotes, SplitFields,
     testing::Values(SplitCase { "\"a,b\",c", { "a,b", "c" } },
@@ -65,11 +74,13 @@ INSTANTIATE_TEST_SUITE_P(Quotes, SplitFields,
         SplitCase { "a\"b,c", { "a\"b", "c" } },
         // An unclosed quote takes the rest of the text.
         SplitCase { "x,\"abc, d", { "x", "abc, d" } }, SplitCase { "\"", { "" } },
-        SplitCase { "\"a\"\"", { "a\"" } }));
+        SplitCase { "\"a\"\"", { "a\"" } }),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(OtherDelimiters, SplitFields,
     testing::Values(SplitCase { "1;2;;3", { "1", "2", "", "3" }, ';' },
-        SplitCase { "1,2;3", { "1,2", "3" }, ';' }, SplitCase { "a\tb", { "a", "b" }, '\t' }));
+        SplitCase { "1,2;3", { "1,2", "3" }, ';' }, SplitCase { "a\tb", { "a", "b" }, '\t' }),
+    caseName);
 
 TEST(SplitDelimitedTest, EmptiesTheListFirst)
 {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace mapvet::testing {
+namespace mapvet::test {
 
 /**
  * Answers the program's dialogs in a test: records every box and hands out prepared answers.
@@ -96,4 +96,4 @@ private:
     Dialogs *m_previous = nullptr;
 };
 
-} // namespace mapvet::testing
+} // namespace mapvet::test

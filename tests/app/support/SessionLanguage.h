@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace mapvet::testing {
+namespace mapvet::test {
 
 /**
  * A session in a language: its translations installed as the program installs them at start
@@ -46,4 +46,4 @@ private:
     QList<QTranslator *> m_installed;
 };
 
-} // namespace mapvet::testing
+} // namespace mapvet::test
