@@ -192,6 +192,7 @@ private slots:
     void passesThroughEventLoopByPacingRule();
     void paintsFromCopyOfPoints();
     void standsDrawnBeforeLoadAndDrawsDuringIt();
+    void zoomChosenDuringLoadShowsThePicture();
     void stepsThroughItsOwnPointsAfterNewRun_data();
     void stepsThroughItsOwnPointsAfterNewRun();
     void windowForPresentPointsIsChosen_data();
@@ -533,6 +534,20 @@ void TestErrorsForm::standsDrawnBeforeLoadAndDrawsDuringIt()
     QCOMPARE(shownDuringLoad, QStringLiteral("Loading…"));
     QCOMPARE(window.box()->placeholderText(), QString());
     QCOMPARE(window.box()->picture().size(), QSize(4, 3));
+}
+
+// The track bar works while the picture loads; the picture comes at the zoom it shows.
+void TestErrorsForm::zoomChosenDuringLoadShowsThePicture()
+{
+    OpenedWindow window(m_source);
+    QObject::connect(window.form, &TErrorsForm::pictureLoading, window.form, [&] {
+        QMetaObject::invokeMethod(
+            window.form, [&] { window.trackBar()->setValue(250); }, Qt::QueuedConnection);
+    });
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.trackBar()->value(), 250);
+    QCOMPARE(window.box()->zoom(), 250);
+    QCOMPARE(window.box()->shownSize(), QSize(10, 8));
 }
 
 void TestErrorsForm::stepsThroughItsOwnPointsAfterNewRun_data()
