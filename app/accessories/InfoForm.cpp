@@ -118,11 +118,11 @@ void TInfoForm::createControls()
     VypisVerze->setGeometry(0, 64, 193, 13);
     keepOffLeftEdge(VypisVerze);
 
-    TextRights = new QLabel(QString::fromUtf8(RightsNotice), this);
-    TextRights->setObjectName(QStringLiteral("TextRights"));
-    TextRights->move(0, 48);
-    keepOffLeftEdge(TextRights);
-    TextRights->adjustSize();
+    m_rightsText = new QLabel(QString::fromUtf8(RightsNotice), this);
+    m_rightsText->setObjectName(QStringLiteral("TextRights"));
+    m_rightsText->move(0, 48);
+    keepOffLeftEdge(m_rightsText);
+    m_rightsText->adjustSize();
 
     Odkaz1 = createLink(QStringLiteral("Odkaz1"), FirstLinkAddress, 83);
     connect(Odkaz1, &LinkLabel::clicked, this, &TInfoForm::Odkaz1Click);

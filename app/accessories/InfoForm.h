@@ -47,7 +47,7 @@ private:
     QLabel *TextCopy = nullptr;
     QPushButton *TlacitkoOK = nullptr;
     QLabel *VypisVerze = nullptr;
-    QLabel *TextRights = nullptr;
+    QLabel *m_rightsText = nullptr;
     LinkLabel *Odkaz1 = nullptr;
     LinkLabel *Label1 = nullptr;
 };

@@ -565,7 +565,7 @@ void TForm1::TlZkontrolovatClick()
     }
     m_running = false;
     showRunResult(run, checkTime);
-    if (RecheckOnSave->isChecked())
+    if (m_recheckOnSave->isChecked())
         TErrorsForm::followNewRun();
 }
 
@@ -768,19 +768,19 @@ void TForm1::createFixLoop()
 {
     auto *tools = menuBar()->addMenu(tr("Tools"));
     tools->setObjectName(QStringLiteral("ToolsMenu"));
-    RecheckOnSave = tools->addAction(tr("Re-check on save"));
-    RecheckOnSave->setObjectName(QStringLiteral("RecheckOnSave"));
-    RecheckOnSave->setCheckable(true);
+    m_recheckOnSave = tools->addAction(tr("Re-check on save"));
+    m_recheckOnSave->setObjectName(QStringLiteral("RecheckOnSave"));
+    m_recheckOnSave->setCheckable(true);
     m_inputsWatcher = new SettledFileWatcher(this);
     m_inputsWatcher->setObjectName(QStringLiteral("InputsWatcher"));
     m_recheckRetry = new QTimer(this);
     m_recheckRetry->setObjectName(QStringLiteral("RecheckRetry"));
     m_recheckRetry->setSingleShot(true);
     m_recheckRetry->setInterval(100);
-    connect(RecheckOnSave, &QAction::toggled, this, &TForm1::watchInputs);
+    connect(m_recheckOnSave, &QAction::toggled, this, &TForm1::watchInputs);
     for (QLineEdit *field : { Edit1, Edit2, Edit3 })
         connect(field, &QLineEdit::textChanged, this, [this] {
-            if (RecheckOnSave->isChecked())
+            if (m_recheckOnSave->isChecked())
                 watchInputs();
         });
     connect(m_inputsWatcher, &SettledFileWatcher::settled, this, &TForm1::recheckWhenIdle);
@@ -793,7 +793,7 @@ void TForm1::createFixLoop()
 void TForm1::watchInputs()
 {
     QStringList files;
-    if (RecheckOnSave->isChecked()) {
+    if (m_recheckOnSave->isChecked()) {
         files << Edit1->text() << Edit2->text();
         for (const char *name : { AltitudeFileName, TerrainFileName })
             files << textFromPath(findDefinitionsFile(pathFromText(Edit3->text()), name).path);
@@ -805,7 +805,7 @@ void TForm1::watchInputs()
 // A save noticed during a run, a merge or a prompt waits for the next idle moment.
 void TForm1::recheckWhenIdle()
 {
-    if (!RecheckOnSave->isChecked())
+    if (!m_recheckOnSave->isChecked())
         return;
     if (isBusy()) {
         m_recheckRetry->start();

@@ -159,7 +159,7 @@ private:
     QAction *m_convertAction = nullptr;
     QAction *Info1 = nullptr;
     /** "Re-check on save": a run follows each settled save of the bitmaps or definitions. */
-    QAction *RecheckOnSave = nullptr;
+    QAction *m_recheckOnSave = nullptr;
     // Dialogs.
     FileOpenDialog Open1;
     FileOpenDialog Open2;

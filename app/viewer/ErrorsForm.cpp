@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,7 +36,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace mapvet {
@@ -48,12 +48,8 @@ constexpr int FreeBelowPicture = 62;
 constexpr int TrackBarFromBottom = 56;
 constexpr int TrackBarHeight = 34;
 constexpr int ProgressHeight = 16;
-constexpr int MaximumZoom = 500;
 constexpr int ZoomTickInterval = 50;
 constexpr int ZoomPageStep = 2;
-/** Each notch of Ctrl+wheel zooms by this factor; the smallest zoom it reaches is 1. */
-constexpr double WheelZoomFactor = 1.25;
-constexpr int MinimumWheelZoom = 1;
 /** The status bar added below the track bar and progress bar, at least; the window grows by it. */
 constexpr int StatusBarHeight = 22;
 constexpr int StatusTextIndent = 4;
@@ -158,7 +154,7 @@ void TErrorsForm::followNewRun()
 {
     for (TErrorsForm *form : openForms()) {
         if (form->isOfEarlierRun())
-            form->ShowNewRunClick();
+            form->showNewRun();
     }
 }
 
@@ -210,32 +206,27 @@ void TErrorsForm::createControls()
     PravyStisk = new QMenu(this);
     PravyStisk->setObjectName(QStringLiteral("PravyStisk"));
     PravyStisk->addAction(UlozitJako);
-    NextError = addShortcutCommand("NextError", tr("Next error"), Qt::Key_F3);
-    connect(NextError, &QAction::triggered, this, &TErrorsForm::NextErrorClick);
-    PreviousError
-        = addShortcutCommand("PreviousError", tr("Previous error"), Qt::SHIFT | Qt::Key_F3);
-    connect(PreviousError, &QAction::triggered, this, &TErrorsForm::PreviousErrorClick);
+    addShortcutCommand("NextError", tr("Next error"), Qt::Key_F3, &TErrorsForm::showNextError);
+    addShortcutCommand("PreviousError", tr("Previous error"), Qt::SHIFT | Qt::Key_F3,
+        &TErrorsForm::showPreviousError);
     PravyStisk->addSeparator();
-    FitToWindow = addShortcutCommand("FitToWindow", tr("Fit to window"), Qt::CTRL | Qt::Key_0);
-    connect(FitToWindow, &QAction::triggered, this, &TErrorsForm::FitToWindowClick);
-    ActualSize = addShortcutCommand("ActualSize", tr("Actual size (100 %)"), Qt::CTRL | Qt::Key_1);
-    connect(ActualSize, &QAction::triggered, this, &TErrorsForm::ActualSizeClick);
-    ZoomIn = addShortcutCommand("ZoomIn", tr("Zoom in"), Qt::CTRL | Qt::Key_Plus);
+    addShortcutCommand(
+        "FitToWindow", tr("Fit to window"), Qt::CTRL | Qt::Key_0, &TErrorsForm::fitToWindow);
+    addShortcutCommand("ActualSize", tr("Actual size (100 %)"), Qt::CTRL | Qt::Key_1,
+        &TErrorsForm::showActualSize);
+    QAction *zoomInCommand = addShortcutCommand(
+        "ZoomIn", tr("Zoom in"), Qt::CTRL | Qt::Key_Plus, &TErrorsForm::zoomIn);
     // Ctrl+= is the same key without Shift on most keyboards.
-    ZoomIn->setShortcuts(
+    zoomInCommand->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
-    connect(ZoomIn, &QAction::triggered, this, &TErrorsForm::ZoomInClick);
-    ZoomOut = addShortcutCommand("ZoomOut", tr("Zoom out"), Qt::CTRL | Qt::Key_Minus);
-    connect(ZoomOut, &QAction::triggered, this, &TErrorsForm::ZoomOutClick);
-    GoTo = addShortcutCommand("GoTo", tr("Go to…"), Qt::CTRL | Qt::Key_G);
-    connect(GoTo, &QAction::triggered, this, &TErrorsForm::GoToClick);
-    ShowNewRun = addShortcutCommand("ShowNewRun", tr("Show the new run"), Qt::Key_F5);
-    connect(ShowNewRun, &QAction::triggered, this, &TErrorsForm::ShowNewRunClick);
+    addShortcutCommand("ZoomOut", tr("Zoom out"), Qt::CTRL | Qt::Key_Minus, &TErrorsForm::zoomOut);
+    addShortcutCommand("GoTo", tr("Go to…"), Qt::CTRL | Qt::Key_G, &TErrorsForm::goToPixel);
+    addShortcutCommand("ShowNewRun", tr("Show the new run"), Qt::Key_F5, &TErrorsForm::showNewRun);
 
     TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
-    TrackBar->setRange(0, MaximumZoom);
-    TrackBar->setValue(100);
+    TrackBar->setRange(ZoomModel::MinimumPercent, ZoomModel::MaximumPercent);
+    TrackBar->setValue(m_zoom.percent());
     TrackBar->setTickPosition(QSlider::TicksBelow);
     TrackBar->setTickInterval(ZoomTickInterval);
     TrackBar->setSingleStep(1);
@@ -244,6 +235,7 @@ void TErrorsForm::createControls()
     connect(TrackBar, &QSlider::sliderReleased, this, &TErrorsForm::TrackBarChange);
     connect(TrackBar, &QSlider::sliderMoved, this, &TErrorsForm::showZoomTip);
     connect(TrackBar, &QSlider::sliderReleased, this, &QToolTip::hideText);
+    connect(&m_zoom, &ZoomModel::zoomChanged, this, &TErrorsForm::showZoom);
 
     Ukazatel = new QProgressBar(this);
     Ukazatel->setObjectName(QStringLiteral("Ukazatel"));
@@ -272,7 +264,7 @@ void TErrorsForm::createStatusBar()
     m_newRunButton->setObjectName(QStringLiteral("NewRunButton"));
     m_newRunButton->setFocusPolicy(Qt::NoFocus);
     m_newRunButton->hide();
-    connect(m_newRunButton, &QPushButton::clicked, this, &TErrorsForm::ShowNewRunClick);
+    connect(m_newRunButton, &QPushButton::clicked, this, &TErrorsForm::showNewRun);
     m_statusBar->addPermanentWidget(m_newRunButton);
     Obrazek->viewport()->setMouseTracking(true);
     for (const QScrollBar *bar : { Obrazek->horizontalScrollBar(), Obrazek->verticalScrollBar() })
@@ -285,12 +277,14 @@ int TErrorsForm::statusBarHeight() const
 }
 
 /** A context menu command whose key works anywhere in the window. */
-QAction *TErrorsForm::addShortcutCommand(const char *name, const QString &caption, QKeySequence key)
+QAction *TErrorsForm::addShortcutCommand(
+    const char *name, const QString &caption, QKeySequence key, void (TErrorsForm::*handler)())
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
     addAction(action);
     PravyStisk->addAction(action);
     return action;
@@ -370,10 +364,29 @@ void TErrorsForm::resizeEvent(QResizeEvent *event)
 void TErrorsForm::TrackBarChange()
 {
     const int position = TrackBar->value();
-    Obrazek->setZoom(position);
-    m_captionZoom = position;
-    updateCaption();
+    if (position == m_zoom.percent())
+        showZoomInCaption(position); // the thumb released where it was
+    else
+        m_zoom.setPercent(position);
+}
+
+/** Every change of the zoom, whoever made it: the track bar and the picture box follow. */
+void TErrorsForm::showZoom(int percent)
+{
+    {
+        // The track bar mirrors the zoom; its change handler is for the user's moves.
+        const QSignalBlocker mirroring(TrackBar);
+        TrackBar->setValue(percent);
+    }
+    Obrazek->setZoom(percent);
+    showZoomInCaption(percent);
     refreshPointerStatus();
+}
+
+void TErrorsForm::showZoomInCaption(int percent)
+{
+    m_captionZoom = percent;
+    updateCaption();
 }
 
 void TErrorsForm::updateCaption()
@@ -393,20 +406,17 @@ void TErrorsForm::showPixel(QPoint pixel)
         m_pendingPixel = pixel;
         return;
     }
-    if (TrackBar->value() == PixelZoom)
-        TrackBarChange();
-    else
-        TrackBar->setValue(PixelZoom);
+    m_zoom.setPercent(PixelZoom);
     centreOnPixel(pixel);
     stepFromPixel(pixel);
 }
 
-void TErrorsForm::NextErrorClick()
+void TErrorsForm::showNextError()
 {
     stepToPoint(1);
 }
 
-void TErrorsForm::PreviousErrorClick()
+void TErrorsForm::showPreviousError()
 {
     stepToPoint(-1);
 }
@@ -468,18 +478,17 @@ void TErrorsForm::stepFromPixel(QPoint pixel)
     showStep();
 }
 
-/** Ctrl+wheel: the track bar moves by a factor, and the picture point under the pointer stays. */
+/** Ctrl+wheel: a rung of the zoom per notch, and the picture point under the pointer stays. */
 void TErrorsForm::zoomAtPoint(int notches, QPointF viewPoint)
 {
-    const int zoom = TrackBar->value();
-    if (notches < 0 && zoom <= MinimumWheelZoom)
-        return;
-    int next = int(std::lround(zoom * std::pow(WheelZoomFactor, notches)));
-    if (next == zoom)
-        next += notches > 0 ? 1 : -1;
     const QPointF imagePoint = Obrazek->mapToImage(viewPoint);
-    TrackBar->setValue(std::clamp(next, MinimumWheelZoom, MaximumZoom));
-    Obrazek->placeImagePoint(imagePoint, viewPoint);
+    const int before = m_zoom.percent();
+    if (notches > 0)
+        m_zoom.zoomIn(notches);
+    else
+        m_zoom.zoomOut(-notches);
+    if (m_zoom.percent() != before)
+        Obrazek->placeImagePoint(imagePoint, viewPoint);
 }
 
 void TErrorsForm::showPixelTip(const QPoint &viewportPosition, const QPoint &globalPosition)
@@ -534,7 +543,7 @@ void TErrorsForm::handleDrawErrors()
     if (m_closed)
         deleteLater();
     else if (std::exchange(m_reloadAfterPainting, false))
-        ShowNewRunClick();
+        showNewRun();
 }
 
 void TErrorsForm::drawErrors()
@@ -578,6 +587,9 @@ bool TErrorsForm::loadPicture(QString &error)
     LoadedPicture loaded = loadBesideEventLoop(m_source.terrainPath());
     error = std::move(loaded.error);
     Obrazek->showPicture(std::move(loaded.picture));
+    // The picture comes at 100 %; it shows at the window's zoom, which a reload keeps and the
+    // track bar may have changed while it loaded.
+    Obrazek->setZoom(m_zoom.percent());
     Obrazek->setPlaceholderText(QString());
     prepareFitFrame();
     return loaded.loaded;
@@ -655,7 +667,7 @@ void TErrorsForm::markPaintedPoints()
         });
 }
 
-void TErrorsForm::ShowNewRunClick()
+void TErrorsForm::showNewRun()
 {
     if (m_closed)
         return;
@@ -674,32 +686,24 @@ void TErrorsForm::ShowNewRunClick()
     FormCreate();
 }
 
-// A reloaded picture comes at 100 %; the track bar still holds the zoom the user chose.
+// A reloaded picture shows the centre it showed before.
 void TErrorsForm::restoreView()
 {
     if (!m_restoreCentre)
         return;
-    Obrazek->setZoom(TrackBar->value());
     Obrazek->placeImagePoint(*std::exchange(m_restoreCentre, std::nullopt),
         QRectF(Obrazek->viewport()->rect()).center());
 }
 
-void TErrorsForm::FitToWindowClick()
+void TErrorsForm::fitToWindow()
 {
-    if (const int fit = fitZoom())
-        TrackBar->setValue(fit);
+    m_zoom.fit(Obrazek->picture().size(), Obrazek->maximumViewportSize());
 }
 
 /** The zoom at which the whole picture fits the box; 0 without a picture. */
 int TErrorsForm::fitZoom() const
 {
-    const QSize picture = Obrazek->picture().size();
-    if (picture.isEmpty())
-        return 0;
-    const QSize view = Obrazek->maximumViewportSize();
-    const int fit = int(std::min(qint64(view.width()) * 100 / picture.width(),
-        qint64(view.height()) * 100 / picture.height()));
-    return std::clamp(fit, MinimumWheelZoom, MaximumZoom);
+    return ZoomModel::fitPercent(Obrazek->picture().size(), Obrazek->maximumViewportSize());
 }
 
 // A zoom to fit is the usual way to look over the whole map, so the box keeps that frame ready.
@@ -708,22 +712,22 @@ void TErrorsForm::prepareFitFrame()
     Obrazek->setPreparedZoom(fitZoom());
 }
 
-void TErrorsForm::ActualSizeClick()
+void TErrorsForm::showActualSize()
 {
-    TrackBar->setValue(100);
+    m_zoom.setPercent(100);
 }
 
-void TErrorsForm::ZoomInClick()
+void TErrorsForm::zoomIn()
 {
     zoomAtPoint(1, QRectF(Obrazek->viewport()->rect()).center());
 }
 
-void TErrorsForm::ZoomOutClick()
+void TErrorsForm::zoomOut()
 {
     zoomAtPoint(-1, QRectF(Obrazek->viewport()->rect()).center());
 }
 
-void TErrorsForm::GoToClick()
+void TErrorsForm::goToPixel()
 {
     if (!m_pictureLoaded)
         return;

@@ -4,6 +4,7 @@
 #include "check/PixelProbe.h"
 #include "services/BackgroundJob.h"
 #include "viewer/ImageBox.h"
+#include "viewer/ZoomModel.h"
 
 #include <QEvent>
 #include <QPoint>
@@ -34,8 +35,8 @@ inline constexpr QEvent::Type WM_DRAWERRORS = static_cast<QEvent::Type>(1325);
  * The errors window: a top-level window without owner that stays on top. Once it stands on
  * screen it loads the terrain bitmap named by its source, paints every reported point in the
  * colour of its kind (passing through the event loop now and then, so everything stays
- * usable), and shows the picture in Obrazek, zoomed by TrackBar; "Save as" writes the
- * picture as a BMP file.
+ * usable), and shows the picture in Obrazek at the zoom its ZoomModel holds, which TrackBar
+ * mirrors and sets; "Save as" writes the picture as a BMP file.
  *
  * Beyond that, it helps find a point: the tooltip over a pixel describes it (from the last
  * run's bitmaps and summary), Ctrl+wheel zooms around the pointer, "Next error" (F3) and
@@ -81,11 +82,9 @@ public:
     static const QString EarlierRunSuffix;
 
     /** The zoom at which showPixel() shows a pixel: the track bar's largest. */
-    static constexpr int PixelZoom = 500;
+    static constexpr int PixelZoom = ZoomModel::MaximumPercent;
 
     bool isPainting() const { return m_painting; }
-    /** Whether the points this window painted are of a run before the source's present one. */
-    bool isOfEarlierRun() const;
     /** Whether this window shows, or is about to paint, every point its source holds now. */
     bool showsPresentPoints() const;
 
@@ -95,25 +94,6 @@ public:
      * it is.
      */
     void showPixel(QPoint pixel);
-    /** Centres the next (or previous) point of the list, in list order, at the present zoom. */
-    void NextErrorClick();
-    void PreviousErrorClick();
-
-    /**
-     * Loads and paints the source's present points afresh (F5), keeping zoom and centre; a
-     * window still painting does so once its painting has returned.
-     */
-    void ShowNewRunClick();
-    /** The largest zoom at which the whole picture fits the box, at least 1. */
-    void FitToWindowClick();
-    void ActualSizeClick();
-    void ZoomInClick();
-    void ZoomOutClick();
-    /** Asks for a column and row and centres that pixel at the present zoom. */
-    void GoToClick();
-
-    void TrackBarChange();
-    void UlozitJakoClick();
 
 signals:
     /** The picture is about to load; the window stands drawn, saying that it loads. */
@@ -138,6 +118,27 @@ protected:
 private:
     void createControls();
     void FormCreate();
+    void TrackBarChange();
+    void UlozitJakoClick();
+
+    /** Centres the next (or previous) point of the list, in list order, at the present zoom. */
+    void showNextError();
+    void showPreviousError();
+    /**
+     * Loads and paints the source's present points afresh (F5), keeping zoom and centre; a
+     * window still painting does so once its painting has returned.
+     */
+    void showNewRun();
+    void fitToWindow();
+    void showActualSize();
+    void zoomIn();
+    void zoomOut();
+    /** Asks for a column and row and centres that pixel at the present zoom. */
+    void goToPixel();
+
+    /** Whether the points this window painted are of a run before the source's present one. */
+    bool isOfEarlierRun() const;
+
     void handleDrawErrors();
     void drawErrors();
     bool isExposed() const;
@@ -147,6 +148,8 @@ private:
     void setProgressRange(qsizetype count);
     void paintPoint(ImageBox::PictureEdit &edit, const ErrorPoint &point);
     void passThroughEventLoop(qsizetype pointIndex);
+    void showZoom(int percent);
+    void showZoomInCaption(int percent);
     void updateCaption();
     void showZoomTip(int position);
     void showContextMenu(const QPoint &viewportPosition);
@@ -166,7 +169,8 @@ private:
     int fitZoom() const;
     void prepareFitFrame();
     void markPaintedPoints();
-    QAction *addShortcutCommand(const char *name, const QString &caption, QKeySequence key);
+    QAction *addShortcutCommand(
+        const char *name, const QString &caption, QKeySequence key, void (TErrorsForm::*handler)());
 
     ErrorsSource &m_source;
     ImageBox *Obrazek = nullptr;
@@ -174,14 +178,6 @@ private:
     QProgressBar *Ukazatel = nullptr;
     QMenu *PravyStisk = nullptr;
     QAction *UlozitJako = nullptr;
-    QAction *NextError = nullptr;
-    QAction *PreviousError = nullptr;
-    QAction *ShowNewRun = nullptr;
-    QAction *FitToWindow = nullptr;
-    QAction *ActualSize = nullptr;
-    QAction *ZoomIn = nullptr;
-    QAction *ZoomOut = nullptr;
-    QAction *GoTo = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_pointerText = nullptr;
     QLabel *m_stepText = nullptr;
@@ -209,6 +205,8 @@ private:
     /** The picture point at the view's centre to restore after a reload. */
     std::optional<QPointF> m_restoreCentre;
     PixelProbe m_probe;
+    /** The zoom; the track bar and the picture box follow it. */
+    ZoomModel m_zoom;
     /** Where the pointer stands over the picture box's viewport, while it does. */
     std::optional<QPoint> m_pointerPosition;
     /** Indexes the painted points for the markers; last, so that it ends first. */

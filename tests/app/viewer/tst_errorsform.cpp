@@ -90,6 +90,11 @@ public:
     /** Gives the picture box the focus by a click, as a person would. */
     void clickPicture() { QTest::mouseClick(box()->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); }
     void pressCtrlS() { QTest::keyClick(form->windowHandle(), Qt::Key_S, Qt::ControlModifier); }
+    /** Runs a context menu command, as its menu item does. */
+    void trigger(const char *command)
+    {
+        form->findChild<QAction *>(QLatin1String(command))->trigger();
+    }
 
     QPointer<TErrorsForm> form;
     QSignalSpy finished;
@@ -160,6 +165,7 @@ private slots:
     void passesThroughEventLoopByPacingRule();
     void paintsFromCopyOfPoints();
     void standsDrawnBeforeLoadAndDrawsDuringIt();
+    void zoomChosenDuringLoadShowsThePicture();
     void stepsThroughItsOwnPointsAfterNewRun_data();
     void stepsThroughItsOwnPointsAfterNewRun();
     void windowForPresentPointsIsChosen_data();
@@ -502,6 +508,20 @@ void TestErrorsForm::standsDrawnBeforeLoadAndDrawsDuringIt()
     QCOMPARE(window.box()->picture().size(), QSize(4, 3));
 }
 
+// The track bar works while the picture loads; the picture comes at the zoom it shows.
+void TestErrorsForm::zoomChosenDuringLoadShowsThePicture()
+{
+    OpenedWindow window(m_source);
+    QObject::connect(window.form, &TErrorsForm::pictureLoading, window.form, [&] {
+        QMetaObject::invokeMethod(
+            window.form, [&] { window.trackBar()->setValue(250); }, Qt::QueuedConnection);
+    });
+    QVERIFY(window.waitPainted());
+    QCOMPARE(window.trackBar()->value(), 250);
+    QCOMPARE(window.box()->zoom(), 250);
+    QCOMPARE(window.box()->shownSize(), QSize(10, 8));
+}
+
 void TestErrorsForm::stepsThroughItsOwnPointsAfterNewRun_data()
 {
     QTest::addColumn<bool>("newRunDuringPainting");
@@ -536,7 +556,7 @@ void TestErrorsForm::stepsThroughItsOwnPointsAfterNewRun()
 
     QList<QPoint> visited;
     for (int i = 0; i < 3; ++i) {
-        window.form->NextErrorClick();
+        window.trigger("NextError");
         visited << *window.box()->marker();
     }
     QCOMPARE(visited, QList<QPoint>({ { 0, 0 }, { 1, 1 }, { 2, 2 } }));
@@ -731,12 +751,12 @@ void TestErrorsForm::savesPaletteBitmapAsPalette()
     OpenedWindow window(m_source);
     QVERIFY(window.waitPainted());
     QCOMPARE(window.box()->picture().image().format(), QImage::Format_Indexed8);
-    window.form->UlozitJakoClick();
+    window.trigger("UlozitJako");
     QCOMPARE(m_dialogs->requests.size(), 1);
 
     const QString path = m_dir.filePath(QStringLiteral("palette-errors.bmp"));
     m_dialogs->nextName = path;
-    window.form->UlozitJakoClick();
+    window.trigger("UlozitJako");
     QCOMPARE(filePixelFormat(path).bitsPerPixel, 8);
     const QImage saved(path, "BMP");
     QCOMPARE(saved.format(), QImage::Format_Indexed8);
@@ -753,7 +773,7 @@ void TestErrorsForm::failedSaveKeepsWindowUsable()
     const QImage before = window.box()->picture().image();
     const QString path = m_dir.filePath(QStringLiteral("missing folder/Errors.bmp"));
     m_dialogs->nextName = path;
-    window.form->UlozitJakoClick();
+    window.trigger("UlozitJako");
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].startsWith(QStringLiteral("Cannot create %1: ").arg(path)),
         qPrintable(m_dialogs->errors[0]));
@@ -817,10 +837,10 @@ void TestErrorsForm::twoWindowsZoomAndSaveIndependently()
     QCOMPARE(second.form->windowTitle(), QStringLiteral("Mapvet Checker - Errors (50%)"));
 
     m_dialogs->nextName = m_dir.filePath(QStringLiteral("first.bmp"));
-    first.form->UlozitJakoClick();
+    first.trigger("UlozitJako");
     m_dialogs->nextName = m_dir.filePath(QStringLiteral("second.bmp"));
-    second.form->UlozitJakoClick();
-    first.form->UlozitJakoClick();
+    second.trigger("UlozitJako");
+    first.trigger("UlozitJako");
     QCOMPARE(m_dialogs->requests[0].start, QStringLiteral("Errors.bmp"));
     QCOMPARE(m_dialogs->requests[1].start, QStringLiteral("Errors.bmp"));
     QCOMPARE(m_dialogs->requests[2].start, m_dir.filePath(QStringLiteral("first.bmp")));
@@ -1077,9 +1097,10 @@ void TestErrorsForm::zoomShortcutsMoveTheTrackBar_data()
     // The 1000 x 800 picture fits the 639 x 416 view at 52 % (the height decides).
     QTest::addRow("fit to window") << QKeySequence(Qt::CTRL | Qt::Key_0) << 52;
     QTest::newRow("100 %") << QKeySequence(Qt::CTRL | Qt::Key_1) << 100;
-    QTest::addRow("zoom in") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 250;
-    QTest::addRow("zoom in, without Shift") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 250;
-    QTest::addRow("zoom out") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 160;
+    // From 200 %, between two rungs of the zoom's ladder, to the rung above or below.
+    QTest::addRow("zoom in") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 244;
+    QTest::addRow("zoom in, without Shift") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 244;
+    QTest::addRow("zoom out") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 195;
 }
 
 void TestErrorsForm::zoomShortcutsMoveTheTrackBar()

@@ -238,7 +238,7 @@ void TestErrorsNavigation::ctrlWheelZoomsAroundThePointer_data()
     QTest::newRow("one notch out") << 100 << -120 << 80;
     QTest::newRow("half a notch does nothing yet") << 100 << 60 << 100;
     QTest::newRow("small zooms still move") << 2 << 120 << 3;
-    QTest::newRow("no further than the track bar") << 450 << 120 << 500;
+    QTest::newRow("no further than the track bar") << 476 << 240 << 500;
     QTest::newRow("never to nothing") << 1 << -120 << 1;
 }
 
