@@ -16,6 +16,7 @@
 #include "services/TimedDialogs.h"
 #include "shell/ColorListBox.h"
 #include "shell/LogsBinding.h"
+#include "shell/MainWindowCheckHost.h"
 #include "shell/PaintPacer.h"
 #include "shell/PathDrops.h"
 #include "shell/ReportListModel.h"
@@ -555,7 +556,8 @@ void TForm1::TlZkontrolovatClick()
     m_running = true;
     QElapsedTimer clock;
     clock.start();
-    CheckRun run(*this);
+    MainWindowCheckHost host(*this);
+    CheckRun run(host);
     qint64 checkTime = 0;
     {
         // The merge prompt waits for the user; that time is not the check's.
@@ -591,103 +593,14 @@ void TForm1::Prevod1Click()
     TForm2::execute(this);
 }
 
-bool TForm1::terrainPathValid()
-{
-    return pathState(Edit1) == PathState::Valid;
-}
-
-bool TForm1::altitudePathValid()
-{
-    return pathState(Edit2) == PathState::Valid;
-}
-
-bool TForm1::definitionsFolderValid()
-{
-    return pathState(Edit3) == PathState::Valid;
-}
-
-std::filesystem::path TForm1::terrainPath()
+std::filesystem::path TForm1::terrainPath() const
 {
     return pathFromText(Edit1->text());
-}
-
-std::filesystem::path TForm1::altitudePath()
-{
-    return pathFromText(Edit2->text());
-}
-
-std::string TForm1::coordinateText(Coordinate which)
-{
-    switch (which) {
-    case Coordinate::X1:
-        return m_x1Field->text().toStdString();
-    case Coordinate::Y1:
-        return m_y1Field->text().toStdString();
-    case Coordinate::X2:
-        return m_x2Field->text().toStdString();
-    case Coordinate::Y2:
-        return m_y2Field->text().toStdString();
-    }
-    return {};
-}
-
-bool TForm1::checkGroups()
-{
-    return CheckGroups->isChecked();
-}
-
-bool TForm1::rockAsMountain()
-{
-    return RockAsMountain->isChecked();
-}
-
-bool TForm1::cancelRequested()
-{
-    return CancelRequested;
-}
-
-ReportSink &TForm1::unmatchedList()
-{
-    return m_unmatchedReports;
-}
-
-ReportSink &TForm1::criticalList()
-{
-    return m_criticalReports;
 }
 
 ErrorPointList *TForm1::errorPoints()
 {
     return ErrorPoints.get();
-}
-
-RunSummary *TForm1::runSummary()
-{
-    return &m_runSummary;
-}
-
-void TForm1::runStarted()
-{
-    m_logs->setLogsMerged(false);
-    showCommands(RunMoment::Started);
-}
-
-void TForm1::resultsCleared()
-{
-    ++m_runNumber;
-    TErrorsForm::noteNewRun();
-    showCommands(RunMoment::Scanning);
-}
-
-void TForm1::scanEnded()
-{
-    showCommands(RunMoment::ScanEnded);
-}
-
-void TForm1::runEnded(bool resultsReplaced)
-{
-    m_logs->runEnded();
-    showCommands(resultsReplaced ? RunMoment::Finished : RunMoment::Refused);
 }
 
 // "Cancel" stands in the place of "Check bitmaps" until the scan ends; the options and
@@ -710,58 +623,6 @@ void TForm1::showCommands(RunMoment moment)
         m_showErrorsButton->setEnabled(false);
     if (moment == RunMoment::Finished)
         m_showErrorsButton->setEnabled(ErrorPoints && !ErrorPoints->isEmpty());
-}
-
-void TForm1::setProgressMaximum(int maximum)
-{
-    PBar->setMaximum(maximum);
-}
-
-// The bar keeps its position within its range, as the run expects it to report back.
-int TForm1::setProgressPosition(int position)
-{
-    PBar->setValue(std::clamp(position, PBar->minimum(), PBar->maximum()));
-    return PBar->value();
-}
-
-void TForm1::setPercentText(const std::string &text)
-{
-    m_percentLabel->setText(QString::fromStdString(text));
-}
-
-void TForm1::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-void TForm1::showError(const Message &message)
-{
-    Dialogs::current().showError(this, messageText(message));
-}
-
-void TForm1::spillStep(int &spillCount)
-{
-    m_logs->spillStep(spillCount);
-}
-
-void TForm1::mergeStep(int spillCount)
-{
-    m_logs->mergeStep(spillCount);
-}
-
-std::filesystem::path TForm1::definitionsFolder()
-{
-    return pathFromText(Edit3->text());
-}
-
-void TForm1::showMessage(const Message &message)
-{
-    Dialogs::current().showMessage(this, messageText(message));
-}
-
-void TForm1::setBusyCursor(bool busy)
-{
-    mapvet::setBusyCursor(busy);
 }
 
 void TForm1::createFixLoop()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "check/CheckHost.h"
 #include "check/ReportList.h"
 #include "check/RunSummary.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+
+#include <filesystem>
 
 #include <memory>
 
@@ -47,15 +48,19 @@ struct FileOpenDialog
 /**
  * The main window: the path fields, the rectangle and its presets, the options, the two
  * report lists with their colours, the progress and the commands. "Check bitmaps" runs the
- * check on this window as its host; the run yields once per row, the window stays usable
- * then, and the window decides which commands it offers at each moment of the run. Controls
- * carry their layout names as object names (see the glossary in docs/ARCHITECTURE.md), and
- * those with Czech layout names an English member name; other windows read what they need
- * through ErrorsSource, and tests find the controls by their object names.
+ * check with this window as its host (through MainWindowCheckHost); the run yields once per
+ * row, the window stays usable then, and the window decides which commands it offers at each
+ * moment of the run. Controls carry their layout names as object names (see the glossary in
+ * docs/ARCHITECTURE.md), and those with Czech layout names an English member name; other
+ * windows read what they need through ErrorsSource, and tests find the controls by their
+ * object names.
  */
-class TForm1 : public QMainWindow, public CheckHost
+class TForm1 : public QMainWindow
 {
     Q_OBJECT
+    // The check sees the window through this adapter, which reads its fields and sets its
+    // commands.
+    friend class MainWindowCheckHost;
 
 public:
     static constexpr int ClientWidth = 593;
@@ -74,36 +79,13 @@ public:
     /** The check logs: spill, merge and "Save log". */
     LogsBinding &logs() { return *m_logs; }
 
-    // CheckHost
-    bool terrainPathValid() override;
-    bool altitudePathValid() override;
-    bool definitionsFolderValid() override;
-    std::filesystem::path terrainPath() override;
-    std::filesystem::path altitudePath() override;
-    std::string coordinateText(Coordinate which) override;
-    bool checkGroups() override;
-    bool rockAsMountain() override;
-    bool cancelRequested() override;
-    ReportSink &unmatchedList() override;
-    ReportSink &criticalList() override;
-    ErrorPointList *errorPoints() override;
-    RunSummary *runSummary() override;
-    void setProgressMaximum(int maximum) override;
-    int setProgressPosition(int position) override;
-    void setPercentText(const std::string &text) override;
-    void processEvents() override;
-    void showError(const Message &message) override;
-    void runStarted() override;
-    void resultsCleared() override;
-    void scanEnded() override;
-    void runEnded(bool resultsReplaced) override;
-    void spillStep(int &spillCount) override;
-    void mergeStep(int spillCount) override;
-
-    // DefinitionsHost
-    std::filesystem::path definitionsFolder() override;
-    void showMessage(const Message &message) override;
-    void setBusyCursor(bool busy) override;
+    /** The terrain bitmap's path as its field holds it. */
+    std::filesystem::path terrainPath() const;
+    /** The point list, or nullptr once it has been released (the window is closing). */
+    ErrorPointList *errorPoints();
+    RunSummary *runSummary() { return &m_runSummary; }
+    /** "Cancel" was clicked during the run under way. */
+    bool cancelRequested() const { return CancelRequested; }
 
 signals:
     /** The window has closed; the program ends with it. */
