@@ -371,7 +371,8 @@ void TestBitmapPicture::pictureShowsWhatTheCheckReads_data()
     const QDir suite(QStringLiteral(MAPVET_SHARED_TESTDATA "/bmpsuite"));
     if (!suite.exists())
         QSKIP("the shared BMP conformance suite is absent");
-    for (const QString folder : { QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b") }) {
+    for (const QString &folder :
+        { QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b") }) {
         const QDir dir(suite.filePath(folder));
         for (const QString &name : dir.entryList({ QStringLiteral("*.bmp") }, QDir::Files))
             QTest::addRow("%s/%s", qPrintable(folder), qPrintable(name)) << dir.filePath(name);
