@@ -8,8 +8,8 @@
 #                 replacing a file of that size in the same folder, as the check does);
 #   random colours  a map of random colours, every pixel critical with a colour pair of its own,
 #                 beside the same write bound for its log.
-# Then the random-colour map with --summary json alternating with the all-critical check (the
-# ratio of their medians), and a 256 x 256 map of 65,536 pairs under 1,024-byte names with
+# Then the random-colour map, without and with --summary json, alternating with the
+# all-critical check (the ratios of their medians), and a 256 x 256 map of 65,536 pairs under 1,024-byte names with
 # --summary json, whose peak memory must stay within 256 MB of the clean run's.
 # Then a 1024 x 1024 random map under a million definition entries per file, on its own.
 # Prints the median wall, user and system time and peak resident memory of each, the ratio of
@@ -108,13 +108,17 @@ against_write_bound() {
 against_write_bound critical "all critical" "$maps" nothing
 against_write_bound random "random colours" "$maps/random" definitions
 
+# The random map, with and without the JSON summary, alternating with the all-critical map.
 for ((i = 0; i < runs; i++)); do
+  check random_plain "$maps/random" definitions
   check random_json "$maps/random" definitions --summary json
-  check critical_beside_json "$maps" nothing
+  check critical_beside_random "$maps" nothing
 done
-echo "random colours with --summary json / all critical = $(ratio random_json critical_beside_json)"
+echo "random colours / all critical = $(ratio random_plain critical_beside_random)"
+echo "random colours with --summary json / all critical = $(ratio random_json critical_beside_random)"
+show random_plain "random"
 show random_json "random, --summary json"
-show critical_beside_json "all critical"
+show critical_beside_random "all critical"
 
 for ((i = 0; i < runs; i++)); do
   check long_names "$maps/long-names" definitions --summary json
