@@ -8,7 +8,6 @@
 #include "check/ErrorPointList.h"
 #include "check/MapPresets.h"
 #include "definitions/Definitions.h"
-#include "services/BusyCursor.h"
 #include "services/Counts.h"
 #include "services/Dialogs.h"
 #include "services/MessageText.h"

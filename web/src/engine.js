@@ -210,12 +210,10 @@ class Engine {
 
   /** Lines first … first + count − 1 of a list, as the page shows them. */
   lines(list, first, count) {
-    const module = this.module;
     const available = Math.max(0, Math.min(count, this.lineCount(list) - first));
     if (available === 0) return [];
-    const pointer = module._mv_format_lines(Lists[list], first, available);
-    const text = this.decoder.decode(module.HEAPU8.subarray(pointer, pointer + module._mv_text_size()));
-    return text.split('\n');
+    this.module._mv_format_lines(Lists[list], first, available);
+    return this.text().split('\n');
   }
 
   /**
@@ -263,7 +261,7 @@ class Engine {
   picture() {
     const module = this.module;
     const pointer = module._mv_picture();
-    if (!pointer) throw new Error(module.UTF8ToString(module._mv_text()));
+    if (!pointer) throw new Error(this.text());
     const width = module._mv_picture_width();
     const height = module._mv_picture_height();
     const rgba = new Uint8ClampedArray(module.HEAPU8.slice(pointer, pointer + width * height * 4).buffer);
@@ -336,11 +334,9 @@ class Engine {
    * ("x, y    terrain R,G,B name    altitude R,G,B name", with the labels given).
    */
   pixel(x, y, labels) {
-    const module = this.module;
-    const pointer = module.ccall('mv_pixel', 'number', ['number', 'number', 'string', 'string'],
+    this.module.ccall('mv_pixel', 'number', ['number', 'number', 'string', 'string'],
       [x, y, labels.terrain, labels.altitude]);
-    const [terrain, altitude, status] = this.decoder
-      .decode(module.HEAPU8.subarray(pointer, pointer + module._mv_text_size())).split('\n');
+    const [terrain, altitude, status] = this.text().split('\n');
     return { terrain: Number(terrain), altitude: Number(altitude), status };
   }
 }

@@ -101,9 +101,10 @@ describe('check in the page', () => {
 
     // Both repaired copies are the checker's --fix-nearest copies, byte for byte.
     const fixed = path.join(folder, 'fixed');
+    await mkdir(fixed);
     await promisify(execFile)(Checker, ['--terrain', path.join(Examples, 'terrain.bmp'),
       '--altitude', path.join(Examples, 'altitude.bmp'), '--definitions', Examples,
-      '--fix-nearest', '40', '--fixed-out', fixed, '--quiet']).catch((error) => {
+      '--fix-nearest', '40', '--fixed-out', fixed, '--out', fixed, '--quiet']).catch((error) => {
       if (error.code !== 1) throw error;
     });
     downloads = await downloadsInto('nearest');
