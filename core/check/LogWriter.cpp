@@ -3,6 +3,7 @@
 #include "check/ReportList.h"
 
 #include <stdexcept>
+#include <system_error>
 
 namespace mapvet {
 
@@ -15,15 +16,25 @@ LogWriter::LogWriter(const std::filesystem::path &path, std::size_t bufferSize)
 {
 }
 
+LogWriter::~LogWriter()
+{
+    if (m_writing.valid())
+        m_writing.wait();
+}
+
 void LogWriter::open()
 {
+    // The log starts afresh: what an earlier start wrote, or failed to write, is thrown away.
+    if (m_writing.valid())
+        m_writing.wait();
+    m_writing = {};
     m_end = m_buffer.get();
     m_file.open();
 }
 
 void LogWriter::makeRoom(std::size_t size)
 {
-    flush();
+    handOver();
     if (size > m_bufferSize)
         throw std::length_error("A log line is longer than the log's buffer");
 }
@@ -56,14 +67,37 @@ void LogWriter::writeList(const ReportList &list)
         else
             i = next;
         if (i < list.lineCount())
-            flush();
+            handOver();
     }
+}
+
+void LogWriter::handOver()
+{
+    awaitWrite();
+    const std::string_view bytes(m_buffer.get(), std::size_t(m_end - m_buffer.get()));
+    if (bytes.empty())
+        return;
+    if (!m_written)
+        m_written.reset(new char[m_bufferSize]); // left unfilled, as m_buffer
+    std::swap(m_buffer, m_written);
+    m_end = m_buffer.get();
+    try {
+        m_writing = std::async(std::launch::async, [this, bytes] { m_file.write(bytes); });
+    } catch (const std::system_error &) {
+        m_file.write(bytes); // no thread to be had
+    }
+}
+
+void LogWriter::awaitWrite()
+{
+    if (m_writing.valid())
+        m_writing.get();
 }
 
 void LogWriter::flush()
 {
-    m_file.write(std::string_view(m_buffer.get(), std::size_t(m_end - m_buffer.get())));
-    m_end = m_buffer.get();
+    handOver();
+    awaitWrite();
 }
 
 void LogWriter::commit()

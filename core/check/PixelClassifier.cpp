@@ -3,7 +3,6 @@
 #include "colour/ColourValue.h"
 #include "definitions/Definitions.h"
 
-#include <algorithm>
 
 namespace mapvet {
 
@@ -17,7 +16,7 @@ PixelClassifier::PixelClassifier(
 PixelClassifier::PixelClassifier(std::shared_ptr<const DefinitionIndex> names,
     const TextEncoding &nameEncoding, std::size_t cacheLimit, std::size_t catalogueLimit)
     : m_names(std::move(names))
-    , m_cacheLimit(std::max<std::size_t>(cacheLimit, 1))
+    , m_cacheLimit(cacheLimit)
     , m_rockName(m_names->idOf("rock"))
     , m_mountainName(m_names->idOf("mountain"))
     , m_catalogue(ReportCatalog::create(m_names, catalogueLimit))
@@ -33,20 +32,20 @@ void PixelClassifier::prefetch(std::int32_t terrain, std::int32_t altitude) cons
 
 std::uint32_t PixelClassifier::pairOf(std::int32_t terrain, std::int32_t altitude)
 {
-    if (m_uncatalogued >= m_cacheLimit)
-        forgetUncatalogued();
-    const std::uint64_t key = colourPairKey(terrain, altitude);
-    std::uint32_t pair = m_pairIndex.find(key);
-    if (pair == KeyIndex::Missing) {
-        pair = addPair(terrain, altitude);
-        m_pairIndex.add(key, pair);
+    const std::uint32_t pair = m_pairIndex.find(colourPairKey(terrain, altitude));
+    if (pair != KeyIndex::Missing)
+        return pair;
+    if (m_uncatalogued < m_cacheLimit) {
+        ++m_uncatalogued;
+        return keep(named(terrain, altitude));
     }
-    return pair;
+    m_passing = named(terrain, altitude);
+    return Passing;
 }
 
 std::uint8_t PixelClassifier::verdict(std::uint32_t pair, PixelOptions options) const
 {
-    const Pair &p = m_pairs[pair];
+    const Pair &p = pairAt(pair);
     const std::uint8_t wrongZ = p.altitude == ReservedAltitudeColour ? VerdictWrongZ : 0;
     if (options.rockAsMountain && p.terrainName == m_rockName && p.altitudeName == m_mountainName)
         return wrongZ;
@@ -60,9 +59,9 @@ std::uint8_t PixelClassifier::verdict(std::uint32_t pair, PixelOptions options) 
 
 const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 {
-    Pair &p = m_pairs[pair];
+    Pair &p = pairAt(pair);
     if (p.reportedIndex == NotAsked) {
-        // A catalogued pair is never forgotten, so a pair not asked yet is new to the catalogue.
+        // A catalogued pair stays in the table, so a pair not asked yet is new to the catalogue.
         if (m_catalogue->full()) {
             p.reportedIndex = NoRoom;
         } else {
@@ -70,7 +69,10 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
                                   ->add(p.terrain, m_names->name(p.terrainName), p.altitude,
                                       m_names->name(p.altitudeName))
                                   .index;
-            --m_uncatalogued;
+            if (pair == Passing)
+                keep(p);
+            else
+                --m_uncatalogued;
         }
     }
     if (p.reportedIndex >= 0)
@@ -79,22 +81,17 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
     return m_momentary;
 }
 
-std::uint32_t PixelClassifier::addPair(std::int32_t terrain, std::int32_t altitude)
+PixelClassifier::Pair PixelClassifier::named(std::int32_t terrain, std::int32_t altitude) const
 {
-    m_pairs.push_back(
-        { terrain, altitude, m_names->terrainGroupOf(terrain), m_names->altitudeTypeOf(altitude) });
-    ++m_uncatalogued;
-    return static_cast<std::uint32_t>(m_pairs.size() - 1);
+    return { terrain, altitude, m_names->terrainGroupOf(terrain), m_names->altitudeTypeOf(altitude) };
 }
 
-void PixelClassifier::forgetUncatalogued()
+std::uint32_t PixelClassifier::keep(const Pair &pair)
 {
-    std::erase_if(m_pairs, [](const Pair &p) { return p.reportedIndex < 0; });
-    m_uncatalogued = 0;
-    // A table that filled up is likely to fill up again: its slots are kept.
-    m_pairIndex.clearKeepingRoom();
-    for (std::uint32_t i = 0; i < m_pairs.size(); ++i)
-        m_pairIndex.add(colourPairKey(m_pairs[i].terrain, m_pairs[i].altitude), i);
+    const auto id = static_cast<std::uint32_t>(m_pairs.size());
+    m_pairs.push_back(pair);
+    m_pairIndex.add(colourPairKey(pair.terrain, pair.altitude), id);
+    return id;
 }
 
 } // namespace mapvet

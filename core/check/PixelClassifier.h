@@ -37,23 +37,22 @@ enum PixelVerdict : std::uint8_t {
  * The classifier's pair table is the one lookup of a pair by its colours: one probe per run of
  * equal pixels gives its names and its place in the catalogue, which keeps no index of its own.
  * Its one overflow rule: a catalogued pair stays for the whole run (the catalogue bounds them),
- * and the other pairs are a cache, forgotten all together when cacheLimit of them have gathered,
- * so that a map of countless colours (a photograph) costs time, not unbounded memory.
+ * and the table keeps the first cacheLimit other pairs it meets; a pair met after that is named
+ * from the definitions at each sight and kept nowhere, so that a map of countless colours (a
+ * photograph) costs neither unbounded memory nor a table that churns: such a pair saves nothing
+ * by being kept, as its report text is made for the moment anyway.
  */
 class PixelClassifier
 {
 public:
-    /**
-     * How many uncatalogued pairs the table keeps before it forgets them: with a full
-     * catalogue, 2^18 pairs in all.
-     */
+    /** How many uncatalogued pairs the table keeps: with a full catalogue, 2^18 pairs in all. */
     static constexpr std::size_t DefaultCacheLimit
-        = (std::size_t { 1 } << 18) - ReportCatalog::DefaultLimit;
+        = (std::size_t { 1 } << 17) - ReportCatalog::DefaultLimit;
 
     /**
      * The tables must outlive the construction; the classifier keeps an index of them. The
-     * catalogue keeps catalogueLimit pairs; the table forgets its uncatalogued pairs whenever
-     * cacheLimit of them have gathered. A pair id is valid until the next pairOf().
+     * catalogue keeps catalogueLimit pairs, the table cacheLimit others besides. A pair id is
+     * valid until the next pairOf().
      */
     explicit PixelClassifier(const DefinitionTables &tables,
         std::size_t cacheLimit = DefaultCacheLimit,
@@ -69,7 +68,7 @@ public:
      * new to it overlap (a map of countless colours brings a new pair at nearly every pixel).
      */
     void prefetch(std::int32_t terrain, std::int32_t altitude) const;
-    /** The id of the pair (terrain, altitude), looked up on first sight. */
+    /** The id of the pair (terrain, altitude), looked up on first sight while there is room. */
     std::uint32_t pairOf(std::int32_t terrain, std::int32_t altitude);
     std::uint8_t verdict(std::uint32_t pair, PixelOptions options) const;
     /**
@@ -94,9 +93,16 @@ private:
         DefinitionIndex::NameId altitudeName;
         std::int64_t reportedIndex = NotAsked;
     };
-    std::uint32_t addPair(std::int32_t terrain, std::int32_t altitude);
-    /** Keeps the catalogued pairs only, indexed again. */
-    void forgetUncatalogued();
+    /** The id of the pair met last, when the table had no room for it. */
+    static constexpr std::uint32_t Passing = UINT32_MAX;
+
+    Pair &pairAt(std::uint32_t pair) { return pair == Passing ? m_passing : m_pairs[pair]; }
+    const Pair &pairAt(std::uint32_t pair) const
+    {
+        return pair == Passing ? m_passing : m_pairs[pair];
+    }
+    Pair named(std::int32_t terrain, std::int32_t altitude) const;
+    std::uint32_t keep(const Pair &pair);
 
     std::shared_ptr<const DefinitionIndex> m_names;
     const std::size_t m_cacheLimit;
@@ -107,6 +113,8 @@ private:
     KeyIndex m_pairIndex;
     /** Pairs of m_pairs without a place in the catalogue. */
     std::size_t m_uncatalogued = 0;
+    /** The pair met last, when the table had no room for it. */
+    Pair m_passing {};
 
     std::shared_ptr<ReportCatalog> m_catalogue;
     ReportedPair m_momentary;

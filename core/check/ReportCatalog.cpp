@@ -6,17 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 namespace mapvet {
 
 namespace {
 
-/** A colour component in decimal: up to three digits. */
+/** A colour component in decimal, up to three digits, and a comma: four bytes, copied as one. */
 struct ComponentDigits
 {
-    char digits[3];
-    std::uint8_t size;
+    char digits[4];
+    std::uint8_t size; ///< the digits' count
 };
 
 constexpr std::array<ComponentDigits, 256> componentTable()
@@ -29,6 +30,7 @@ constexpr std::array<ComponentDigits, 256> componentTable()
         if (value >= 10)
             entry.digits[entry.size++] = char('0' + value / 10 % 10);
         entry.digits[entry.size++] = char('0' + value % 10);
+        entry.digits[entry.size] = ',';
     }
     return table;
 }
@@ -36,23 +38,29 @@ constexpr std::array<ComponentDigits, 256> componentTable()
 /** Every component's digits, made once: a run of countless colours writes millions of them. */
 constexpr std::array<ComponentDigits, 256> ComponentTexts = componentTable();
 
-/** Writes "R,G,B" of a colour value at out; returns the end of what it wrote. */
+constexpr std::size_t MaxComponentsSize = 11;
+/** How far past its end writeColourComponents may write. */
+constexpr std::size_t ComponentsSlack = 3;
+
+/**
+ * Writes "R,G,B" of a colour value at out, which has room for MaxComponentsSize +
+ * ComponentsSlack bytes; returns the end of the text. Each component goes as four bytes, so
+ * that no copy depends on its length.
+ */
 char *writeColourComponents(char *out, std::int32_t colour)
 {
     const ColourComponents components = colourComponents(colour);
-    const auto put = [&out](int component) {
+    const auto put = [&out](int component, bool comma) {
         const ComponentDigits &entry = ComponentTexts[std::size_t(component)];
-        out = std::copy(entry.digits, entry.digits + entry.size, out);
+        std::memcpy(out, entry.digits, sizeof entry.digits);
+        out += entry.size + (comma ? 1 : 0);
     };
-    put(components.red);
-    *out++ = ',';
-    put(components.green);
-    *out++ = ',';
-    put(components.blue);
+    put(components.red, true);
+    put(components.green, true);
+    put(components.blue, false);
     return out;
 }
 
-constexpr std::size_t MaxComponentsSize = 11;
 constexpr std::string_view TextStart = " - (";
 constexpr std::string_view TextMiddle = ") - (";
 
@@ -64,7 +72,7 @@ void makeText(std::string &text, std::int32_t terrainColour, std::string_view te
     std::int32_t altitudeColour, std::string_view altitudeShown)
 {
     text.resize(TextStart.size() + TextMiddle.size() + 2 * (MaxComponentsSize + 1)
-        + terrainShown.size() + altitudeShown.size());
+        + ComponentsSlack + terrainShown.size() + altitudeShown.size());
     char *out = text.data();
     const auto put
         = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
@@ -103,7 +111,7 @@ void fillPair(ReportedPair &pair, std::int32_t terrainColour, std::string_view t
 
 void appendColourComponents(std::string &out, std::int32_t colour)
 {
-    char digits[MaxComponentsSize];
+    char digits[MaxComponentsSize + ComponentsSlack];
     out.append(digits, writeColourComponents(digits, colour));
 }
 

@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#ifndef _WIN32
+#include "FullDiskFolder.h"
+#endif
+
 using namespace mapvet;
 using namespace mapvet::test;
 
@@ -66,5 +70,36 @@ TEST_F(LogWriterTest, RefusesToReserveMoreThanTheBuffer)
     log.open();
     EXPECT_THROW(log.reserve(SmallBuffer + 1), std::length_error);
 }
+
+#ifndef _WIN32
+// Full buffers are written in the background: a write that fails there still fails the log,
+// at a later call, with the real reason, and leaves the old file as it was.
+TEST(LogWriterOnFullDisk, AFailedBackgroundWriteFailsTheLog)
+{
+    FullDiskFolder disk;
+    if (!disk.mount())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    const std::filesystem::path path = disk.path() / "critical_log.txt";
+    ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
+    FullDiskFolder::fill(disk.path());
+
+    {
+        LogWriter log(path, 4096);
+        const std::string line(100, 'x');
+        try {
+            log.open();
+            for (int i = 0; i < 40000; ++i)
+                log.writeLine(line);
+            log.commit();
+            FAIL() << "wrote 4 MB onto a full 1 MB disk";
+        } catch (const FileError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                "Cannot write " + path.string() + ": No space left on device");
+        }
+    }
+    disk.release();
+    EXPECT_EQ(readFileBytes(path), "old\r\n");
+}
+#endif
 
 } // namespace

@@ -67,8 +67,8 @@ struct Limits
 };
 
 /**
- * The defaults; a cache so small that it forgets its pairs many times; and a catalogue so small
- * that most pairs are made for the moment.
+ * The defaults; a table so small that most pairs pass it by; and a catalogue so small that most
+ * pairs are made for the moment.
  */
 class PixelClassifierCacheTest : public ::testing::TestWithParam<Limits>
 {
@@ -134,7 +134,7 @@ TEST(PixelClassifierTest, MakesOneReportTextPerDistinctPair)
     EXPECT_EQ(other.text, " - (0,153,0 land) - (255,255,255 ???");
 }
 
-TEST(PixelClassifierTest, KeepsCataloguedPairsAcrossCacheRestartsAndMakesTheRestForTheMoment)
+TEST(PixelClassifierTest, KeepsCataloguedPairsBeyondTheCacheLimitAndMakesTheRestForTheMoment)
 {
     const DefinitionTables tables = trickyTables();
     PixelClassifier classifier(tables, 2, 2);
@@ -145,30 +145,35 @@ TEST(PixelClassifierTest, KeepsCataloguedPairsAcrossCacheRestartsAndMakesTheRest
     EXPECT_EQ(third.index, ReportedPair::Uncatalogued);
     EXPECT_EQ(third.catalogue, classifier.catalogue().get());
     EXPECT_EQ(third.text, " - (3,0,0 rock) - (3,0,0 mountain");
-    // The cache has forgotten its other pairs since; the catalogued ones are found, not added
-    // twice.
+    // The catalogued ones are found, not added twice.
     EXPECT_EQ(&classifier.reported(classifier.pairOf(1, 2)), &first);
     EXPECT_EQ(&classifier.reported(classifier.pairOf(2, 1)), &second);
     EXPECT_EQ(classifier.catalogue()->size(), 2u);
 }
 
-TEST(PixelClassifierTest, ForgetsOnlyTheUncataloguedPairsWhenCacheLimitOfThemGather)
+TEST(PixelClassifierTest, KeepsTheFirstCacheLimitUncataloguedPairsAndPassesTheRestBy)
 {
     const DefinitionTables tables = trickyTables();
-    PixelClassifier classifier(tables, 2, 1);
+    PixelClassifier classifier(tables, 2, 2);
 
     const ReportedPair &catalogued = classifier.reported(classifier.pairOf(1, 2));
-    classifier.pairOf(2, 1);
+    const std::uint32_t kept = classifier.pairOf(2, 1);
     classifier.pairOf(3, 3);
     // The catalogued pair does not count towards the limit: two uncatalogued ones reach it.
     EXPECT_EQ(classifier.distinctPairs(), 3u);
     classifier.pairOf(4, 4);
-    EXPECT_EQ(classifier.distinctPairs(), 2u) << "the catalogued pair and the new one";
-    classifier.pairOf(1, 2);
-    EXPECT_EQ(classifier.distinctPairs(), 2u) << "the catalogued pair is still known";
+    EXPECT_EQ(classifier.distinctPairs(), 3u) << "a pair past the limit is kept nowhere";
+    EXPECT_EQ(classifier.pairOf(2, 1), kept) << "a kept pair stays";
     EXPECT_EQ(&classifier.reported(classifier.pairOf(1, 2)), &catalogued);
-    EXPECT_EQ(classifier.reported(classifier.pairOf(2, 1)).index, ReportedPair::Uncatalogued);
-    EXPECT_EQ(classifier.catalogue()->size(), 1u);
+
+    // A pair past the limit that the catalogue takes is kept with its place in it.
+    const ReportedPair &late = classifier.reported(classifier.pairOf(4, 4));
+    EXPECT_EQ(late.index, 1u);
+    EXPECT_EQ(classifier.distinctPairs(), 4u);
+    classifier.pairOf(5, 5);
+    EXPECT_EQ(&classifier.reported(classifier.pairOf(4, 4)), &late);
+    EXPECT_EQ(classifier.reported(classifier.pairOf(5, 5)).index, ReportedPair::Uncatalogued);
+    EXPECT_EQ(classifier.catalogue()->size(), 2u);
 }
 
 TEST(PixelClassifierTest, PairsMadeForTheMomentShowTheirNamesAsTheCatalogueDoes)
