@@ -3,7 +3,6 @@
 #include "colour/ColourValue.h"
 #include "definitions/Definitions.h"
 
-
 namespace mapvet {
 
 PixelClassifier::PixelClassifier(
@@ -83,7 +82,8 @@ const ReportedPair &PixelClassifier::reported(std::uint32_t pair)
 
 PixelClassifier::Pair PixelClassifier::named(std::int32_t terrain, std::int32_t altitude) const
 {
-    return { terrain, altitude, m_names->terrainGroupOf(terrain), m_names->altitudeTypeOf(altitude) };
+    return { terrain, altitude, m_names->terrainGroupOf(terrain),
+        m_names->altitudeTypeOf(altitude) };
 }
 
 std::uint32_t PixelClassifier::keep(const Pair &pair)
