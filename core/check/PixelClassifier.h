@@ -45,7 +45,11 @@ enum PixelVerdict : std::uint8_t {
 class PixelClassifier
 {
 public:
-    /** How many uncatalogued pairs the table keeps: with a full catalogue, 2^18 pairs in all. */
+    /**
+     * How many uncatalogued pairs the table keeps: with a full catalogue, 2^17 pairs in all,
+     * whose slots (4 MB) stay in the processor's cache better than twice as many did, which
+     * a map of countless colours probes at nearly every pixel.
+     */
     static constexpr std::size_t DefaultCacheLimit
         = (std::size_t { 1 } << 17) - ReportCatalog::DefaultLimit;
 
