@@ -1,6 +1,7 @@
 #include "check/LogWriter.h"
 
 #include "check/ReportList.h"
+#include "platform/Platform.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -81,10 +82,22 @@ void LogWriter::handOver()
         m_written.reset(new char[m_bufferSize]); // left unfilled, as m_buffer
     std::swap(m_buffer, m_written);
     m_end = m_buffer.get();
+    if (!writeInBackground(bytes))
+        m_file.write(bytes);
+}
+
+bool LogWriter::writeInBackground(std::string_view bytes)
+{
+    if constexpr (!platform::HasThreads)
+        return false;
+    // The thread starts with termination requests held back, as they are here, and so never
+    // handles one: they reach the threads that hold them back while they must not end.
+    const platform::TerminationHeld held;
     try {
         m_writing = std::async(std::launch::async, [this, bytes] { m_file.write(bytes); });
+        return true;
     } catch (const std::system_error &) {
-        m_file.write(bytes); // no thread to be had
+        return false; // no thread to be had
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace mapvet {
 
@@ -14,6 +15,11 @@ namespace mapvet {
  * value, open addressing in one flat array: a probe costs one cache miss and an insert no
  * allocation, which matters when nearly every pixel brings a new key and when a million
  * definitions are read. Keys are only added, or all cleared together.
+ *
+ * Beside the slots, a bit for each quarter of a slot's share of the hashes tells a key that
+ * cannot be there at one look into a block a sixteenth of the slots' size, which stays in the
+ * processor's cache: on a map of countless colours most keys asked for are new, and their
+ * answer then costs no read of the slots.
  */
 template <typename Key> class BasicKeyIndex
 {
@@ -25,7 +31,10 @@ public:
     /** The value of key, or Missing. */
     std::uint32_t find(Key key) const
     {
-        for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
+        const std::uint64_t hash = hashOf(key);
+        if (!mayHold(hash))
+            return Missing;
+        for (std::size_t i = slotOf(hash);; i = (i + 1) & mask()) {
             const Slot &slot = m_slots[i];
             if (slot.value == Missing || slot.key == key)
                 return slot.value;
@@ -37,10 +46,12 @@ public:
     {
         if ((m_size + 1) * 2 > m_slots.size())
             grow();
-        for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
+        const std::uint64_t hash = hashOf(key);
+        for (std::size_t i = slotOf(hash);; i = (i + 1) & mask()) {
             Slot &slot = m_slots[i];
             if (slot.value == Missing) {
                 slot = { key, value };
+                markPresent(hash);
                 ++m_size;
                 return;
             }
@@ -57,15 +68,22 @@ public:
     }
 
     /**
-     * Starts reading key's slot into the cache: a caller that knows its next keys ahead asks
-     * for them a few steps early, so that their cache misses overlap.
+     * Starts reading key's slot into the cache, unless key cannot be there: a caller that
+     * knows its next keys ahead asks for them a few steps early, so that their cache misses
+     * overlap.
      */
-    void prefetch(Key key) const { __builtin_prefetch(&m_slots[slotOf(key)]); }
+    void prefetch(Key key) const
+    {
+        const std::uint64_t hash = hashOf(key);
+        if (mayHold(hash))
+            __builtin_prefetch(&m_slots[slotOf(hash)]);
+    }
 
     void clear()
     {
         m_slots = Slots(MinimumSlots);
         m_shift = 64 - MinimumSlotsLog2;
+        m_present.assign(presenceWords(MinimumSlots), 0);
         m_size = 0;
     }
 
@@ -76,6 +94,7 @@ public:
     void clearKeepingRoom()
     {
         std::fill(m_slots.begin(), m_slots.end(), Slot {});
+        std::fill(m_present.begin(), m_present.end(), 0);
         m_size = 0;
     }
 
@@ -89,11 +108,33 @@ private:
     };
     static constexpr int MinimumSlotsLog2 = 6;
     static constexpr std::size_t MinimumSlots = std::size_t { 1 } << MinimumSlotsLog2;
+    /** Presence bits per slot, as a power of two. */
+    static constexpr int PresenceLog2 = 2;
+
+    static std::uint64_t hashOf(Key key) { return std::uint64_t { key } * 0x9E3779B97F4A7C15ull; }
+    static std::size_t presenceWords(std::size_t slotCount)
+    {
+        return (slotCount << PresenceLog2) / 64;
+    }
 
     std::size_t mask() const { return m_slots.size() - 1; }
-    std::size_t slotOf(Key key) const
+    std::size_t slotOf(std::uint64_t hash) const
     {
-        return static_cast<std::size_t>((std::uint64_t { key } * 0x9E3779B97F4A7C15ull) >> m_shift);
+        return static_cast<std::size_t>(hash >> m_shift);
+    }
+    std::size_t presenceBit(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>(hash >> (m_shift - PresenceLog2));
+    }
+    bool mayHold(std::uint64_t hash) const
+    {
+        const std::size_t bit = presenceBit(hash);
+        return (m_present[bit / 64] >> (bit % 64)) & 1;
+    }
+    void markPresent(std::uint64_t hash)
+    {
+        const std::size_t bit = presenceBit(hash);
+        m_present[bit / 64] |= std::uint64_t { 1 } << (bit % 64);
     }
 
     void grow()
@@ -101,13 +142,16 @@ private:
         Slots old(m_slots.size() * 2);
         std::swap(old, m_slots);
         --m_shift;
+        m_present.assign(presenceWords(m_slots.size()), 0);
         for (const Slot &slot : old) {
             if (slot.value == Missing)
                 continue;
-            std::size_t i = slotOf(slot.key);
+            const std::uint64_t hash = hashOf(slot.key);
+            std::size_t i = slotOf(hash);
             while (m_slots[i].value != Missing)
                 i = (i + 1) & mask();
             m_slots[i] = slot;
+            markPresent(hash);
         }
     }
 
@@ -136,6 +180,8 @@ private:
     };
 
     Slots m_slots { MinimumSlots };
+    /** The presence bits: PresenceLog2 finer than the slots' share of the hashes. */
+    std::vector<std::uint64_t> m_present;
     int m_shift = 0;
     std::size_t m_size = 0;
 };

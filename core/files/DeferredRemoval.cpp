@@ -8,7 +8,7 @@ namespace mapvet {
 
 DeferredRemoval::~DeferredRemoval()
 {
-    if (m_heldBytes < LargeBytes)
+    if (m_heldBytes < LargeBytes || !platform::HasThreads)
         return; // the held files close with m_held
     // Detached on purpose: the thread owns every file it closes and uses nothing else, so
     // nothing it touches can go before it. Joining it here would bring back the wait it exists

@@ -148,6 +148,17 @@ void setUpStandardOutput();
 /** The file of the running program; empty when the system does not tell it. */
 std::filesystem::path programFile();
 
+/**
+ * Whether work can go to a thread of its own: not in a WebAssembly module built without
+ * threads, where starting one neither fails nor ever runs it.
+ */
+inline constexpr bool HasThreads =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    false;
+#else
+    true;
+#endif
+
 /** The unit of allocatePages: large pages where the system has them. */
 inline constexpr std::size_t LargePageBytes = std::size_t(2) << 20;
 
