@@ -25,7 +25,12 @@ PixelClassifier::PixelClassifier(std::shared_ptr<const DefinitionIndex> names,
 
 void PixelClassifier::prefetch(std::int32_t terrain, std::int32_t altitude) const
 {
-    m_pairIndex.prefetch(colourPairKey(terrain, altitude));
+    // A pair the table lacks is added only while it has room.
+    const std::uint64_t key = colourPairKey(terrain, altitude);
+    if (m_uncatalogued < m_cacheLimit)
+        m_pairIndex.prefetch(key);
+    else
+        m_pairIndex.prefetchIfHeld(key);
     m_names->prefetch(terrain, altitude);
 }
 

@@ -68,11 +68,12 @@ public:
     }
 
     /**
-     * Starts reading key's slot into the cache, unless key cannot be there: a caller that
-     * knows its next keys ahead asks for them a few steps early, so that their cache misses
-     * overlap.
+     * Starts reading key's slot into the cache, for a find or an add: a caller that knows its
+     * next keys ahead asks for them a few steps early, so that their cache misses overlap.
      */
-    void prefetch(Key key) const
+    void prefetch(Key key) const { __builtin_prefetch(&m_slots[slotOf(hashOf(key))]); }
+    /** The same, unless key cannot be there: for a caller that will not add it. */
+    void prefetchIfHeld(Key key) const
     {
         const std::uint64_t hash = hashOf(key);
         if (mayHold(hash))
