@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 
 #include <stdexcept>
-#include <system_error>
 
 namespace mapvet {
 
@@ -82,23 +81,9 @@ void LogWriter::handOver()
         m_written.reset(new char[m_bufferSize]); // left unfilled, as m_buffer
     std::swap(m_buffer, m_written);
     m_end = m_buffer.get();
-    if (!writeInBackground(bytes))
+    m_writing = platform::startTask([this, bytes] { m_file.write(bytes); });
+    if (!m_writing.valid())
         m_file.write(bytes);
-}
-
-bool LogWriter::writeInBackground(std::string_view bytes)
-{
-    if constexpr (!platform::HasThreads)
-        return false;
-    // The thread starts with termination requests held back, as they are here, and so never
-    // handles one: they reach the threads that hold them back while they must not end.
-    const platform::TerminationHeld held;
-    try {
-        m_writing = std::async(std::launch::async, [this, bytes] { m_file.write(bytes); });
-        return true;
-    } catch (const std::system_error &) {
-        return false; // no thread to be had
-    }
 }
 
 void LogWriter::awaitWrite()

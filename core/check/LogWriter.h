@@ -84,8 +84,6 @@ private:
     void makeRoom(std::size_t size);
     /** Starts writing what is buffered in the background and gives the buffer back empty. */
     void handOver();
-    /** Starts writing bytes on a thread of its own; false where none can be had. */
-    bool writeInBackground(std::string_view bytes);
     /** Waits for the background write, throwing what made it fail. */
     void awaitWrite();
 

@@ -14,6 +14,9 @@ DeferredRemoval::~DeferredRemoval()
     // nothing it touches can go before it. Joining it here would bring back the wait it exists
     // to take away; at the program's end the system closes whatever it still holds, as a join
     // there would.
+    // Started with termination requests held back, as every thread of the core is (see
+    // platform::startTask).
+    const platform::TerminationHeld holdingTermination;
     try {
         std::thread([held = std::move(m_held)]() mutable { held.clear(); }).detach();
     } catch (const std::system_error &) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -158,6 +160,13 @@ inline constexpr bool HasThreads =
 #else
     true;
 #endif
+
+/**
+ * Starts task on a thread of its own, which leaves termination requests to the threads that
+ * may hold them back (see TerminationHeld); the future gives what the task threw. An invalid
+ * future where no thread can be had: the caller then does the work itself.
+ */
+std::future<void> startTask(std::function<void()> task);
 
 /** The unit of allocatePages: large pages where the system has them. */
 inline constexpr std::size_t LargePageBytes = std::size_t(2) << 20;
