@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,18 @@ public:
         m_mounted = run("mount -t tmpfs -o size=1m tmpfs " + quoted(m_dir));
 #endif
         return m_mounted;
+    }
+
+    /**
+     * Mounts the file system with a file of bytes at name in it and takes up the room left:
+     * the file's path, or empty where the file system cannot be mounted.
+     */
+    std::filesystem::path mountFullWith(const std::string &name, const std::string &bytes)
+    {
+        if (!mount() || !writeFileBytes(path() / name, bytes))
+            return {};
+        fill(path());
+        return path() / name;
     }
 
     /** The folder, with a trailing separator. */

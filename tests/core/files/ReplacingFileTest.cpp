@@ -173,11 +173,9 @@ INSTANTIATE_TEST_SUITE_P(ReplacingFile, ReplacingPairTest,
 TEST(ReplacingFileOnFullDisk, TheFirstErrorNamesTheRealReason)
 {
     FullDiskFolder disk;
-    if (!disk.mount())
+    const std::filesystem::path path = disk.mountFullWith("critical_log.txt", "old\r\n");
+    if (path.empty())
         GTEST_SKIP() << "needs root to mount a small file system";
-    const std::filesystem::path path = disk.path() / "critical_log.txt";
-    ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
-    FullDiskFolder::fill(disk.path());
 
     ReplacingFile file(path);
     try {
