@@ -71,8 +71,8 @@ constexpr std::string_view TextMiddle = ") - (";
 void makeText(std::string &text, std::int32_t terrainColour, std::string_view terrainShown,
     std::int32_t altitudeColour, std::string_view altitudeShown)
 {
-    text.resize(TextStart.size() + TextMiddle.size() + 2 * (MaxComponentsSize + 1)
-        + ComponentsSlack + terrainShown.size() + altitudeShown.size());
+    text.resize(TextStart.size() + TextMiddle.size() + 2 * (MaxComponentsSize + 1) + ComponentsSlack
+        + terrainShown.size() + altitudeShown.size());
     char *out = text.data();
     const auto put
         = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
