@@ -9,8 +9,9 @@
 #   random colours  a map of random colours, every pixel critical with a colour pair of its own,
 #                 beside the same write bound for its log.
 # Then the random-colour map, without and with --summary json, alternating with the
-# all-critical check (the ratios of their medians), and a 256 x 256 map of 65,536 pairs under 1,024-byte names with
-# --summary json, whose peak memory must stay within 256 MB of the clean run's.
+# all-critical check (the ratios of their medians), and a 256 x 256 map of 65,536 pairs under
+# 1,024-byte names with --summary json, whose peak memory must stay within 256 MB of the clean
+# run's.
 # Then a 1024 x 1024 random map under a million definition entries per file, on its own.
 # Prints the median wall, user and system time and peak resident memory of each, the ratio of
 # the medians, and the load average before and after.

@@ -10,13 +10,13 @@ DeferredRemoval::~DeferredRemoval()
 {
     if (m_heldBytes < LargeBytes || !platform::HasThreads)
         return; // the held files close with m_held
+    // Started with termination requests held back, as every thread of the core is (see
+    // platform::startTask).
+    const platform::TerminationHeld holdingTermination;
     // Detached on purpose: the thread owns every file it closes and uses nothing else, so
     // nothing it touches can go before it. Joining it here would bring back the wait it exists
     // to take away; at the program's end the system closes whatever it still holds, as a join
     // there would.
-    // Started with termination requests held back, as every thread of the core is (see
-    // platform::startTask).
-    const platform::TerminationHeld holdingTermination;
     try {
         std::thread([held = std::move(m_held)]() mutable { held.clear(); }).detach();
     } catch (const std::system_error &) {
